@@ -1,0 +1,133 @@
+#include "link/tramas.h"
+
+#include <cstring>
+
+unsigned char Trama_Pregunta[QUOR_TAM_TRAMA];
+unsigned char Trama_Respuesta[QUOR_TAM_TRAMA];
+
+void Quor_Comando_Lectura(int esclavo, int funcion, int registro, int cantidad, unsigned char *salida)
+{
+    salida[0] = static_cast<unsigned char>(esclavo);
+    salida[1] = static_cast<unsigned char>(funcion);
+    salida[2] = static_cast<unsigned char>((registro >> 8) & 0xFF);
+    salida[3] = static_cast<unsigned char>(registro & 0xFF);
+    salida[4] = 0; // the count's high byte always goes as 0
+    salida[5] = static_cast<unsigned char>(cantidad & 0xFF);
+}
+
+void Quor_Comando_16(int esclavo, int registro, int cantidad, const unsigned char *datos,
+                     unsigned char *salida, int *longitud)
+{
+    salida[0] = static_cast<unsigned char>(esclavo);
+    salida[1] = 0x10;
+    salida[2] = static_cast<unsigned char>((registro >> 8) & 0xFF);
+    salida[3] = static_cast<unsigned char>(registro & 0xFF);
+    salida[4] = 0;
+    salida[5] = static_cast<unsigned char>(cantidad & 0xFF);
+    salida[6] = static_cast<unsigned char>(((cantidad & 0xFF) * 2) & 0xFF);
+    int n = *longitud;
+    if (n > 0)
+        std::memcpy(salida + 7, datos, static_cast<size_t>(n));
+    *longitud = n + 7;
+}
+
+void Quor_Comando_0x5(int esclavo, int bobina, int valor, unsigned char *salida)
+{
+    salida[0] = static_cast<unsigned char>(esclavo);
+    salida[1] = 0x05;
+    salida[2] = static_cast<unsigned char>((bobina >> 8) & 0xFF);
+    salida[3] = static_cast<unsigned char>(bobina & 0xFF);
+    salida[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
+    salida[5] = static_cast<unsigned char>(valor & 0xFF);
+}
+
+void Quor_Comando_0x0E(int esclavo, int valor, int comando, unsigned char *salida)
+{
+    salida[0] = static_cast<unsigned char>(esclavo);
+    salida[1] = 0x0E;
+    salida[2] = QUOR_GUARDA_1;
+    salida[3] = QUOR_GUARDA_2;
+    salida[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
+    salida[5] = static_cast<unsigned char>(valor & 0xFF);
+    salida[6] = static_cast<unsigned char>(comando);
+    salida[7] = QUOR_CIERRE;
+}
+
+uint16_t Quor_CRC16(const unsigned char *buffer, int longitud)
+{
+    uint16_t crc = 0xFFFF;
+    for (int i = 0; i < longitud; ++i) {
+        crc ^= buffer[i];
+        for (int b = 0; b < 8; ++b) {
+            if (crc & 1)
+                crc = static_cast<uint16_t>((crc >> 1) ^ 0xA001);
+            else
+                crc = static_cast<uint16_t>(crc >> 1);
+        }
+    }
+    return crc;
+}
+
+void Quor_CalculoCRC_2(unsigned char *buffer, int longitud)
+{
+    uint16_t crc = Quor_CRC16(buffer, longitud);
+    buffer[longitud] = static_cast<unsigned char>(crc & 0xFF);
+    buffer[longitud + 1] = static_cast<unsigned char>(crc >> 8);
+}
+
+uint16_t Leer_Registro_16(const unsigned char *datos, int k)
+{
+    return static_cast<uint16_t>((datos[2 * k] << 8) | datos[2 * k + 1]);
+}
+
+uint32_t Leer_Entero_32(const unsigned char *datos, int i)
+{
+    const unsigned char *p = datos + 4 * i;
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+float Leer_Float(const unsigned char *datos, int i)
+{
+    uint32_t bits = Leer_Entero_32(datos, i);
+    float valor;
+    std::memcpy(&valor, &bits, sizeof valor);
+    return valor;
+}
+
+void Leer_Texto(const unsigned char *datos, int caracteres, char *texto)
+{
+    int j = 0;
+    for (; j < caracteres && datos[j] != 0; ++j)
+        texto[j] = static_cast<char>(datos[j]);
+    texto[j] = '\0';
+}
+
+void Escribir_Registro_16(unsigned char *datos, int k, uint16_t valor)
+{
+    datos[2 * k] = static_cast<unsigned char>(valor >> 8);
+    datos[2 * k + 1] = static_cast<unsigned char>(valor & 0xFF);
+}
+
+void Escribir_Entero_32(unsigned char *datos, int i, uint32_t valor)
+{
+    unsigned char *p = datos + 4 * i;
+    p[0] = static_cast<unsigned char>(valor >> 24);
+    p[1] = static_cast<unsigned char>((valor >> 16) & 0xFF);
+    p[2] = static_cast<unsigned char>((valor >> 8) & 0xFF);
+    p[3] = static_cast<unsigned char>(valor & 0xFF);
+}
+
+void Escribir_Float(unsigned char *datos, int i, float valor)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &valor, sizeof bits);
+    Escribir_Entero_32(datos, i, bits);
+}
+
+void Escribir_Texto(unsigned char *datos, int caracteres, const char *texto)
+{
+    size_t n = std::strlen(texto);
+    for (int j = 0; j < caracteres; ++j)
+        datos[j] = static_cast<size_t>(j) < n ? static_cast<unsigned char>(texto[j]) : 0;
+}

@@ -1,0 +1,171 @@
+// Our stand-in for the original user-interface run-time, on Qt 6 Widgets.
+//
+// Panels come from the resource file (Qt Designer forms packed into "ZENT4.uir") and are
+// addressed by int handles; controls are addressed by (panel handle, control id). The
+// ids are generated from the forms into "ZENT4_uir.h" as PANEL and PANEL_CONTROL
+// constants, as the original run-time's resource header did.
+//
+// Every text that goes in or out of this layer is a single-byte Windows-1252 string:
+// the layer converts at its boundary.
+//
+// Functions that can fail return a negative value on failure (an unknown panel or
+// control, a control of the wrong kind) and 0 or a handle on success.
+#pragma once
+
+#include <string>
+
+namespace ui {
+
+// Events handed to callbacks.
+enum Event {
+    EVENT_NONE = 0,
+    EVENT_COMMIT = 1,        // button pressed, value entered, list item chosen
+    EVENT_VAL_CHANGED = 2,   // value changed by the user
+    EVENT_TIMER_TICK = 3,    // timer control interval elapsed
+    EVENT_CLOSE = 4,         // panel close box
+    EVENT_GOT_FOCUS = 5,
+    EVENT_LOST_FOCUS = 6,
+};
+
+// Errors.
+enum Error {
+    ERR_NONE = 0,
+    ERR_BAD_PANEL = -1,
+    ERR_BAD_CONTROL = -2,
+    ERR_WRONG_KIND = -3,
+    ERR_NO_FILE = -4,
+    ERR_BAD_INDEX = -5,
+};
+
+// Control callback: (panel, control, event, callback data, event data 1, event data 2) -> 0.
+// A panel callback gets control 0.
+using ControlCallback = int (*)(int panel, int control, int event, void *callbackData,
+                                int eventData1, int eventData2);
+// Menu item callback: (menu bar, menu item, callback data, panel).
+using MenuCallback = void (*)(int menuBar, int menuItem, void *callbackData, int panel);
+
+// --- Callback registry: forms name callbacks, the program registers them by name. ---
+void register_callback(const char *name, ControlCallback fn);
+void register_menu_callback(const char *name, MenuCallback fn);
+ControlCallback find_callback(const char *name);
+MenuCallback find_menu_callback(const char *name);
+
+// --- Run-time ---
+// Creates the application object if there is none (argc/argv kept alive by the caller).
+// Returns 0, or negative when no user interface can be brought up.
+int init(int argc, char **argv);
+// Registers the binary resource file; negative when it is missing or unreadable.
+int open_resource_file(const char *path);
+// Folder of the running program, without a trailing separator.
+std::string program_dir();
+
+// --- Panels ---
+// Loads panel `panelId` (a constant of ZENT4_uir.h) from the resource file; with a parent
+// handle the new panel is a child of it. Returns the handle, or negative.
+int load_panel(int parent, const char *resourceFile, int panelId);
+// Builds an empty panel in code (a centred panel when top/left are negative).
+int new_panel(int parent, const char *title, int top, int left, int height, int width);
+int display_panel(int panel);
+int hide_panel(int panel);
+int discard_panel(int panel);
+bool panel_exists(int panel);
+bool panel_visible(int panel);
+int set_panel_title(int panel, const char *title);
+std::string panel_title(int panel);
+// Modal pop-up: blocks every other panel until removed.
+int install_popup(int panel);
+int remove_popup(int panel);
+// The form's panel id of a loaded panel (0 for panels built in code).
+int panel_resource_id(int panel);
+
+// Controls built in code (selector-style panels).
+enum ControlKind {
+    KIND_UNKNOWN = 0,
+    KIND_NUMERIC,        // integer or real value, editable or a display
+    KIND_STRING,         // editable text
+    KIND_TEXT_MESSAGE,   // read-only text
+    KIND_CHECK_BOX,
+    KIND_TOGGLE,         // on/off switch
+    KIND_RING,           // selection ring (drop-down)
+    KIND_LIST_BOX,       // selection list
+    KIND_COMMAND_BUTTON,
+    KIND_PICTURE,
+    KIND_TABLE,
+    KIND_TIMER,
+    KIND_DECORATION,     // a group frame with a caption
+};
+int new_control(int panel, ControlKind kind, const char *label, int top, int left);
+int set_control_width(int panel, int control, int width);
+int set_control_callback(int panel, int control, ControlCallback fn, void *callbackData);
+ControlKind control_kind(int panel, int control);
+
+// --- Values ---
+int set_int(int panel, int control, int value);       // numeric, check box, toggle, ring/list (selects by value)
+int set_double(int panel, int control, double value); // numeric
+int set_text(int panel, int control, const char *text);
+int get_int(int panel, int control, int *value);
+int get_double(int panel, int control, double *value);
+int get_text(int panel, int control, std::string *text);
+
+// --- Attributes ---
+int set_label(int panel, int control, const char *text);
+std::string label(int panel, int control);
+int set_dimmed(int panel, int control, bool dimmed);
+bool dimmed(int panel, int control);
+int set_visible(int panel, int control, bool visible);
+int set_timer_enabled(int panel, int control, bool enabled);
+bool timer_enabled(int panel, int control);
+int set_timer_interval(int panel, int control, double seconds);
+double timer_interval(int panel, int control);
+int reset_timer(int panel, int control); // restart the interval count
+
+// --- Selection lists and rings ---
+int clear_list(int panel, int control);
+int add_list_item(int panel, int control, const char *text, int value);
+int list_count(int panel, int control);
+int set_list_item_text(int panel, int control, int index, const char *text);
+std::string list_item_text(int panel, int control, int index);
+int list_item_value(int panel, int control, int index);
+int list_index(int panel, int control); // index of the chosen item, negative when none
+
+// --- Tables (rows and columns count from 1) ---
+int insert_rows(int panel, int control, int beforeRow, int count); // beforeRow -1 appends
+int delete_rows(int panel, int control, int firstRow, int count);  // count -1: to the end
+int row_count(int panel, int control);
+int column_count(int panel, int control);
+int set_cell_int(int panel, int control, int row, int column, int value);
+int set_cell_double(int panel, int control, int row, int column, double value);
+int set_cell_text(int panel, int control, int row, int column, const char *text);
+int get_cell_int(int panel, int control, int row, int column, int *value);
+int get_cell_double(int panel, int control, int row, int column, double *value);
+int get_cell_text(int panel, int control, int row, int column, std::string *text);
+int set_column_label(int panel, int control, int column, const char *text);
+int set_row_label(int panel, int control, int row, const char *text);
+int set_column_visible(int panel, int control, int column, bool visible);
+int set_cell_dimmed(int panel, int control, int row, int column, bool dimmed);
+
+// --- Pictures ---
+int set_picture(int panel, int control, const char *imageFile);
+
+// --- Menus (menu bar handle = the panel's handle; items are generated ids) ---
+int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);
+
+// --- Pop-ups and cursor ---
+void message_popup(const char *title, const char *message);
+enum Cursor { CURSOR_NORMAL = 0, CURSOR_HOURGLASS = 1 };
+void set_mouse_cursor(Cursor cursor);
+
+// --- Event loop ---
+// Runs an event loop until quit_user_interface; returns the value given to it.
+// Loops nest: quit ends the innermost one.
+int run_user_interface();
+void quit_user_interface(int value);
+// Looks into the queue of user events without waiting (when `wait` is false): returns
+// EVENT_COMMIT with the panel and control of the first queued commit, removing it,
+// or EVENT_NONE when nothing is queued.
+int get_user_event(bool wait, int *panel, int *control);
+
+// Runs the pending events of the screen; callbacks run as usual.
+void process_draw_events();
+
+} // namespace ui
