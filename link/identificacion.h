@@ -1,0 +1,18 @@
+// Meter operations that several panels share: identification, the access code and the
+// commands that carry it, the event interval and one event-record read.
+#pragma once
+
+extern char Nombre_Equipo[16];  // model name, at most 15 characters, or empty
+extern char Tipo_Equipo;        // type code, '1'..'4' on the supported meters
+extern int Equipo_Con_Sufijo;   // 1 when the identification text has '-' as 6th or 7th character
+
+int Leer_Nombre_Equipo();
+int Leer_Tipo_Equipo();
+int Registros_Por_Evento();
+int Leer_Clave_Acceso();
+int Enviar_Comando_Acceso(int comando);
+int Leer_Intervalo_Eventos(int puerto, int esclavo, unsigned char *destino, const char *telefono,
+                           int tcp_puerto, const char *ip);
+int Leer_Registro_Evento(int puerto, int esclavo, unsigned char *destino, int posicion, int area_mes,
+                         int registros, const char *telefono, int tcp_puerto, const char *ip);
+int Copiar_Desde(const char *texto, char *destino, int posicion);
