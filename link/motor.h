@@ -1,6 +1,8 @@
 // The transaction engine: the only place where bytes go to and come from the meter.
 #pragma once
 
+#include "link/protocolo.h"
+
 // Opens the link: a serial port for 1..98, a TCP connection for 99 and above.
 // Negative on failure.
 int Quor_Abrir_Puerto(int puerto, int velocidad, int bits, int paridad, int stops, int tcp_puerto,
@@ -14,6 +16,35 @@ int Quor_Transmitir_Modbus(int puerto, unsigned char *pregunta, int longitud, un
                            int pista, int informar_error, const char *telefono, int tcp_puerto,
                            const char *ip);
 
+// How many bytes the last exchange left in its reply buffer (0 when none): the whole
+// reply on success (CRC included where the framing has one), what arrived of it after
+// a serial failure.
+extern int Longitud_Respuesta;
+
 // Human-readable reason for a negative result of Quor_Abrir_Puerto on a serial port
 // (port busy, no such port, access denied, ...).
 const char *Quor_Texto_Error_Serie(int codigo);
+
+// --- Times of the engine ---
+// The real values are the defaults; tests shorten them.
+struct Quor_Tiempos {
+    double espera_serie = 2.0; // serial time-out of the write and of each of the two reads (s)
+    int ciclos_tcp = 1000;     // TCP reply wait: this many cycles...
+    double ciclo_tcp = 0.01;   // ...of this length (s)
+    double pausa = 0.15;       // the fixed pause after each exchange (s)
+};
+extern Quor_Tiempos Tiempos_Enlace;
+
+// --- Link state of the TCP conversation ---
+extern unsigned int TCP_handle;
+extern unsigned short Contador_TCP; // Modbus/TCP transaction identifier of the next request
+// Written by Quor_TCP_Cliente, read by the engine: 0 nothing yet, 1 data received,
+// 2 the server closed the connection, negative: the failed receive's error code.
+extern int TCP_Rx_Status;
+extern int TCP_Bytes_Rx;            // bytes gathered in Buffer_TCP_Rx for the running exchange
+constexpr int QUOR_TAM_BUFFER_TCP = 2 * QUOR_TAM_TRAMA;
+extern unsigned char Buffer_TCP_Rx[QUOR_TAM_BUFFER_TCP];
+
+// The TCP event callback: gathers incoming bytes into Buffer_TCP_Rx (a reply may come
+// in several segments) and notes disconnection.
+int Quor_TCP_Cliente(unsigned handle, int evento, int error, void *datos);
