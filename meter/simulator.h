@@ -36,6 +36,8 @@ struct Options {
     std::string name = "ZENT4";  // model name in the identification text
     std::string state_file;      // written settings survive restarts when set
     bool history = true;         // start with 30 days of event records
+    int history_days = 30;       // how many days of records the history holds
+    bool trace = false;          // print every request and reply on stderr
 };
 
 class Simulator {
@@ -50,9 +52,12 @@ public:
     // Throws std::runtime_error on failure.
     uint16_t listen_tcp(uint16_t port, bool rtu_framing, const std::string &address = "127.0.0.1");
     // Creates a pseudo-terminal and serves RTU on it; returns the path a master opens.
+    // The meter keeps the terminal's other side open, so a master may close and reopen it.
+    // Throws std::runtime_error on failure.
     std::string open_pty();
-    // Serves RTU on an existing serial device.
-    void open_device(const std::string &path, int baud);
+    // Serves RTU on an existing serial device. `mode`: 0 8N1, 1 8O1, 2 8E1, 3 8N2.
+    // Throws std::runtime_error on failure.
+    void open_device(const std::string &path, int baud, int mode = 0);
 
     void start();
     void stop();

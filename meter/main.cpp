@@ -1,0 +1,199 @@
+// zent4-meter: the simulated ZENT4 meter as a program. It serves until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "meter/simulator.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: zent4-meter [options]\n"
+    "A simulated ZENT4 three-phase energy meter: a Modbus slave with the meter's registers,\n"
+    "a live load, energy counters, tariffs and an event log. It serves until it gets\n"
+    "SIGINT or SIGTERM.\n"
+    "\n"
+    "Where it serves (at least one):\n"
+    "  --tcp PORT         TCP with Modbus/TCP framing on 127.0.0.1:PORT (0 picks a free port)\n"
+    "  --listen ADDR      the address --tcp listens on (default 127.0.0.1; 0.0.0.0 for all)\n"
+    "  --rtu              RTU frames with CRC on the --tcp port instead of Modbus/TCP\n"
+    "  --pty              a new pseudo-terminal serving RTU; its path is the first line printed\n"
+    "  --device PATH      a serial device serving RTU\n"
+    "  --baud B           speed of --device (default 9600)\n"
+    "  --mode M           frame format of --device: 0 8N1 (default), 1 8O1, 2 8E1, 3 8N2\n"
+    "\n"
+    "The meter:\n"
+    "  --slave N          slave address 1..247 (default 1)\n"
+    "  --type T           type code, one character; '1' '2' log energies, '3' '4' log fields\n"
+    "                     (default 1)\n"
+    "  --name TEXT        model name in the identification text (default ZENT4), e.g. ZENT4-TCP\n"
+    "  --state FILE       keep written settings (and the clock setting) in FILE across runs\n"
+    "  --history DAYS     days of event records present at start (default 30; 0 for none)\n"
+    "  --freeze           live values, counters and clock stand still\n"
+    "  --trace            print every request and reply in hex on stderr\n"
+    "\n"
+    "Faults, for testing masters:\n"
+    "  --fault KIND[:COUNT]  spoil the next COUNT replies (default: all of them). KIND:\n"
+    "                     silent     no reply\n"
+    "                     badcrc     RTU reply with a wrong CRC\n"
+    "                     truncated  only the first --fault-keep bytes of the reply\n"
+    "                     split      the reply in pieces, --fault-delay ms apart\n"
+    "                     late       the reply --fault-delay ms late\n"
+    "                     exception  an exception reply with --fault-code\n"
+    "                     close      --fault-keep bytes of the reply, then the TCP\n"
+    "                                connection is closed\n"
+    "  --fault-delay MS   pause for split and late (default 500)\n"
+    "  --fault-keep N     bytes sent by truncated and close (default 3)\n"
+    "  --fault-code C     exception code (default 4)\n"
+    "\n"
+    "  --help             this text\n"
+    "\n"
+    "Examples:\n"
+    "  zent4-meter --tcp 1502\n"
+    "  zent4-meter --pty --type 3 --name ZENT4-EXT\n"
+    "  mbpoll -m tcp -p 1502 -a 1 -r 7 -c 10 -t 4:float -B -1 127.0.0.1\n";
+
+[[noreturn]] void bad(const std::string &message)
+{
+    std::fprintf(stderr, "zent4-meter: %s\n(see zent4-meter --help)\n", message.c_str());
+    std::exit(2);
+}
+
+long number(const char *text, long low, long high, const char *flag)
+{
+    char *end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < low || value > high)
+        bad(std::string(flag) + " wants a number from " + std::to_string(low) + " to " + std::to_string(high));
+    return value;
+}
+
+meter::Fault fault_kind(const std::string &name)
+{
+    if (name == "silent") return meter::Fault::Silent;
+    if (name == "badcrc") return meter::Fault::BadCrc;
+    if (name == "truncated") return meter::Fault::Truncated;
+    if (name == "split") return meter::Fault::Split;
+    if (name == "late") return meter::Fault::Late;
+    if (name == "exception") return meter::Fault::Exception;
+    if (name == "close") return meter::Fault::CloseMidReply;
+    bad("unknown fault '" + name + "'");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    meter::Options options;
+    meter::FaultPlan fault;
+    bool tcp = false, rtu = false, pty = false, frozen = false;
+    long port = 0, baud = 9600, mode = 0;
+    std::string address = "127.0.0.1", device;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        auto value = [&]() -> const char * {
+            if (i + 1 >= argc)
+                bad(flag + " needs a value");
+            return argv[++i];
+        };
+        if (flag == "--help" || flag == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (flag == "--tcp") {
+            tcp = true;
+            port = number(value(), 0, 65535, "--tcp");
+        } else if (flag == "--listen") {
+            address = value();
+        } else if (flag == "--rtu") {
+            rtu = true;
+        } else if (flag == "--pty") {
+            pty = true;
+        } else if (flag == "--device") {
+            device = value();
+        } else if (flag == "--baud") {
+            baud = number(value(), 1200, 230400, "--baud");
+        } else if (flag == "--mode") {
+            mode = number(value(), 0, 3, "--mode");
+        } else if (flag == "--slave") {
+            options.slave = static_cast<uint8_t>(number(value(), 1, 247, "--slave"));
+        } else if (flag == "--type") {
+            std::string t = value();
+            if (t.size() != 1)
+                bad("--type wants one character");
+            options.type = t[0];
+        } else if (flag == "--name") {
+            options.name = value();
+            if (options.name.size() > 32)
+                bad("--name takes at most 32 characters");
+        } else if (flag == "--state") {
+            options.state_file = value();
+        } else if (flag == "--history") {
+            options.history_days = static_cast<int>(number(value(), 0, 366, "--history"));
+            options.history = options.history_days > 0;
+        } else if (flag == "--freeze") {
+            frozen = true;
+        } else if (flag == "--trace") {
+            options.trace = true;
+        } else if (flag == "--fault") {
+            std::string spec = value();
+            size_t colon = spec.find(':');
+            fault.kind = fault_kind(spec.substr(0, colon));
+            if (colon != std::string::npos)
+                fault.count = static_cast<int>(number(spec.c_str() + colon + 1, 1, 1000000, "--fault KIND:COUNT"));
+        } else if (flag == "--fault-delay") {
+            fault.delay_ms = static_cast<int>(number(value(), 0, 600000, "--fault-delay"));
+        } else if (flag == "--fault-keep") {
+            fault.keep_bytes = static_cast<int>(number(value(), 0, 300, "--fault-keep"));
+        } else if (flag == "--fault-code") {
+            fault.exception_code = static_cast<uint8_t>(number(value(), 1, 255, "--fault-code"));
+        } else {
+            bad("unknown option " + flag);
+        }
+    }
+    if (!tcp && !pty && device.empty())
+        bad("nothing to serve: give --tcp, --pty or --device");
+    if (rtu && !tcp)
+        bad("--rtu applies to --tcp");
+
+    // The serving thread inherits this mask, so the signals reach sigwait below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        meter::Simulator simulator(options);
+        simulator.set_fault(fault);
+        simulator.freeze(frozen);
+        if (pty) {
+            std::string path = simulator.open_pty();
+            std::printf("%s\n", path.c_str());
+            std::fflush(stdout);
+        }
+        if (tcp) {
+            uint16_t bound = simulator.listen_tcp(static_cast<uint16_t>(port), rtu, address);
+            std::printf("tcp %s:%u %s\n", address.c_str(), bound, rtu ? "rtu" : "modbus-tcp");
+        }
+        if (!device.empty()) {
+            simulator.open_device(device, static_cast<int>(baud), static_cast<int>(mode));
+            std::printf("device %s %ld\n", device.c_str(), baud);
+        }
+        std::printf("slave %u, type %c, name %s\n", options.slave, options.type, options.name.c_str());
+        std::fflush(stdout);
+        simulator.start();
+        int received = 0;
+        sigwait(&signals, &received);
+        simulator.stop();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "zent4-meter: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,139 @@
+// The meter itself: its registers, the requests it answers, its clock, energy counters,
+// maximums and minimums, demand, outputs, tariffs and event log. No I/O but the state
+// file; the Simulator feeds it requests and the passing of time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "meter/load.h"
+#include "meter/registers.h"
+#include "meter/simulator.h"
+
+namespace meter {
+
+// Modbus exception codes the meter answers with.
+constexpr uint8_t illegal_function = 1;
+constexpr uint8_t illegal_address = 2;
+constexpr uint8_t illegal_value = 3;
+
+// One event record: the clock time it was taken and every variable at that moment.
+// Each read picks from it the values its layout asks for.
+struct EventRecord {
+    int64_t time = 0;
+    std::array<float, variable_count> values{};
+};
+
+// Records the log keeps at most (index 0 .. 119600 in the age addressing).
+constexpr size_t log_capacity = 119601;
+
+class Model {
+public:
+    // `wall_now`: the machine's local wall clock (local_wall_seconds) at start-up; the
+    // meter's clock starts there unless the state file holds an offset.
+    Model(const Options &options, double wall_now);
+
+    // Runs one request. `pdu` starts with the function code; so does the reply.
+    // `broadcast`: run it but the reply is dropped by the caller.
+    std::vector<uint8_t> process(const uint8_t *pdu, size_t size);
+
+    // Lets time pass up to the wall clock `wall_now`.
+    void tick(double wall_now);
+
+    uint16_t get(uint16_t reg) const { return holding_[reg]; }
+    void set(uint16_t reg, uint16_t value);
+    float get_float(uint16_t reg) const;
+    void set_float(uint16_t reg, float value);
+    uint16_t input(uint16_t reg) const { return reg == 150 ? input_150_ : holding_[reg]; }
+
+    void set_name(const std::string &name);
+    void set_type(char type);
+    char type() const { return type_; }
+    void freeze(bool frozen) { frozen_ = frozen; }
+    bool frozen() const { return frozen_; }
+
+    // The meter clock, in wall-clock seconds (civil_time.h).
+    int64_t clock() const { return clock_; }
+    const std::deque<EventRecord> &records() const { return log_; }
+    // The event-record bytes a function-20 read returns (`registers` * 2 of them), or an
+    // empty vector with `exception` set when the address is not one the log has.
+    std::vector<uint8_t> event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers, bool field_layout,
+                                     uint8_t &exception) const;
+    int tariff_now() const { return tariff_; } // 0..5
+    const Variables &variables() const { return vars_; }
+
+    // Writes the state file now (it is also written after every accepted write).
+    void save_state() const;
+
+private:
+    std::vector<uint8_t> read(const uint8_t *pdu, size_t size, bool input);
+    std::vector<uint8_t> write_single(const uint8_t *pdu, size_t size);
+    std::vector<uint8_t> write_multiple(const uint8_t *pdu, size_t size);
+    std::vector<uint8_t> write_coil(const uint8_t *pdu, size_t size);
+    std::vector<uint8_t> command(const uint8_t *pdu, size_t size);
+    std::vector<uint8_t> file_record(const uint8_t *pdu, size_t size);
+    bool store(uint16_t first, const uint8_t *data, int count); // false: refused value
+
+    void load_defaults(const Options &options);
+    void load_state();
+    void generate_history(int days);
+    void step_energies(const Variables &v, double seconds, int64_t at);
+    void follow_extremes(const Variables &v, bool previous_period);
+    void follow_demand(const Variables &v, double seconds);
+    void publish(); // derived values into the registers
+    void publish_clock();
+    void update_outputs();
+    int tariff_at(int64_t t) const;
+    int interval() const { return holding_[2052] & 0xFF; }
+    void take_record(int64_t t);
+
+    void reset_energies();
+    void reset_demand();
+    void reset_max_min();
+
+    std::array<uint16_t, 65536> holding_{};
+    uint16_t input_150_ = 0;
+    char type_ = '1';
+    std::string name_;
+    std::string state_file_;
+    bool frozen_ = false;
+
+    // Clock: meter time = wall clock + offset.
+    double wall_ = 0;
+    int64_t offset_ = 0;
+    int64_t clock_ = 0;
+    int64_t last_record_ = 0;
+
+    Variables vars_{};
+    int tariff_ = 0;
+    // Energies in kWh / kvarh / kVAh: by kind (EP+, EP-, EQ+, EQ-) all tariffs, per tariff,
+    // this month; and EVA and the four quadrants.
+    double energy_[4] = {};
+    double tariff_energy_[4][6] = {};
+    double month_energy_[4] = {};
+    int energy_month_ = 0;
+    double eva_ = 0;
+    double quadrant_[4] = {};
+    double seconds_in_service_ = 0;
+    double seconds_high_load_ = 0;
+
+    // Maximums and minimums of the 27 quantities; [0] since the last reset, [1] before.
+    std::array<double, reg::max_min_rows> max_[2]{}, min_[2]{};
+    // Demand: time-weighted window of P, Q, S, I1, I2, I3.
+    struct DemandSample {
+        double seconds;
+        double values[6];
+    };
+    std::deque<DemandSample> demand_window_;
+    double demand_[6] = {};
+    double demand_max_[2][6] = {};
+    // Alarm outputs keep their state inside the hysteresis band.
+    bool alarm_on_[2] = {};
+
+    std::deque<EventRecord> log_;
+};
+
+} // namespace meter

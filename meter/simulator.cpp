@@ -1,0 +1,649 @@
+#include "meter/simulator.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "meter/civil_time.h"
+#include "meter/framing.h"
+#include "meter/model.h"
+
+namespace meter {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A request that stops short of its length is dropped after this much silence; a frame
+// of a function the meter does not know ends at such a pause.
+constexpr auto line_pause = std::chrono::milliseconds(50);
+constexpr auto tick_period = std::chrono::milliseconds(200);
+
+enum class Framing { Mbap, Rtu };
+
+struct Outgoing {
+    std::vector<uint8_t> bytes;
+    size_t sent = 0;
+    Clock::time_point due;
+    bool close_after = false;
+};
+
+struct Connection {
+    int fd = -1;
+    Framing framing = Framing::Rtu;
+    bool socket = true; // false: a terminal, never closed on a protocol error
+    std::vector<uint8_t> input;
+    Clock::time_point last_input;
+    std::deque<Outgoing> output;
+    bool closing = false; // close once the output is written (or at once when empty)
+    bool dead = false;
+};
+
+struct Listener {
+    int fd = -1;
+    Framing framing = Framing::Mbap;
+};
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void set_nonblocking(int fd)
+{
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+speed_t speed_of(int baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return 0;
+    }
+}
+
+void make_raw(int fd, int baud, int mode)
+{
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0)
+        fail("tcgetattr");
+    cfmakeraw(&tio);
+    speed_t speed = speed_of(baud);
+    if (speed == 0) {
+        errno = EINVAL;
+        fail("baud rate " + std::to_string(baud));
+    }
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8;
+    if (mode == 1)
+        tio.c_cflag |= PARENB | PARODD;
+    else if (mode == 2)
+        tio.c_cflag |= PARENB;
+    else if (mode == 3)
+        tio.c_cflag |= CSTOPB;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &tio) != 0)
+        fail("tcsetattr");
+}
+
+std::string hex(const uint8_t *bytes, size_t size)
+{
+    std::string out;
+    char piece[4];
+    for (size_t i = 0; i < size; ++i) {
+        std::snprintf(piece, sizeof piece, i ? " %02X" : "%02X", bytes[i]);
+        out += piece;
+    }
+    return out;
+}
+
+} // namespace
+
+struct Simulator::Impl {
+    Options options;
+
+    mutable std::mutex mutex; // the model, the fault plan and the request record
+    std::unique_ptr<Model> model;
+    FaultPlan fault;
+    std::vector<uint8_t> last_request;
+    int requests_seen = 0;
+    std::atomic<uint8_t> slave{1};
+
+    std::mutex io_mutex; // the descriptors; held by the serving thread except in poll()
+    std::vector<Listener> listeners;
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::vector<int> held_fds; // the far side of our pseudo-terminals
+    int wake[2] = {-1, -1};
+    std::thread thread;
+    std::atomic<bool> running{false};
+    Clock::time_point next_tick;
+
+    explicit Impl(Options o) : options(std::move(o))
+    {
+        slave = options.slave;
+        model = std::make_unique<Model>(options, local_wall_seconds(std::chrono::system_clock::now()));
+        if (pipe(wake) != 0)
+            fail("pipe");
+        set_nonblocking(wake[0]);
+        set_nonblocking(wake[1]);
+    }
+
+    ~Impl()
+    {
+        for (auto &c : connections)
+            close(c->fd);
+        for (Listener &l : listeners)
+            close(l.fd);
+        for (int fd : held_fds)
+            close(fd);
+        close(wake[0]);
+        close(wake[1]);
+    }
+
+    void poke()
+    {
+        char c = 1;
+        [[maybe_unused]] ssize_t n = write(wake[1], &c, 1);
+    }
+
+    void trace(const char *what, const uint8_t *bytes, size_t size)
+    {
+        if (options.trace)
+            std::fprintf(stderr, "%s %s\n", what, hex(bytes, size).c_str());
+    }
+
+    // -------------------------------------------------------------------------------
+    // Serving
+
+    void serve()
+    {
+        next_tick = Clock::now();
+        std::vector<pollfd> fds;
+        while (running) {
+            Clock::time_point now = Clock::now();
+            Clock::time_point wake_at = next_tick;
+            size_t listener_count = 0;
+            {
+                std::lock_guard lock(io_mutex);
+                fds.clear();
+                fds.push_back({wake[0], POLLIN, 0});
+                for (Listener &l : listeners)
+                    fds.push_back({l.fd, POLLIN, 0});
+                listener_count = listeners.size();
+                for (auto &c : connections) {
+                    short events = POLLIN;
+                    if (!c->output.empty()) {
+                        if (c->output.front().due <= now)
+                            events |= POLLOUT;
+                        else
+                            wake_at = std::min(wake_at, c->output.front().due);
+                    }
+                    if (!c->input.empty() && c->framing == Framing::Rtu)
+                        wake_at = std::min(wake_at, c->last_input + line_pause);
+                    fds.push_back({c->fd, events, 0});
+                }
+            }
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake_at - now).count() + 1;
+            int ready = poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+            if (ready < 0 && errno != EINTR)
+                break;
+            std::lock_guard lock(io_mutex);
+            if (fds[0].revents & POLLIN) {
+                char drain[64];
+                while (read(wake[0], drain, sizeof drain) > 0) {
+                }
+            }
+            // Descriptors may have been added while we waited; they wait for the next turn.
+            size_t index = 1;
+            for (size_t i = 0; i < listener_count; ++i, ++index)
+                if (fds[index].revents & POLLIN)
+                    accept_from(listeners[i]);
+            for (auto &c : connections) {
+                auto found = std::find_if(fds.begin() + static_cast<long>(index), fds.end(),
+                                          [&](const pollfd &p) { return p.fd == c->fd; });
+                if (found != fds.end() && (found->revents & (POLLIN | POLLHUP | POLLERR)))
+                    receive(*c);
+            }
+            now = Clock::now();
+            for (auto &c : connections) {
+                if (!c->input.empty() && c->framing == Framing::Rtu && now - c->last_input >= line_pause)
+                    line_went_quiet(*c);
+                send_due(*c);
+            }
+            std::erase_if(connections, [](const std::unique_ptr<Connection> &c) {
+                if (c->dead)
+                    close(c->fd);
+                return c->dead;
+            });
+            if (Clock::now() >= next_tick) {
+                std::lock_guard model_lock(mutex);
+                model->tick(local_wall_seconds(std::chrono::system_clock::now()));
+                next_tick = Clock::now() + tick_period;
+            }
+        }
+    }
+
+    void accept_from(const Listener &l)
+    {
+        for (;;) {
+            int fd = accept(l.fd, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            set_nonblocking(fd);
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            auto c = std::make_unique<Connection>();
+            c->fd = fd;
+            c->framing = l.framing;
+            c->socket = true;
+            connections.push_back(std::move(c));
+        }
+    }
+
+    void receive(Connection &c)
+    {
+        uint8_t buffer[1024];
+        for (;;) {
+            ssize_t n = read(c.fd, buffer, sizeof buffer);
+            if (n > 0) {
+                c.input.insert(c.input.end(), buffer, buffer + n);
+                c.last_input = Clock::now();
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                if (c.socket)
+                    c.dead = true;
+                else if (n < 0 && errno == EIO)
+                    c.input.clear(); // nobody has the terminal open
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+        if (!c.dead)
+            cut_frames(c);
+    }
+
+    void cut_frames(Connection &c)
+    {
+        while (!c.input.empty() && !c.dead) {
+            if (c.framing == Framing::Mbap) {
+                int length = mbap_frame_length(c.input.data(), c.input.size());
+                if (length < 0) {
+                    c.dead = true; // not a Modbus/TCP peer
+                    return;
+                }
+                if (length == 0 || c.input.size() < static_cast<size_t>(length))
+                    return;
+                std::vector<uint8_t> frame(c.input.begin(), c.input.begin() + length);
+                c.input.erase(c.input.begin(), c.input.begin() + length);
+                answer(c, frame);
+            } else {
+                int length = rtu_request_length(c.input.data(), c.input.size());
+                if (length <= 0 || c.input.size() < static_cast<size_t>(length)) {
+                    if (c.input.size() > max_frame_bytes)
+                        c.input.clear();
+                    return; // wait for the rest, or for the line to go quiet
+                }
+                std::vector<uint8_t> frame(c.input.begin(), c.input.begin() + length);
+                if (rtu_crc_ok(frame.data(), frame.size())) {
+                    c.input.erase(c.input.begin(), c.input.begin() + length);
+                } else {
+                    c.input.clear(); // out of step: start again after the damage
+                }
+                answer(c, frame);
+            }
+        }
+    }
+
+    void line_went_quiet(Connection &c)
+    {
+        // A frame whose length the function does not tell: take it if its CRC checks.
+        if (rtu_request_length(c.input.data(), c.input.size()) < 0 && rtu_crc_ok(c.input.data(), c.input.size())) {
+            std::vector<uint8_t> frame = std::move(c.input);
+            c.input.clear();
+            answer(c, frame);
+            return;
+        }
+        c.input.clear();
+    }
+
+    void answer(Connection &c, const std::vector<uint8_t> &frame)
+    {
+        std::vector<uint8_t> wire;
+        FaultPlan plan;
+        {
+            std::lock_guard lock(mutex);
+            ++requests_seen;
+            last_request = frame;
+            trace("rx", frame.data(), frame.size());
+            const uint8_t *pdu;
+            size_t size;
+            uint8_t unit;
+            bool broadcast = false;
+            if (c.framing == Framing::Rtu) {
+                if (!rtu_crc_ok(frame.data(), frame.size()))
+                    return;
+                unit = frame[0];
+                if (unit != slave && unit != 0)
+                    return;
+                broadcast = unit == 0;
+                pdu = frame.data() + 1;
+                size = frame.size() - 3;
+            } else {
+                unit = frame[6];
+                if (unit != slave && unit != 0 && unit != 0xFF)
+                    return;
+                pdu = frame.data() + 7;
+                size = frame.size() - 7;
+            }
+            if (!broadcast && fault.kind != Fault::None && fault.count != 0) {
+                plan = fault;
+                if (fault.count > 0 && --fault.count == 0)
+                    fault.kind = Fault::None;
+            }
+            std::vector<uint8_t> reply;
+            if (plan.kind == Fault::Exception)
+                reply = {static_cast<uint8_t>(pdu[0] | 0x80), plan.exception_code};
+            else
+                reply = model->process(pdu, size);
+            if (broadcast || reply.empty())
+                return;
+            if (c.framing == Framing::Rtu)
+                wire = wrap_rtu(unit, reply);
+            else
+                wire = wrap_mbap(static_cast<uint16_t>((frame[0] << 8) | frame[1]), unit, reply);
+        }
+        send_with_fault(c, std::move(wire), plan);
+    }
+
+    void send_with_fault(Connection &c, std::vector<uint8_t> wire, const FaultPlan &plan)
+    {
+        Clock::time_point now = Clock::now();
+        auto delay = std::chrono::milliseconds(std::max(plan.delay_ms, 0));
+        size_t keep = static_cast<size_t>(std::max(plan.keep_bytes, 0));
+        switch (plan.kind) {
+        case Fault::Silent:
+            return;
+        case Fault::BadCrc:
+            if (c.framing == Framing::Rtu)
+                wire.back() ^= 0xFF;
+            break;
+        case Fault::Truncated:
+            wire.resize(std::min(keep, wire.size()));
+            break;
+        case Fault::Late:
+            queue(c, std::move(wire), now + delay, false);
+            return;
+        case Fault::Split: {
+            size_t first = std::clamp<size_t>(keep, 1, wire.size() - 1);
+            size_t second = first + (wire.size() - first) / 2;
+            std::vector<size_t> cuts{0, first};
+            if (second > first && second < wire.size())
+                cuts.push_back(second);
+            cuts.push_back(wire.size());
+            for (size_t i = 0; i + 1 < cuts.size(); ++i)
+                queue(c, std::vector<uint8_t>(wire.begin() + static_cast<long>(cuts[i]), wire.begin() + static_cast<long>(cuts[i + 1])),
+                      now + delay * static_cast<int>(i), false);
+            return;
+        }
+        case Fault::CloseMidReply:
+            wire.resize(std::min(keep, wire.size()));
+            queue(c, std::move(wire), now, c.socket);
+            return;
+        default:
+            break;
+        }
+        queue(c, std::move(wire), now, false);
+    }
+
+    void queue(Connection &c, std::vector<uint8_t> bytes, Clock::time_point due, bool close_after)
+    {
+        // Nothing overtakes a reply queued earlier on the same connection.
+        if (!c.output.empty())
+            due = std::max(due, c.output.back().due);
+        c.output.push_back({std::move(bytes), 0, due, close_after});
+        send_due(c);
+    }
+
+    void send_due(Connection &c)
+    {
+        Clock::time_point now = Clock::now();
+        while (!c.dead && !c.output.empty() && c.output.front().due <= now) {
+            Outgoing &o = c.output.front();
+            while (o.sent < o.bytes.size()) {
+                ssize_t n = write(c.fd, o.bytes.data() + o.sent, o.bytes.size() - o.sent);
+                if (n > 0) {
+                    o.sent += static_cast<size_t>(n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    return;
+                if (c.socket)
+                    c.dead = true;
+                else
+                    c.output.clear();
+                return;
+            }
+            trace("tx", o.bytes.data(), o.bytes.size());
+            bool close_now = o.close_after;
+            c.output.pop_front();
+            if (close_now) {
+                c.dead = true;
+                return;
+            }
+        }
+    }
+
+    void add_connection(int fd, Framing framing, bool socket)
+    {
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        c->framing = framing;
+        c->socket = socket;
+        std::lock_guard lock(io_mutex);
+        connections.push_back(std::move(c));
+        poke();
+    }
+};
+
+Simulator::Simulator(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Simulator::~Simulator()
+{
+    stop();
+}
+
+uint16_t Simulator::listen_tcp(uint16_t port, bool rtu_framing, const std::string &address)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        fail("socket");
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) {
+        close(fd);
+        errno = EINVAL;
+        fail("address " + address);
+    }
+    if (bind(fd, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || listen(fd, 16) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        fail("listen on " + address + ":" + std::to_string(port));
+    }
+    socklen_t length = sizeof where;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&where), &length);
+    set_nonblocking(fd);
+    std::lock_guard lock(impl_->io_mutex);
+    impl_->listeners.push_back({fd, rtu_framing ? Framing::Rtu : Framing::Mbap});
+    impl_->poke();
+    return ntohs(where.sin_port);
+}
+
+std::string Simulator::open_pty()
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0)
+        fail("posix_openpt");
+    char name[128];
+    if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+        int saved = errno;
+        close(master);
+        errno = saved;
+        fail("pseudo-terminal");
+    }
+    int held = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (held < 0) {
+        int saved = errno;
+        close(master);
+        errno = saved;
+        fail(name);
+    }
+    make_raw(held, 9600, 0);
+    set_nonblocking(master);
+    {
+        std::lock_guard lock(impl_->io_mutex);
+        impl_->held_fds.push_back(held);
+    }
+    impl_->add_connection(master, Framing::Rtu, false);
+    return name;
+}
+
+void Simulator::open_device(const std::string &path, int baud, int mode)
+{
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail(path);
+    try {
+        make_raw(fd, baud, mode);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    tcflush(fd, TCIOFLUSH);
+    impl_->add_connection(fd, Framing::Rtu, false);
+}
+
+void Simulator::start()
+{
+    if (impl_->running.exchange(true))
+        return;
+    impl_->thread = std::thread([this] { impl_->serve(); });
+}
+
+void Simulator::stop()
+{
+    if (!impl_->running.exchange(false))
+        return;
+    impl_->poke();
+    impl_->thread.join();
+    // Clients lose their connections; listeners and terminals stay for a later start().
+    std::lock_guard lock(impl_->io_mutex);
+    std::erase_if(impl_->connections, [](const std::unique_ptr<Connection> &c) {
+        if (c->socket)
+            close(c->fd);
+        return c->socket;
+    });
+}
+
+void Simulator::set_fault(const FaultPlan &plan)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->fault = plan;
+}
+
+void Simulator::set_register(uint16_t reg, uint16_t value)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model->set(reg, value);
+}
+
+uint16_t Simulator::get_register(uint16_t reg) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->model->get(reg);
+}
+
+void Simulator::set_float(uint16_t reg, float value)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model->set_float(reg, value);
+}
+
+float Simulator::get_float(uint16_t reg) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->model->get_float(reg);
+}
+
+void Simulator::set_name(const std::string &name)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model->set_name(name);
+}
+
+void Simulator::set_type(char type)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model->set_type(type);
+}
+
+void Simulator::set_slave(uint8_t slave)
+{
+    impl_->slave = slave;
+}
+
+void Simulator::freeze(bool frozen)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model->freeze(frozen);
+}
+
+std::vector<uint8_t> Simulator::last_request() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->last_request;
+}
+
+int Simulator::requests_seen() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests_seen;
+}
+
+} // namespace meter
