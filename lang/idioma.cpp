@@ -86,9 +86,6 @@ std::string Clave_Idioma() {
 }
 
 std::string Ruta_Fichero_Idiomas() {
-    const char *prueba = std::getenv("ZENT4_LANGUAGE_FILE");
-    if (prueba && *prueba)
-        return prueba;
 #ifdef _WIN32
     return ui::program_dir() + "\\language.ini";
 #else

@@ -57,8 +57,7 @@ void Registrar_Callbacks_Idioma();
 // values, asks for a restart and returns false; true when the program may go on.
 bool Comprobar_Fuentes();
 
-// Full path of the language file: "<program folder>/language.ini", or the file named by
-// the environment variable ZENT4_LANGUAGE_FILE when it is set (tests).
+// Full path of the language file: "<program folder>/language.ini".
 std::string Ruta_Fichero_Idiomas();
 
 // Where the choice is stored: key "SOFTWARE\\ZENT4 v1.0\\Language", value "Language".
