@@ -8,11 +8,26 @@
 // Every text that goes in or out of this layer is a single-byte Windows-1252 string:
 // the layer converts at its boundary.
 //
+// Texts that arrive as well-formed UTF-8 with accented letters (literals of the program's
+// own sources, such as "Notificación") are taken as UTF-8; every other text is
+// Windows-1252. Texts going out (get_text, label, ...) are always Windows-1252.
+//
 // Functions that can fail return a negative value on failure (an unknown panel or
 // control, a control of the wrong kind) and 0 or a handle on success.
+//
+// Callbacks never nest: a callback runs only when the program is idle in an event loop.
+// Whatever the user does while a callback runs (a link wait, a delay, a message pop-up
+// inside it) is queued and delivered in order after it returns; a nested
+// run_user_interface() opens a new level at which callbacks run again. Timer ticks are
+// coalesced (one queued tick per timer) and dropped when the timer is off by then.
+//
+// The forms' conventions (kinds of controls, callback names, formats) are written down in
+// resources/forms/CONVENTIONS.md.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -49,6 +64,8 @@ void register_callback(const char *name, ControlCallback fn);
 void register_menu_callback(const char *name, MenuCallback fn);
 ControlCallback find_callback(const char *name);
 MenuCallback find_menu_callback(const char *name);
+// Every name registered so far (both kinds).
+std::vector<std::string> registered_callbacks();
 
 // --- Run-time ---
 // Creates the application object if there is none (argc/argv kept alive by the caller).
@@ -58,6 +75,12 @@ int init(int argc, char **argv);
 int open_resource_file(const char *path);
 // Folder of the running program, without a trailing separator.
 std::string program_dir();
+// Tests: pretends the program runs from `dir` (nullptr or "" goes back to the truth).
+void set_program_dir(const char *dir);
+// The panel ids (constants of ZENT4_uir.h) of every form in the open resource file, and
+// the form name of one.
+std::vector<int> resource_panels();
+std::string resource_panel_name(int panelId);
 
 // --- Panels ---
 // Loads panel `panelId` (a constant of ZENT4_uir.h) from the resource file; with a parent
@@ -77,6 +100,12 @@ int install_popup(int panel);
 int remove_popup(int panel);
 // The form's panel id of a loaded panel (0 for panels built in code).
 int panel_resource_id(int panel);
+// The panel's own callback (close, focus); forms name it on their top-level widget.
+int set_panel_callback(int panel, ControlCallback fn, void *callbackData);
+// Callback names that the panel's form gives but nobody registered (they stay unbound).
+std::vector<std::string> unbound_callbacks(int panel);
+// Writes a picture of the panel as it is now (PNG); negative on failure.
+int save_panel_image(int panel, const char *pngPath);
 
 // Controls built in code (selector-style panels).
 enum ControlKind {
@@ -98,6 +127,9 @@ int new_control(int panel, ControlKind kind, const char *label, int top, int lef
 int set_control_width(int panel, int control, int width);
 int set_control_callback(int panel, int control, ControlCallback fn, void *callbackData);
 ControlKind control_kind(int panel, int control);
+// The ids of the panel's controls, and a control's form name.
+std::vector<int> control_ids(int panel);
+std::string control_name(int panel, int control);
 
 // --- Values ---
 int set_int(int panel, int control, int value);       // numeric, check box, toggle, ring/list (selects by value)
@@ -113,6 +145,7 @@ std::string label(int panel, int control);
 int set_dimmed(int panel, int control, bool dimmed);
 bool dimmed(int panel, int control);
 int set_visible(int panel, int control, bool visible);
+bool visible(int panel, int control);
 int set_timer_enabled(int panel, int control, bool enabled);
 bool timer_enabled(int panel, int control);
 int set_timer_interval(int panel, int control, double seconds);
@@ -149,11 +182,27 @@ int set_picture(int panel, int control, const char *imageFile);
 
 // --- Menus (menu bar handle = the panel's handle; items are generated ids) ---
 int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);
+bool menu_item_dimmed(int panel, int menuItem);
 
 // --- Pop-ups and cursor ---
+// Shows the message and waits until the user closes it.
 void message_popup(const char *title, const char *message);
+// Tests: a handler receives every pop-up (texts as the program passed them) instead of
+// the screen; an empty handler restores the screen. Without a handler, and with the
+// environment variable ZENT4_POPUPS=record, pop-ups are recorded (and echoed to stderr)
+// instead of shown. Returns the previous handler.
+using PopupHandler = std::function<void(const std::string &title, const std::string &message)>;
+PopupHandler set_popup_handler(PopupHandler handler);
+struct Popup {
+    std::string title;
+    std::string message;
+};
+std::vector<Popup> recorded_popups();
+void clear_recorded_popups();
+
 enum Cursor { CURSOR_NORMAL = 0, CURSOR_HOURGLASS = 1 };
 void set_mouse_cursor(Cursor cursor);
+Cursor mouse_cursor();
 
 // --- Event loop ---
 // Runs an event loop until quit_user_interface; returns the value given to it.
@@ -162,10 +211,24 @@ int run_user_interface();
 void quit_user_interface(int value);
 // Looks into the queue of user events without waiting (when `wait` is false): returns
 // EVENT_COMMIT with the panel and control of the first queued commit, removing it,
-// or EVENT_NONE when nothing is queued.
+// or EVENT_NONE when nothing is queued. The queue holds the commits of controls that
+// have no callback (a Stop button), made while a callback runs; it is emptied when the
+// program goes back to its event loop.
 int get_user_event(bool wait, int *panel, int *control);
 
-// Runs the pending events of the screen; callbacks run as usual.
+// Runs the pending events of the screen; callbacks run as usual (see the top of this file).
 void process_draw_events();
+// True while a program callback is running.
+bool in_callback();
+
+// --- Acting as the user (tests, the gallery) ---
+// Commits a control as the user would: a button is clicked, a check box or switch
+// flipped, any other control commits its current value. Goes through the same queue as
+// real input.
+int user_commit(int panel, int control);
+// Clicks the panel's close box.
+int user_close(int panel);
+// Chooses a menu item.
+int user_menu(int panel, int menuItem);
 
 } // namespace ui

@@ -1,0 +1,32 @@
+#include "app/acerca_de.h"
+
+#include "app/principal.h"
+#include "lang/etiquetado.h"
+#include "lang/paneles.h"
+#include "platform/ui.h"
+#include "ZENT4_uir.h"
+
+void Pantalla_HELP(int menuBar, int, void *, int panel) { Visualiza_Pantalla_AcercaDe(menuBar, panel); }
+
+void Visualiza_Pantalla_AcercaDe(int, int panel_padre) {
+    int panel = ui::load_panel(panel_padre, FICHERO_UIR, ABOUT);
+    if (panel < 0)
+        return;
+    panel_acerca_de = panel;
+    ui::set_text(panel, ABOUT_PRODUCTO, ACERCA_PRODUCTO);
+    ui::set_text(panel, ABOUT_FABRICANTE, ACERCA_FABRICANTE);
+    ui::set_text(panel, ABOUT_FABRICANTE_ANIO, ACERCA_FABRICANTE_ANIO);
+    ui::install_popup(panel);
+    CargaTextosIdiomas(panel, 22);
+}
+
+int Terminar_Help(int panel, int, int event, void *, int, int) {
+    if (event != ui::EVENT_CLOSE)
+        return 0;
+    // A closed About panel is released; the next Help loads a new one.
+    ui::remove_popup(panel);
+    ui::discard_panel(panel);
+    if (panel_acerca_de == panel)
+        panel_acerca_de = 0;
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The Help item of the main panel's menu bar and the About pop-up it opens.
+#pragma once
+
+// The Help item's callback: shows the About pop-up over the panel that owns the menu bar.
+void Pantalla_HELP(int menuBar, int menuItem, void *callbackData, int panel);
+// Loads the About panel as a child of `panel_padre`, fills it, shows it as a modal
+// pop-up and labels it (its title follows the language). `menuBar` is not used.
+void Visualiza_Pantalla_AcercaDe(int menuBar, int panel_padre);
+// The About panel's callback: its close box removes the pop-up.
+int Terminar_Help(int panel, int control, int event, void *callbackData, int eventData1,
+                  int eventData2);
+
+// The fixed texts of the About panel.
+constexpr const char *ACERCA_PRODUCTO = "ZENT4";
+constexpr const char *ACERCA_FABRICANTE = "Quor Sistemas de Medida, S.L.";
+constexpr const char *ACERCA_FABRICANTE_ANIO = "Quor \xB7 2024";

@@ -1,0 +1,3 @@
+#include "app/principal.h"
+
+int main(int argc, char *argv[]) { return ZENT4_Principal(argc, argv); }

@@ -1,0 +1,20 @@
+// Start-up, the main panel and shutdown.
+#pragma once
+
+// The program's name: the main panel's title and the tray icon's tooltip.
+constexpr const char *NOMBRE_PROGRAMA = "ZENT4 v1.0";
+// The panel resource file, beside the program.
+constexpr const char *FICHERO_UIR = "ZENT4.uir";
+
+// The whole run: start-up, the event loop and shutdown. 0 on a normal end, -1 when
+// start-up fails. `main` is this.
+int ZENT4_Principal(int argc, char *argv[]);
+
+// The main panel's callback: its close box ends the event loop.
+int panelCB(int panel, int control, int event, void *callbackData, int eventData1,
+            int eventData2);
+// The exit button: a commit ends the event loop, without a question.
+int QuitCallback(int panel, int control, int event, void *callbackData, int eventData1,
+                 int eventData2);
+// Labels the main panel (entries 0 to 11); does nothing for any other panel.
+void CargaInicialTextosIdiomas(int panel);

@@ -1,0 +1,253 @@
+#include "platform/ui_widgets.h"
+
+#include <QDoubleSpinBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace ui::detail {
+
+// ---------------------------------------------------------------- numbers
+
+QString format_number(const QString &format, double value) {
+    // One conversion, optional flags, width and precision; "%%" stands for a percent sign.
+    static const QRegularExpression conv(
+        QStringLiteral("^([^%]|%%)*%([-+ 0#]*)(\\d*)(\\.\\d+)?([diufeEgG])([^%]|%%)*$"));
+    auto m = conv.match(format);
+    char buf[160];
+    if (!m.hasMatch()) {
+        std::snprintf(buf, sizeof buf, "%g", value);
+        return QString::fromUtf8(buf);
+    }
+    QChar c = m.captured(5).at(0);
+    qsizetype at = m.capturedStart(5);
+    if (c == 'd' || c == 'i' || c == 'u') {
+        // Widen the conversion to long long so any double in range prints.
+        QByteArray f = format.left(at).toUtf8() + "lld" + format.mid(at + 1).toUtf8();
+        long long v = std::isfinite(value) ? std::llround(value) : 0;
+        std::snprintf(buf, sizeof buf, f.constData(), v);
+    } else {
+        std::snprintf(buf, sizeof buf, format.toUtf8().constData(), value);
+    }
+    return QString::fromUtf8(buf);
+}
+
+// ---------------------------------------------------------------- ToggleSwitch
+
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QCheckBox(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize ToggleSwitch::sizeHint() const {
+    QFontMetrics fm(font());
+    int h = fm.height() + 6;
+    int w = 2 * h;
+    if (!text().isEmpty())
+        w += 8 + fm.horizontalAdvance(text());
+    return {w + 2, h + 2};
+}
+
+bool ToggleSwitch::hitButton(const QPoint &pos) const { return rect().contains(pos); }
+
+void ToggleSwitch::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFontMetrics fm(font());
+    int h = fm.height() + 6;
+    int w = 2 * h;
+    QRectF track(1, (height() - h) / 2.0, w, h);
+    bool on = isChecked();
+    bool enabled = isEnabled();
+    QColor onColor(0x2f, 0x6f, 0xb0);
+    QColor offColor(0xb4, 0xbc, 0xc6);
+    QColor fill = on ? onColor : offColor;
+    if (!enabled)
+        fill = on ? QColor(0xa9, 0xc2, 0xdb) : QColor(0xdc, 0xe0, 0xe5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(track, h / 2.0, h / 2.0);
+    qreal d = h - 6;
+    qreal x = on ? track.right() - 3 - d : track.left() + 3;
+    p.setBrush(QColor(Qt::white));
+    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    p.drawEllipse(QRectF(x, track.top() + 3, d, d));
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(onColor.lighter(140), 1.5));
+        p.drawRoundedRect(track.adjusted(-1, -1, 1, 1), h / 2.0 + 1, h / 2.0 + 1);
+    }
+    if (!text().isEmpty()) {
+        p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+        QRectF tr(track.right() + 8, 0, width() - track.right() - 8, height());
+        p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+}
+
+// ---------------------------------------------------------------- NumericDisplay
+
+NumericDisplay::NumericDisplay(QWidget *parent) : QLabel(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    render();
+}
+
+void NumericDisplay::setFormat(const QString &format) {
+    format_ = format;
+    render();
+}
+
+void NumericDisplay::setUnit(const QString &unit) {
+    unit_ = unit;
+    render();
+}
+
+void NumericDisplay::setValue(double value) {
+    value_ = value;
+    render();
+}
+
+void NumericDisplay::render() {
+    QString t = format_number(format_, value_);
+    if (!unit_.isEmpty())
+        t += QLatin1Char(' ') + unit_;
+    setText(t);
+}
+
+QSize NumericDisplay::sizeHint() const {
+    QSize s = QLabel::sizeHint();
+    QFontMetrics fm(font());
+    QString widest = format_number(format_, -88888.888);
+    if (!unit_.isEmpty())
+        widest += QLatin1Char(' ') + unit_;
+    int w = fm.horizontalAdvance(widest) + 20;
+    return {std::max(s.width(), w), s.height()};
+}
+
+QSize NumericDisplay::minimumSizeHint() const {
+    QSize s = sizeHint();
+    return {s.width() * 3 / 4, s.height()};
+}
+
+// ---------------------------------------------------------------- TimerControl
+
+TimerControl::TimerControl(QWidget *parent) : QWidget(parent) {
+    setFixedSize(0, 0);
+    setVisible(false);
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, &TimerControl::tick);
+}
+
+void TimerControl::setInterval(double seconds) {
+    interval_ = seconds;
+    int ms = static_cast<int>(std::lround(seconds * 1000.0));
+    timer_.setInterval(std::max(1, ms));
+}
+
+void TimerControl::setActive(bool on) {
+    active_ = on;
+    if (on) {
+        if (!timer_.isActive())
+            timer_.start();
+    } else {
+        timer_.stop();
+    }
+}
+
+void TimerControl::restart() {
+    if (active_)
+        timer_.start();
+}
+
+// ---------------------------------------------------------------- tables
+
+namespace {
+
+QString column_format(const QTableWidget *table, int column) {
+    if (!table)
+        return {};
+    QVariant v = table->property("formats");
+    QStringList list = v.typeId() == QMetaType::QStringList
+                           ? v.toStringList()
+                           : v.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (column < 0 || column >= list.size())
+        return {};
+    return list.at(column).trimmed();
+}
+
+bool is_number(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    QVariant v = index.data(Qt::EditRole);
+    if (!is_number(v))
+        return;
+    QString fmt = column_format(qobject_cast<const QTableWidget *>(parent()), index.column());
+    if (fmt.isEmpty())
+        fmt = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                  ? QStringLiteral("%g")
+                  : QStringLiteral("%d");
+    option->text = format_number(fmt, v.toDouble());
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const {
+    QVariant v = index.data(Qt::EditRole);
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        auto *e = new QDoubleSpinBox(parent);
+        e->setFrame(false);
+        e->setRange(-1e12, 1e12);
+        QString fmt = column_format(qobject_cast<const QTableWidget *>(this->parent()),
+                                    index.column());
+        static const QRegularExpression prec(QStringLiteral("\\.(\\d+)[feEgG]"));
+        auto m = prec.match(fmt);
+        e->setDecimals(m.hasMatch() ? m.captured(1).toInt() : 3);
+        return e;
+    }
+    if (is_number(v)) {
+        auto *e = new QSpinBox(parent);
+        e->setFrame(false);
+        e->setRange(INT_MIN, INT_MAX);
+        return e;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+// ---------------------------------------------------------------- loader
+
+QWidget *FormLoader::createWidget(const QString &className, QWidget *parent,
+                                  const QString &name) {
+    QWidget *w = nullptr;
+    if (className == QLatin1String("ToggleSwitch"))
+        w = new ToggleSwitch(parent);
+    else if (className == QLatin1String("NumericDisplay"))
+        w = new NumericDisplay(parent);
+    else if (className == QLatin1String("TimerControl"))
+        w = new TimerControl(parent);
+    else
+        return QUiLoader::createWidget(className, parent, name);
+    w->setObjectName(name);
+    return w;
+}
+
+} // namespace ui::detail
