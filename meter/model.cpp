@@ -304,7 +304,7 @@ void Model::generate_history(int days)
             m = std::max(m, v[static_cast<size_t>(codes[k])]);
         }
         t = next;
-        if (iv > 0 && days > 0 && t >= records_from && t < now)
+        if (iv > 0 && days > 0 && t >= records_from && t == last_boundary(t, iv))
             take_record(t);
     }
     // The demand window holds the last quarter of an hour.

@@ -1,0 +1,366 @@
+// The simulated meter on the wire: real loopback sockets and real pseudo-terminals,
+// with a small raw client of our own in place of a master.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "meter/framing.h"
+#include "meter/simulator.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+Bytes rtu(Bytes frame)
+{
+    meter::append_crc(frame);
+    return frame;
+}
+
+Bytes mbap(uint16_t transaction, const Bytes &unit_and_pdu)
+{
+    Bytes frame{static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction), 0, 0, 0,
+                static_cast<uint8_t>(unit_and_pdu.size())};
+    frame.insert(frame.end(), unit_and_pdu.begin(), unit_and_pdu.end());
+    return frame;
+}
+
+struct Chunk {
+    Bytes bytes;
+    Clock::time_point at;
+};
+
+// One master end: a TCP connection or a pseudo-terminal opened by its path.
+class Peer {
+public:
+    static Peer tcp(uint16_t port)
+    {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(port);
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&where), sizeof where), 0);
+        return Peer(fd);
+    }
+    static Peer terminal(const std::string &path)
+    {
+        int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+        EXPECT_GE(fd, 0) << path;
+        termios tio{};
+        tcgetattr(fd, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(fd, TCSANOW, &tio);
+        return Peer(fd);
+    }
+    Peer(Peer &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    ~Peer()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    void send(const Bytes &bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+    // Everything that arrives within `window` (or until `count` bytes are in, or the
+    // other side closes), piece by piece as read.
+    std::vector<Chunk> chunks(std::chrono::milliseconds window, size_t count = SIZE_MAX)
+    {
+        std::vector<Chunk> out;
+        size_t total = 0;
+        auto end = Clock::now() + window;
+        closed_ = false;
+        while (total < count) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                break;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0)
+                break;
+            uint8_t buffer[512];
+            ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) {
+                closed_ = true;
+                break;
+            }
+            out.push_back({Bytes(buffer, buffer + n), Clock::now()});
+            total += static_cast<size_t>(n);
+        }
+        return out;
+    }
+    Bytes receive(size_t count, std::chrono::milliseconds window = 2000ms)
+    {
+        Bytes all;
+        for (const Chunk &c : chunks(window, count))
+            all.insert(all.end(), c.bytes.begin(), c.bytes.end());
+        return all;
+    }
+    bool closed() const { return closed_; }
+
+private:
+    explicit Peer(int fd) : fd_(fd) {}
+    int fd_;
+    bool closed_ = false;
+};
+
+Bytes joined(const std::vector<Chunk> &chunks)
+{
+    Bytes all;
+    for (const Chunk &c : chunks)
+        all.insert(all.end(), c.bytes.begin(), c.bytes.end());
+    return all;
+}
+
+struct SimulatorTest : ::testing::Test {
+    meter::Options options;
+    std::unique_ptr<meter::Simulator> meter;
+    uint16_t mbap_port = 0, rtu_port = 0;
+    std::string pty;
+
+    void SetUp() override
+    {
+        options.history = false;
+        meter = std::make_unique<meter::Simulator>(options);
+        mbap_port = meter->listen_tcp(0, false);
+        rtu_port = meter->listen_tcp(0, true);
+        pty = meter->open_pty();
+        meter->freeze(true);
+        meter->set_register(2059, 0x1234);
+        meter->start();
+    }
+};
+
+// The access-code read of slave 1 and its reply.
+const Bytes code_read_rtu{0x01, 0x03, 0x08, 0x0B, 0x00, 0x01, 0xF7, 0xA8};
+const Bytes code_reply_rtu = rtu({0x01, 0x03, 0x02, 0x12, 0x34});
+
+TEST_F(SimulatorTest, EveryTransportAnswersWithTheExactBytes)
+{
+    {
+        Peer peer = Peer::tcp(mbap_port);
+        Bytes request = mbap(7, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01});
+        peer.send(request);
+        EXPECT_EQ(peer.receive(11), Bytes({0x00, 0x07, 0x00, 0x00, 0x00, 0x05, 0x01, 0x03, 0x02, 0x12, 0x34}));
+        EXPECT_EQ(meter->last_request(), request);
+    }
+    {
+        Peer peer = Peer::tcp(rtu_port);
+        peer.send(code_read_rtu);
+        EXPECT_EQ(peer.receive(7), code_reply_rtu);
+        EXPECT_EQ(meter->last_request(), code_read_rtu);
+    }
+    {
+        Peer peer = Peer::terminal(pty);
+        peer.send(code_read_rtu);
+        EXPECT_EQ(peer.receive(7), code_reply_rtu);
+    }
+    EXPECT_EQ(meter->requests_seen(), 3);
+}
+
+TEST_F(SimulatorTest, AnswersOnlyItsOwnAddressAndRunsBroadcasts)
+{
+    Peer peer = Peer::tcp(rtu_port);
+    peer.send(rtu({0x02, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+    EXPECT_TRUE(peer.chunks(300ms).empty());
+    peer.send(rtu({0x00, 0x06, 0x08, 0x0B, 0x11, 0x11})); // broadcast: done, not answered
+    EXPECT_TRUE(peer.chunks(300ms).empty());
+    EXPECT_EQ(meter->get_register(2059), 0x1111);
+    meter->set_slave(2);
+    peer.send(rtu({0x02, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+    EXPECT_EQ(peer.receive(7), rtu({0x02, 0x03, 0x02, 0x11, 0x11}));
+    EXPECT_EQ(meter->requests_seen(), 3);
+
+    Peer tcp = Peer::tcp(mbap_port);
+    tcp.send(mbap(1, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+    EXPECT_TRUE(tcp.chunks(300ms).empty());
+}
+
+TEST_F(SimulatorTest, ServesSeveralClientsAtOnce)
+{
+    Peer a = Peer::tcp(mbap_port), b = Peer::tcp(mbap_port), c = Peer::tcp(rtu_port), d = Peer::terminal(pty);
+    a.send(mbap(100, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+    b.send(mbap(200, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+    c.send(code_read_rtu);
+    d.send(code_read_rtu);
+    EXPECT_EQ(d.receive(7), code_reply_rtu);
+    EXPECT_EQ(c.receive(7), code_reply_rtu);
+    EXPECT_EQ(b.receive(11)[1], 200);
+    EXPECT_EQ(a.receive(11)[1], 100);
+}
+
+TEST_F(SimulatorTest, FaultsAsSeenOnTheWire)
+{
+    const Bytes request_mbap = mbap(5, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01});
+    const Bytes reply_mbap{0x00, 0x05, 0x00, 0x00, 0x00, 0x05, 0x01, 0x03, 0x02, 0x12, 0x34};
+    struct Case {
+        meter::Fault kind;
+        bool rtu;
+    };
+    const Case cases[] = {
+        {meter::Fault::Silent, false},    {meter::Fault::Silent, true},    {meter::Fault::BadCrc, true},
+        {meter::Fault::BadCrc, false},    {meter::Fault::Truncated, true}, {meter::Fault::Truncated, false},
+        {meter::Fault::Split, true},      {meter::Fault::Split, false},    {meter::Fault::Exception, true},
+        {meter::Fault::Exception, false}, {meter::Fault::CloseMidReply, true}, {meter::Fault::CloseMidReply, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.rtu ? " rtu" : " mbap"));
+        meter::FaultPlan plan;
+        plan.kind = c.kind;
+        plan.count = 1;
+        plan.delay_ms = 150;
+        plan.keep_bytes = 3;
+        meter->set_fault(plan);
+        Peer peer = Peer::tcp(c.rtu ? rtu_port : mbap_port);
+        const Bytes &request = c.rtu ? code_read_rtu : request_mbap;
+        const Bytes &normal = c.rtu ? code_reply_rtu : reply_mbap;
+        peer.send(request);
+        bool whole = c.kind == meter::Fault::BadCrc || c.kind == meter::Fault::Split;
+        std::vector<Chunk> got = peer.chunks(400ms, whole ? normal.size() : SIZE_MAX);
+        Bytes all = joined(got);
+        switch (c.kind) {
+        case meter::Fault::Silent:
+            EXPECT_TRUE(all.empty());
+            break;
+        case meter::Fault::BadCrc:
+            ASSERT_EQ(all.size(), normal.size());
+            if (c.rtu) {
+                EXPECT_EQ(Bytes(all.begin(), all.end() - 2), Bytes(normal.begin(), normal.end() - 2));
+                EXPECT_FALSE(meter::rtu_crc_ok(all.data(), all.size()));
+            } else {
+                EXPECT_EQ(all, normal) << "no CRC to spoil in Modbus/TCP";
+            }
+            break;
+        case meter::Fault::Truncated:
+            EXPECT_EQ(all, Bytes(normal.begin(), normal.begin() + 3));
+            EXPECT_FALSE(peer.closed());
+            break;
+        case meter::Fault::Split:
+            ASSERT_GE(got.size(), 2u);
+            EXPECT_EQ(all, normal);
+            EXPECT_GE(got.back().at - got.front().at, 120ms);
+            break;
+        case meter::Fault::Exception:
+            EXPECT_EQ(all, c.rtu ? rtu({0x01, 0x83, 0x04}) : Bytes({0x00, 0x05, 0, 0, 0, 3, 0x01, 0x83, 0x04}));
+            break;
+        case meter::Fault::CloseMidReply:
+            EXPECT_EQ(all, Bytes(normal.begin(), normal.begin() + 3));
+            EXPECT_TRUE(peer.closed());
+            continue;
+        default:
+            break;
+        }
+        // The plan was for one reply: the next is whole.
+        peer.send(request);
+        EXPECT_EQ(peer.receive(normal.size()), normal);
+    }
+}
+
+TEST_F(SimulatorTest, LateReplyArrivesBeforeTheAnswerToTheNextRequest)
+{
+    meter::FaultPlan plan;
+    plan.kind = meter::Fault::Late;
+    plan.count = 1;
+    plan.delay_ms = 300;
+    meter->set_fault(plan);
+    Peer peer = Peer::tcp(mbap_port);
+    auto start = Clock::now();
+    peer.send(mbap(1, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+    EXPECT_TRUE(peer.chunks(100ms).empty()) << "the master gives up";
+    peer.send(mbap(2, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+    Bytes both = peer.receive(22);
+    ASSERT_EQ(both.size(), 22u);
+    EXPECT_GE(Clock::now() - start, 280ms);
+    EXPECT_EQ(both[1], 1) << "the stale reply keeps its transaction id and comes first";
+    EXPECT_EQ(both[12], 2);
+
+    // Late on a pseudo-terminal: the reply comes after the delay.
+    meter->set_fault(plan);
+    Peer line = Peer::terminal(pty);
+    start = Clock::now();
+    line.send(code_read_rtu);
+    EXPECT_EQ(line.receive(7), code_reply_rtu);
+    EXPECT_GE(Clock::now() - start, 280ms);
+}
+
+TEST_F(SimulatorTest, LineRecoversFromDamageAndAnswersUnknownFunctions)
+{
+    Peer line = Peer::terminal(pty);
+    line.send({0xFF, 0x13, 0x37});
+    std::this_thread::sleep_for(150ms);
+    line.send(code_read_rtu);
+    EXPECT_EQ(line.receive(7), code_reply_rtu);
+    // A request whose CRC is wrong gets no answer.
+    Bytes damaged = code_read_rtu;
+    damaged[7] ^= 1;
+    line.send(damaged);
+    EXPECT_TRUE(line.chunks(200ms).empty());
+    // Function 43 (its length the meter does not know) ends at the pause: illegal function.
+    line.send(rtu({0x01, 0x2B, 0x0E, 0x01, 0x00}));
+    EXPECT_EQ(line.receive(5), rtu({0x01, 0xAB, 0x01}));
+    // A Modbus/TCP peer that sends something else is dropped.
+    Peer tcp = Peer::tcp(mbap_port);
+    tcp.send({0x00, 0x01, 0x12, 0x34, 0x00, 0x06, 0x01, 0x03, 0x00, 0x06, 0x00, 0x01});
+    tcp.chunks(500ms);
+    EXPECT_TRUE(tcp.closed());
+}
+
+TEST_F(SimulatorTest, TerminalSurvivesTheMasterClosingAndReopening)
+{
+    for (int round = 0; round < 3; ++round) {
+        Peer line = Peer::terminal(pty);
+        line.send(code_read_rtu);
+        EXPECT_EQ(line.receive(7), code_reply_rtu) << round;
+    }
+}
+
+TEST_F(SimulatorTest, StopDropsClientsAndStartServesAgain)
+{
+    Peer peer = Peer::tcp(rtu_port);
+    peer.send(code_read_rtu);
+    ASSERT_EQ(peer.receive(7), code_reply_rtu);
+    meter->stop();
+    peer.chunks(500ms);
+    EXPECT_TRUE(peer.closed());
+    meter->start();
+    Peer again = Peer::tcp(rtu_port);
+    again.send(code_read_rtu);
+    EXPECT_EQ(again.receive(7), code_reply_rtu);
+}
+
+TEST(Simulator, LiveValuesMoveUnlessFrozen)
+{
+    meter::Options options;
+    options.history = false;
+    meter::Simulator meter(options);
+    meter.start();
+    float before = meter.get_float(6 + 2 * 13);
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_NE(meter.get_float(6 + 2 * 13), before);
+    meter.freeze(true);
+    meter.set_float(6, 230.0f);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(meter.get_float(6), 230.0f);
+}
+
+TEST(Simulator, ReportsWhatItCannotOpen)
+{
+    meter::Simulator meter;
+    EXPECT_THROW(meter.listen_tcp(0, false, "not an address"), std::runtime_error);
+    EXPECT_THROW(meter.open_device("/nonexistent/tty", 9600), std::runtime_error);
+    uint16_t port = meter.listen_tcp(0, false);
+    EXPECT_THROW(meter.listen_tcp(port, false), std::runtime_error);
+}
+
+} // namespace
