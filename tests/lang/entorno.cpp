@@ -105,6 +105,7 @@ void Preparar_Selector(Selector_Visto *visto, int elegir) {
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0); // no screen needed, also when listing tests
     if (ui::init(argc, argv) < 0)
         return 1;
     return RUN_ALL_TESTS();
