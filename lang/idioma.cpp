@@ -122,7 +122,8 @@ int Quor_ObtenerIdiomas(char *names) {
 }
 
 int Quor_SeleccionarIdioma(int *choice) {
-    // Every section is listed, in file order, each name cut to 99 characters.
+    // Every section is listed, in file order, each name cut to 99 characters; the list is
+    // a drop-down, which fits the small panel whatever the number of languages.
     std::vector<std::string> nombres = Nombres_Secciones();
 
     Panel_Idioma = ui::new_panel(0, "Idioma / Language", -1, -1, 120, 220);
@@ -132,7 +133,7 @@ int Quor_SeleccionarIdioma(int *choice) {
             *choice = -1;
         return -1;
     }
-    Lista_Idiomas = ui::new_control(Panel_Idioma, ui::KIND_LIST_BOX, "", 25, 35);
+    Lista_Idiomas = ui::new_control(Panel_Idioma, ui::KIND_RING, "", 25, 35);
     ui::set_control_width(Panel_Idioma, Lista_Idiomas, 150);
     Boton_Aceptar_Idioma = ui::new_control(Panel_Idioma, ui::KIND_COMMAND_BUTTON, "OK", 80, 25);
     ui::set_control_width(Panel_Idioma, Boton_Aceptar_Idioma, 75);
