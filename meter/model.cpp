@@ -335,17 +335,17 @@ void Model::tick(double wall_now)
         vars_[static_cast<size_t>(ThdV1 + k)] = harmonics.summary[static_cast<size_t>(k)] * 0.01;
     follow_extremes(vars_, false);
     update_outputs();
-    publish();
-    for (size_t i = 0; i < harmonics.summary.size(); ++i)
-        holding_[reg::harmonics + i] = harmonics.summary[i];
-    for (size_t i = 0; i < harmonics.table.size(); ++i)
-        holding_[reg::harmonic_table + i] = harmonics.table[i];
     int iv = interval();
     if (iv > 0) {
         int64_t boundary = last_boundary(clock_, iv);
         if (boundary > previous_clock && boundary > last_record_)
             take_record(boundary);
     }
+    publish();
+    for (size_t i = 0; i < harmonics.summary.size(); ++i)
+        holding_[reg::harmonics + i] = harmonics.summary[i];
+    for (size_t i = 0; i < harmonics.table.size(); ++i)
+        holding_[reg::harmonic_table + i] = harmonics.table[i];
     publish_clock();
 }
 
@@ -514,23 +514,26 @@ void Model::update_outputs()
 // ---------------------------------------------------------------------------------------
 // Registers
 
-void Model::publish()
+void Model::fill_energies(Variables &v) const
 {
-    auto &v = vars_;
-    double ep = 0, en = 0, qp = 0, qn = 0;
-    for (int t = 0; t < 6; ++t) {
-        ep += tariff_energy_[0][t];
-        en += tariff_energy_[1][t];
-        qp += tariff_energy_[2][t];
-        qn += tariff_energy_[3][t];
-    }
-    v[EPimp] = ep;
-    v[EPexp] = en;
-    v[EQimp] = qp;
-    v[EQexp] = qn;
+    double kinds[4] = {};
+    for (int kind = 0; kind < 4; ++kind)
+        for (int t = 0; t < 6; ++t)
+            kinds[kind] += tariff_energy_[kind][t];
+    v[EPimp] = kinds[0];
+    v[EPexp] = kinds[1];
+    v[EQimp] = kinds[2];
+    v[EQexp] = kinds[3];
     v[EVA] = eva_;
     for (int k = 0; k < 4; ++k)
         v[static_cast<size_t>(EQ1 + k)] = quadrant_[k];
+}
+
+void Model::publish()
+{
+    auto &v = vars_;
+    fill_energies(v);
+    double ep = v[EPimp], en = v[EPexp], qp = v[EQimp], qn = v[EQexp];
 
     for (int i = 0; i < 30; ++i)
         set_float(static_cast<uint16_t>(reg::live + 2 * i), static_cast<float>(v[static_cast<size_t>(i)]));
@@ -826,16 +829,13 @@ void Model::take_record(int64_t t)
     Variables v = vars_;
     if (t != clock_)
         sample_load(t, v);
-    publish(); // brings the energies of vars_ up to date
-    for (int k = EPimp; k < variable_count; ++k)
-        v[static_cast<size_t>(k)] = vars_[static_cast<size_t>(k)];
+    fill_energies(v);
     for (size_t i = 0; i < record.values.size(); ++i)
         record.values[i] = static_cast<float>(v[i]);
     log_.push_back(record);
     while (log_.size() > log_capacity)
         log_.pop_front();
     last_record_ = t;
-    publish();
 }
 
 std::vector<uint8_t> Model::event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers,

@@ -83,6 +83,7 @@ private:
     void step_energies(const Variables &v, double seconds, int64_t at);
     void follow_extremes(const Variables &v, bool previous_period);
     void follow_demand(const Variables &v, double seconds);
+    void fill_energies(Variables &v) const;
     void publish(); // derived values into the registers
     void publish_clock();
     void update_outputs();

@@ -255,10 +255,9 @@ struct Simulator::Impl {
     void accept_from(const Listener &l)
     {
         for (;;) {
-            int fd = accept(l.fd, nullptr, nullptr);
+            int fd = accept4(l.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0)
                 return;
-            set_nonblocking(fd);
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_unique<Connection>();

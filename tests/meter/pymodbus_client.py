@@ -117,6 +117,16 @@ def main():
         client.close()
         stop(process, signal.SIGTERM)
 
+    # A fault given on the command line: the first reply is an exception, the next is whole.
+    process, port = start("--tcp", "0", "--fault", "exception:1", "--fault-code", "6")
+    client = ModbusTcpClient("127.0.0.1", port=port, timeout=3)
+    client.connect()
+    refused = client.read_holding_registers(2059, 1, slave=1)
+    check(refused.isError() and getattr(refused, "exception_code", None) == 6, "--fault exception:1")
+    check(not client.read_holding_registers(2059, 1, slave=1).isError(), "the fault was for one reply")
+    client.close()
+    stop(process)
+
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)
         sys.exit(1)
