@@ -11,7 +11,7 @@
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
 
-int ZENT4_Principal(int argc, char *argv[]) {
+int Arranque_Programa(int argc, char *argv[]) {
     if (ui::init(argc, argv) < 0)
         return -1;
     Registrar_Callbacks();
@@ -33,15 +33,23 @@ int ZENT4_Principal(int argc, char *argv[]) {
     panel_principal = panel;
     Quor_Semaforo_En_Panel(panel_principal);
     CargaInicialTextosIdiomas(panel);
+    return 0;
+}
 
-    ui::run_user_interface();
-
+void Cierre_Programa() {
     // The result does not matter: closing a port that was never opened is harmless.
     Quor_Cerrar_Puerto(Puerto);
     ui::discard_panel(panel_principal);
     panel_principal = 0;
     Quor_Semaforo_En_Panel(0);
     Quor_Quitar_Icono_Comunicaciones();
+}
+
+int ZENT4_Principal(int argc, char *argv[]) {
+    if (Arranque_Programa(argc, argv) < 0)
+        return -1;
+    ui::run_user_interface();
+    Cierre_Programa();
     return 0;
 }
 

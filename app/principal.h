@@ -9,6 +9,10 @@ constexpr const char *FICHERO_UIR = "ZENT4.uir";
 // The whole run: start-up, the event loop and shutdown. 0 on a normal end, -1 when
 // start-up fails. `main` is this.
 int ZENT4_Principal(int argc, char *argv[]);
+// Its two halves: start-up up to the labelled main panel on the screen (0, or -1 when
+// the program must end), and shutdown after the event loop.
+int Arranque_Programa(int argc, char *argv[]);
+void Cierre_Programa();
 
 // The main panel's callback: its close box ends the event loop.
 int panelCB(int panel, int control, int event, void *callbackData, int eventData1,

@@ -655,7 +655,8 @@ int display_panel(int panel) {
         return ERR_BAD_PANEL;
     place(p);
     p->widget->show();
-    p->widget->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        p->widget->raise();
     p->widget->activateWindow();
     return 0;
 }

@@ -1,0 +1,37 @@
+// What the shell's tests share: a stored language, pop-ups recorded, a simulated meter
+// on loopback TCP, short link times, and a clean program state after each test.
+#pragma once
+
+#include "meter/simulator.h"
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Entorno_App : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stores language k, as a previous run would have.
+    void Guardar_Idioma(int k);
+    // Runs the start-up up to the shown main panel.
+    int Arrancar();
+    // Starts the simulated meter and opens the link to it as the connect switch does.
+    void Conectar();
+    // One read of 2 registers from 2054 through the engine: its result.
+    int Leer();
+
+    std::unique_ptr<meter::Simulator> medidor;
+    std::vector<ui::Popup> popups;
+    std::string ajustes;
+};
+
+// Runs `f` after `ms` milliseconds on the event loop.
+void Despues(int ms, std::function<void()> f);
+// A folder of its own for a test.
+std::string Carpeta_Temporal(const std::string &nombre);

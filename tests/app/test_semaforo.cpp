@@ -1,0 +1,147 @@
+// The link indicator during real transactions with the simulated meter, and the program
+// held back while a transaction waits.
+#include "tests/app/entorno.h"
+
+#include "app/semaforo.h"
+#include "lang/paneles.h"
+#include "link/indicador.h"
+#include "link/motor.h"
+#include "platform/tray.h"
+#include "platform/ui_internal.h"
+#include "ZENT4_uir.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+
+using namespace ui;
+
+namespace {
+
+struct Paso {
+    int estado;
+    std::string bandeja;  // the tray's image right after the change
+    bool esquina;         // the main panel's corner shows the same image
+};
+std::vector<Paso> pasos;
+
+QImage imagen_esquina() {
+    auto *l = qobject_cast<QLabel *>(detail::control_rec(panel_principal, MAIN_SEMAFORO)->widget.data());
+    return l->pixmap().toImage();
+}
+
+void Grabar(int estado) {
+    Quor_Mostrar_Estado_Icono(estado);
+    QImage esperada = QIcon(QString::fromStdString(program_dir() + "/" + Quor_Fichero_Icono(estado)))
+                          .pixmap(24, 24)
+                          .toImage();
+    pasos.push_back({estado, platform::tray_image(icono_comunicaciones_barra_tareas),
+                     imagen_esquina() == esperada});
+}
+
+std::vector<int> estados() {
+    std::vector<int> v;
+    for (const Paso &p : pasos)
+        v.push_back(p.estado);
+    return v;
+}
+
+class Pintadas : public QObject {
+public:
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        n += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+int llamadas_durante = 0;
+std::vector<int> llamadas;
+int Anotar(int, int control, int event, void *, int, int) {
+    if (event == EVENT_COMMIT || event == EVENT_TIMER_TICK)
+        llamadas.push_back(control);
+    return 0;
+}
+
+} // namespace
+
+class Semaforo : public Entorno_App {
+protected:
+    void SetUp() override {
+        Entorno_App::SetUp();
+        ASSERT_EQ(Arrancar(), 0);
+        Conectar();
+        pasos.clear();
+        Quor_Fijar_Receptor_Icono(Grabar);
+    }
+};
+
+TEST_F(Semaforo, ASuccessfulTransactionGoesIdleSendingReceivingIdleOnTrayAndCorner) {
+    ASSERT_EQ(Leer(), 1);
+    EXPECT_EQ(estados(), (std::vector<int>{ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECIBIENDO, ICONO_REPOSO}));
+    for (const Paso &p : pasos) {
+        EXPECT_EQ(p.bandeja, Quor_Fichero_Icono(p.estado));
+        EXPECT_TRUE(p.esquina) << p.estado;
+    }
+}
+
+TEST_F(Semaforo, AFailedTransactionShowsTheErrorImageAndEndsIdle) {
+    medidor->set_fault({meter::Fault::Silent});
+    EXPECT_NE(Leer(), 1);
+    ASSERT_FALSE(pasos.empty());
+    std::vector<int> v = estados();
+    EXPECT_NE(std::find(v.begin(), v.end(), ICONO_ERROR), v.end());
+    EXPECT_EQ(v.back(), ICONO_REPOSO);
+    EXPECT_EQ(platform::tray_image(icono_comunicaciones_barra_tareas), "trffc_a.ico");
+    EXPECT_TRUE(pasos.back().esquina);
+}
+
+TEST_F(Semaforo, WhileATransactionWaitsTheWindowRepaintsButNoCallbackRuns) {
+    // A slow reply: the meter sends it in pieces with a pause between them.
+    meter::FaultPlan plan;
+    plan.kind = meter::Fault::Split;
+    plan.delay_ms = 250;
+    medidor->set_fault(plan);
+    Tiempos_Enlace.ciclos_tcp = 200;
+
+    llamadas.clear();
+    set_dimmed(panel_principal, MAIN_CONSULTA, false);
+    set_control_callback(panel_principal, MAIN_CONSULTA, Anotar, nullptr);
+    int reloj = new_panel(0, "timer", -1, -1, 10, 10);
+    int timer = new_control(reloj, KIND_TIMER, "", 0, 0);
+    set_control_callback(reloj, timer, Anotar, nullptr);
+    set_timer_interval(reloj, timer, 0.1);
+    set_timer_enabled(reloj, timer, true);
+
+    Pintadas pintadas;
+    QWidget *ventana = detail::panel_widget(panel_principal);
+    ventana->installEventFilter(&pintadas);
+    process_draw_events();
+    llamadas.clear();
+    pintadas.n = 0;
+
+    Despues(60, [] { user_commit(panel_principal, MAIN_CONSULTA); });
+    Despues(90, [ventana] { ventana->update(); });
+    Despues(120, [] { llamadas_durante = static_cast<int>(llamadas.size()); });
+    EXPECT_EQ(Leer(), 1);
+    EXPECT_EQ(llamadas_durante, 0);
+    EXPECT_TRUE(llamadas.empty());
+    EXPECT_GT(pintadas.n, 0);
+
+    process_draw_events();
+    set_timer_enabled(reloj, timer, false);
+    // The click first, then the one tick that waited (two fell due).
+    EXPECT_EQ(llamadas, (std::vector<int>{MAIN_CONSULTA, timer}));
+    ventana->removeEventFilter(&pintadas);
+    discard_panel(reloj);
+}
+
+TEST_F(Semaforo, WithoutItsImagesTheIndicatorFailsQuietlyAndTheLinkGoesOn) {
+    Quor_Quitar_Icono_Comunicaciones();
+    std::string dir = Carpeta_Temporal("sin_imagenes");
+    set_program_dir(dir.c_str());
+    EXPECT_EQ(Quor_GEN_Presenta_iconos_comunicaciones_solo_semaforo(), 0);
+    EXPECT_LT(icono_comunicaciones_barra_tareas, 0);
+    EXPECT_EQ(Leer(), 1);
+    set_program_dir(nullptr);
+}
