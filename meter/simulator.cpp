@@ -47,7 +47,8 @@ struct Outgoing {
 struct Connection {
     int fd = -1;
     Framing framing = Framing::Rtu;
-    bool socket = true; // false: a terminal, never closed on a protocol error
+    bool socket = true;  // false: a terminal, never closed on a protocol error
+    bool device = false; // a serial device given by path: dropped when it hangs up
     std::vector<uint8_t> input;
     Clock::time_point last_input;
     std::deque<Outgoing> output;
@@ -230,8 +231,14 @@ struct Simulator::Impl {
             for (auto &c : connections) {
                 auto found = std::find_if(fds.begin() + static_cast<long>(index), fds.end(),
                                           [&](const pollfd &p) { return p.fd == c->fd; });
-                if (found != fds.end() && (found->revents & (POLLIN | POLLHUP | POLLERR)))
+                if (found == fds.end())
+                    continue;
+                if (c->device && (found->revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                    std::fprintf(stderr, "zent4-meter: the serial device hung up\n");
+                    c->dead = true;
+                } else if (found->revents & (POLLIN | POLLHUP | POLLERR)) {
                     receive(*c);
+                }
             }
             now = Clock::now();
             for (auto &c : connections) {
@@ -278,14 +285,12 @@ struct Simulator::Impl {
                 c.last_input = Clock::now();
                 continue;
             }
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                if (c.socket)
-                    c.dead = true;
-                else if (n < 0 && errno == EIO)
-                    c.input.clear(); // nobody has the terminal open
-            }
             if (n < 0 && errno == EINTR)
                 continue;
+            // A socket at its end or failing is gone; a terminal reads 0 when it has
+            // nothing more (and the meter holds the far side of its own terminals open).
+            if (c.socket && (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)))
+                c.dead = true;
             break;
         }
         if (!c.dead)
@@ -465,12 +470,13 @@ struct Simulator::Impl {
         }
     }
 
-    void add_connection(int fd, Framing framing, bool socket)
+    void add_connection(int fd, Framing framing, bool socket, bool device = false)
     {
         auto c = std::make_unique<Connection>();
         c->fd = fd;
         c->framing = framing;
         c->socket = socket;
+        c->device = device;
         std::lock_guard lock(io_mutex);
         connections.push_back(std::move(c));
         poke();
@@ -555,7 +561,7 @@ void Simulator::open_device(const std::string &path, int baud, int mode)
         throw;
     }
     tcflush(fd, TCIOFLUSH);
-    impl_->add_connection(fd, Framing::Rtu, false);
+    impl_->add_connection(fd, Framing::Rtu, false, true);
 }
 
 void Simulator::start()

@@ -339,6 +339,41 @@ TEST_F(SimulatorTest, StopDropsClientsAndStartServesAgain)
     EXPECT_EQ(again.receive(7), code_reply_rtu);
 }
 
+TEST(Simulator, ServesASerialDeviceItIsGiven)
+{
+    // A pseudo-terminal of the test's own stands in for the serial cable: the meter gets
+    // the device side, the test talks on the other.
+    int cable = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(cable, 0);
+    ASSERT_EQ(grantpt(cable), 0);
+    ASSERT_EQ(unlockpt(cable), 0);
+    std::string device = ptsname(cable);
+    meter::Options options;
+    options.history = false;
+    options.slave = 9;
+    meter::Simulator meter(options);
+    meter.open_device(device, 19200, 2);
+    meter.freeze(true);
+    meter.set_register(2059, 0x1234);
+    meter.start();
+    Bytes request = rtu({0x09, 0x03, 0x08, 0x0B, 0x00, 0x01});
+    ASSERT_EQ(write(cable, request.data(), request.size()), 8);
+    Bytes reply;
+    for (int i = 0; i < 50 && reply.size() < 7; ++i) {
+        pollfd p{cable, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            uint8_t buffer[64];
+            ssize_t n = read(cable, buffer, sizeof buffer);
+            if (n > 0)
+                reply.insert(reply.end(), buffer, buffer + n);
+        }
+    }
+    EXPECT_EQ(reply, rtu({0x09, 0x03, 0x02, 0x12, 0x34}));
+    EXPECT_THROW(meter.open_device(device, 12345), std::runtime_error) << "no such baud rate";
+    meter.stop();
+    close(cable);
+}
+
 TEST(Simulator, LiveValuesMoveUnlessFrozen)
 {
     meter::Options options;
