@@ -1,0 +1,109 @@
+// zent4-gallery OUTDIR [--language N]
+//
+// Starts the program offscreen against the simulated meter, opens every panel built so
+// far the way a user does, and saves a PNG of each into OUTDIR ("01-main.png", ...).
+// Ends with 0 when every panel opened and was saved, 1 otherwise. Pop-ups are recorded
+// on stderr, not shown. Each new panel adds a step to `vistas` below.
+#include "app/principal.h"
+#include "lang/paneles.h"
+#include "link/conexion.h"
+#include "meter/simulator.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "platform/wait.h"
+#include "lang/idioma.h"
+#include "ZENT4_uir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One picture: `abrir` brings the panel up and returns its handle, `cerrar` leaves it.
+struct Vista {
+    const char *nombre;
+    std::function<int()> abrir;
+    std::function<void(int)> cerrar;
+};
+
+void esperar(double segundos) { platform::delay(segundos); }
+
+std::vector<Vista> vistas(uint16_t puerto_medidor) {
+    return {
+        {"main",
+         [] { return panel_principal; },
+         nullptr},
+        {"main-connected",
+         [puerto_medidor] {
+             ui::set_int(panel_principal, MAIN_PUERTO, 99);
+             ui::set_text(panel_principal, MAIN_IP, "127.0.0.1");
+             ui::set_int(panel_principal, MAIN_PUERTO_TCP, puerto_medidor);
+             ui::user_commit(panel_principal, MAIN_CONECTAR);
+             esperar(0.3);
+             return panel_principal;
+         },
+         nullptr},
+        {"about",
+         [] {
+             ui::user_menu(panel_principal, MAIN_AYUDA);
+             return panel_acerca_de;
+         },
+         [](int p) { ui::user_close(p); }},
+        // Each new panel: open it through its buttons, as the user would, and leave it.
+    };
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zent4-gallery OUTDIR [--language N]\n");
+        return 2;
+    }
+    std::string salida = argv[1];
+    int idioma = 2;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--language")
+            idioma = std::atoi(argv[i + 1]);
+    std::filesystem::create_directories(salida);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("ZENT4_POPUPS", "record", 1);
+    std::string ajustes = salida + "/.gallery-settings.ini";
+    ::setenv("ZENT4_SETTINGS_FILE", ajustes.c_str(), 1);
+    if (ui::init(argc, argv) < 0)
+        return 1;
+    platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, std::to_string(idioma));
+
+    meter::Simulator medidor;
+    uint16_t puerto = medidor.listen_tcp(0, true); // RTU frames on any port but 502
+    medidor.start();
+
+    if (Arranque_Programa(argc, argv) < 0) {
+        std::fprintf(stderr, "gallery: the program did not start\n");
+        return 1;
+    }
+    int fallos = 0;
+    int n = 0;
+    for (const Vista &v : vistas(puerto)) {
+        int panel = v.abrir();
+        esperar(0.2);
+        char nombre[256];
+        std::snprintf(nombre, sizeof nombre, "%s/%02d-%s.png", salida.c_str(), ++n, v.nombre);
+        if (panel <= 0 || ui::save_panel_image(panel, nombre) < 0) {
+            std::fprintf(stderr, "gallery: %s did not open\n", v.nombre);
+            ++fallos;
+            continue;
+        }
+        std::printf("%s\n", nombre);
+        if (v.cerrar)
+            v.cerrar(panel);
+        ui::process_draw_events();
+    }
+    Cierre_Programa();
+    std::filesystem::remove(ajustes);
+    return fallos == 0 ? 0 : 1;
+}
