@@ -3,6 +3,8 @@
 #include "platform/wait.h"
 
 #include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,21 @@ TEST(PortNames, EnvironmentAndRunTimeRegistration)
     ::unsetenv("ZENT4_SERIAL_PORTS");
     EXPECT_EQ(platform::serial_device_for_port(0), "");
     EXPECT_EQ(platform::serial_device_for_port(99), "");
+}
+
+TEST(PortNames, SettingsEntryIsOverriddenByTheEnvironment)
+{
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "ZENT4", "ZENT4");
+        settings.setValue("SerialPorts", "63=/dev/pts/63,64=/dev/pts/64");
+    }
+    EXPECT_EQ(platform::serial_device_for_port(63), "/dev/pts/63");
+    ::setenv("ZENT4_SERIAL_PORTS", "64=/dev/ttyUSB9", 1);
+    EXPECT_EQ(platform::serial_device_for_port(64), "/dev/ttyUSB9");
+    ::unsetenv("ZENT4_SERIAL_PORTS");
+    EXPECT_EQ(platform::serial_device_for_port(64), "/dev/pts/64");
 }
 
 int enters = 0;
