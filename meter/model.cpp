@@ -128,6 +128,7 @@ Model::Model(const Options &options, double wall_now)
     update_outputs();
     publish();
     publish_clock();
+    save_state(); // a state file that cannot be written shows at once
 }
 
 // ---------------------------------------------------------------------------------------
@@ -257,26 +258,35 @@ void Model::load_state()
     }
 }
 
-void Model::save_state() const
+bool Model::save_state() const
 {
     if (state_file_.empty())
-        return;
+        return true;
     std::string temporary = state_file_ + ".tmp";
+    bool written = false;
     {
         std::ofstream out(temporary, std::ios::trunc);
-        if (!out)
-            return;
-        out << "# zent4-meter state: written settings, one register and its value a line\n";
-        out << "clock-offset " << offset_ << "\n";
-        for (uint32_t r = 0; r < 0x10000; ++r) {
-            uint16_t n = static_cast<uint16_t>(r);
-            if (reg::is_setting(n) && (n < reg::clock || n > reg::clock + 2))
-                out << r << ' ' << holding_[n] << '\n';
+        if (out) {
+            out << "# zent4-meter state: written settings, one register and its value a line\n";
+            out << "clock-offset " << offset_ << "\n";
+            for (uint32_t r = 0; r < 0x10000; ++r) {
+                uint16_t n = static_cast<uint16_t>(r);
+                if (reg::is_setting(n) && (n < reg::clock || n > reg::clock + 2))
+                    out << r << ' ' << holding_[n] << '\n';
+            }
+            out.flush();
+            written = static_cast<bool>(out);
         }
-        if (!out)
-            return;
     }
-    std::rename(temporary.c_str(), state_file_.c_str());
+    if (written && std::rename(temporary.c_str(), state_file_.c_str()) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    if (!state_warned_) {
+        std::fprintf(stderr, "zent4-meter: cannot write the state file %s; settings will not survive a restart\n",
+                     state_file_.c_str());
+        state_warned_ = true;
+    }
+    return false;
 }
 
 void Model::generate_history(int days)

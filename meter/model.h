@@ -66,7 +66,8 @@ public:
     const Variables &variables() const { return vars_; }
 
     // Writes the state file now (it is also written after every accepted write).
-    void save_state() const;
+    // False when the file cannot be written (a warning goes to stderr once).
+    bool save_state() const;
 
 private:
     std::vector<uint8_t> read(const uint8_t *pdu, size_t size, bool input);
@@ -100,6 +101,7 @@ private:
     char type_ = '1';
     std::string name_;
     std::string state_file_;
+    mutable bool state_warned_ = false;
     bool frozen_ = false;
 
     // Clock: meter time = wall clock + offset.

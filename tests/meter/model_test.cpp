@@ -504,6 +504,12 @@ TEST(StateFile, WrittenSettingsSurviveARestart)
     // A missing file is an empty state.
     Model fresh(options, start);
     EXPECT_EQ(fresh.get(2059), 1234);
+    std::remove(path.c_str());
+
+    // A file that cannot be written is reported, not taken for saved.
+    options.state_file = "/nonexistent-directory/meter.state";
+    Model homeless(options, start);
+    EXPECT_FALSE(homeless.save_state());
 }
 
 } // namespace
