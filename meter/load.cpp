@@ -63,7 +63,7 @@ double degrees(double radians)
     return d;
 }
 
-// Relative weight of harmonic order h (2..31) in a spectrum.
+// Relative weight of harmonic order h (2..31) among the harmonics.
 double weight(int h, bool current)
 {
     static const double odd_current[] = {0, 0, 0, 0.62, 0, 0.48, 0, 0.33, 0, 0.12, 0, 0.21, 0, 0.15, 0, 0.05, 0,

@@ -140,11 +140,11 @@ int main(int argc, char **argv)
         } else if (flag == "--trace") {
             options.trace = true;
         } else if (flag == "--fault") {
-            std::string spec = value();
-            size_t colon = spec.find(':');
-            fault.kind = fault_kind(spec.substr(0, colon));
+            std::string wanted = value();
+            size_t colon = wanted.find(':');
+            fault.kind = fault_kind(wanted.substr(0, colon));
             if (colon != std::string::npos)
-                fault.count = static_cast<int>(number(spec.c_str() + colon + 1, 1, 1000000, "--fault KIND:COUNT"));
+                fault.count = static_cast<int>(number(wanted.c_str() + colon + 1, 1, 1000000, "--fault KIND:COUNT"));
         } else if (flag == "--fault-delay") {
             fault.delay_ms = static_cast<int>(number(value(), 0, 600000, "--fault-delay"));
         } else if (flag == "--fault-keep") {
