@@ -10,8 +10,15 @@ int Quor_Abrir_Puerto(int puerto, int velocidad, int bits, int paridad, int stop
 int Quor_Cerrar_Puerto(int puerto);
 
 // One request/reply exchange. Returns 1 on success; -1 short write or no reply (serial),
-// -2 damaged reply, -3 exception reply (or empty IP on TCP), -4 TCP silence,
-// -5 TCP connection closed, other negatives: the TCP library's receive error.
+// -2 damaged reply (wrong CRC, cut short, or not an answer to the request: another
+// slave, another function, another length), -3 exception reply (or empty IP on TCP),
+// -4 TCP silence, -5 TCP connection closed, other negatives: the TCP library's receive
+// error.
+// `pregunta` needs 2 spare bytes behind the request (the CRC goes there). Into
+// `respuesta` the engine writes at most the reply that answers the request: 2n + 5 bytes
+// for a read of n registers, 8 for writes, `pista` for function 14 (at most 256 when the
+// hint is below 5, as for the set-clock command), `pista` + 7 for function 20; for
+// functions the program does not use, the reply's own byte count + 5.
 int Quor_Transmitir_Modbus(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta,
                            int pista, int informar_error, const char *telefono, int tcp_puerto,
                            const char *ip);
