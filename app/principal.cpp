@@ -1,6 +1,8 @@
 #include "app/principal.h"
 
 #include "app/callbacks.h"
+#include "app/conexion.h"
+#include "app/opciones.h"
 #include "app/semaforo.h"
 #include "lang/idioma.h"
 #include "lang/mensajes.h"
@@ -19,6 +21,8 @@ int Arranque_Programa(int argc, char *argv[]) {
     int panel = ui::load_panel(0, FICHERO_UIR, MAIN);
     if (panel < 0)
         return -1;
+    Preparar_Controles_Conexion(panel);
+    Aplicar_Opciones_Controles(panel);
 
     char **tabla = Quor_AsignarIdiomaNUEVO();
     if (!tabla) {
@@ -46,8 +50,12 @@ void Cierre_Programa() {
 }
 
 int ZENT4_Principal(int argc, char *argv[]) {
+    int codigo = 0;
+    if (!Leer_Opciones(argc, argv, &codigo))
+        return codigo;
     if (Arranque_Programa(argc, argv) < 0)
         return -1;
+    Programar_Pasos_Demo();
     ui::run_user_interface();
     Cierre_Programa();
     return 0;

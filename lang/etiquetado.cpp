@@ -22,8 +22,20 @@ struct Etiquetado_Panel {
 
 const std::vector<Etiquetado_Panel> &Tabla_Etiquetado() {
     static const std::vector<Etiquetado_Panel> tabla = {
-        {1, &panel_menu_datos, 12, {}},
-        {2, &panel_medidas, 21, {}},
+        {1, &panel_menu_datos, 12,
+         {{ETIQUETA_CONTROL, MENU_DATOS_MEDIDAS, 0, 0, 13},
+          {ETIQUETA_CONTROL, MENU_DATOS_ENERGIAS, 0, 0, 14},
+          {ETIQUETA_CONTROL, MENU_DATOS_MAXIMOS, 0, 0, 15},
+          {ETIQUETA_CONTROL, MENU_DATOS_DEMANDA, 0, 0, 16},
+          {ETIQUETA_CONTROL, MENU_DATOS_ARMONICOS, 0, 0, 17},
+          {ETIQUETA_CONTROL, MENU_DATOS_COSTES, 0, 0, 18},
+          {ETIQUETA_CONTROL, MENU_DATOS_ENERGIA_TIEMPO, 0, 0, 19},
+          {ETIQUETA_CONTROL, MENU_DATOS_EMISIONES, 0, 0, 20}}},
+        {2, &panel_medidas, 21,
+         {{ETIQUETA_CONTROL, MEDIDAS_TENSIONES, 0, 0, 22},
+          {ETIQUETA_CONTROL, MEDIDAS_CORRIENTES, 0, 0, 23},
+          {ETIQUETA_CONTROL, MEDIDAS_MEDIAS, 0, 0, 24},
+          {ETIQUETA_CONTROL, MEDIDAS_POTENCIAS, 0, 0, 25}}},
         {3, &panel_energias, 26, {}},
         {4, &panel_demanda, 41, {}},
         {5, &panel_maximos, 47, {}},

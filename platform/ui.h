@@ -221,6 +221,10 @@ void process_draw_events();
 // True while a program callback is running.
 bool in_callback();
 
+// Runs `fn` from the event loop after `seconds`, like a callback: it waits for any link
+// wait or running callback to end first.
+void call_later(double seconds, std::function<void()> fn);
+
 // --- Acting as the user (tests, the gallery) ---
 // Commits a control as the user would: a button is clicked, a check box or switch
 // flipped, any other control commits its current value. Goes through the same queue as

@@ -53,6 +53,25 @@ std::vector<Vista> vistas(uint16_t puerto_medidor) {
              return panel_acerca_de;
          },
          [](int p) { ui::user_close(p); }},
+        {"data-menu",
+         [] {
+             ui::user_commit(panel_principal, MAIN_CONSULTA);
+             esperar(0.2);
+             return panel_menu_datos;
+         },
+         nullptr},
+        {"measurements",
+         [] {
+             ui::user_commit(panel_menu_datos, MENU_DATOS_MEDIDAS);
+             esperar(2.5);
+             return panel_medidas;
+         },
+         [](int p) {
+             ui::user_commit(p, MEDIDAS_SALIR);
+             esperar(0.2);
+             ui::user_commit(panel_menu_datos, MENU_DATOS_SALIR);
+             esperar(0.2);
+         }},
         // Each new panel: open it through its buttons, as the user would, and leave it.
     };
 }

@@ -1,0 +1,32 @@
+// Command-line options of the program: initial values for the connection controls
+// (without options the resource file's values stand) and the steps of the demo.
+//
+//   ZENT4 [--port N | --device PATH] [--baud B] [--mode M] [--address A]
+//         [--ip ADDRESS] [--tcp-port P] [--connect] [--measurements] [--screenshots DIR]
+#pragma once
+
+#include <string>
+
+struct Opciones_Programa {
+    int puerto = 0;           // 0: as the resource file says
+    std::string dispositivo;  // a serial device by path (a pseudo-terminal, /dev/ttyUSB0)
+    int velocidad = 0;
+    int modo = -1;
+    int direccion = 0;
+    std::string ip;
+    bool hay_ip = false;
+    int tcp_puerto = 0;
+    bool conectar = false;
+    bool medidas = false;
+    std::string capturas;     // folder for the demo's pictures; the program ends after them
+};
+
+extern Opciones_Programa Opciones;
+
+// Reads the options; false (after a message on stderr) when they are wrong or --help.
+bool Leer_Opciones(int argc, char *argv[], int *codigo_salida);
+// Sets the main panel's connection controls from the options (after the port list is built).
+void Aplicar_Opciones_Controles(int panel);
+// Schedules what the options ask for once the event loop runs: connecting, opening the
+// measurements panel, taking the pictures.
+void Programar_Pasos_Demo();
