@@ -1,0 +1,343 @@
+// The connect switch against the simulated meter: identification, the state of the main
+// panel's controls, the failure pop-ups, and the access and record routines on the wire.
+#include "tests/app/entorno.h"
+
+#include <cstring>
+
+#include "ZENT4_uir.h"
+#include "app/conexion.h"
+#include "app/reloj.h"
+#include "lang/mensajes.h"
+#include "lang/paneles.h"
+#include "link/conexion.h"
+#include "link/identificacion.h"
+#include "link/motor.h"
+#include "link/protocolo.h"
+#include "link/tramas.h"
+#include "platform/port_names.h"
+
+using namespace ui;
+
+namespace {
+
+const int Botones[] = {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS, MAIN_SALIDAS, MAIN_REGISTRADOR};
+const int Ajustes[] = {MAIN_PUERTO, MAIN_VELOCIDAD, MAIN_FORMATO, MAIN_DIRECCION, MAIN_IP, MAIN_PUERTO_TCP};
+
+// A loopback port nobody listens on.
+uint16_t Puerto_Libre()
+{
+    meter::Simulator s;
+    return s.listen_tcp(0, true);
+}
+
+} // namespace
+
+class Conexion : public Entorno_App {
+protected:
+    void SetUp() override
+    {
+        Entorno_App::SetUp();
+        ASSERT_EQ(Arrancar(), 0);
+    }
+
+    uint16_t Iniciar_Medidor(const std::string &nombre = "ZENT4-EXT", char tipo = '3')
+    {
+        meter::Options o;
+        o.name = nombre;
+        o.type = tipo;
+        o.history = false;
+        medidor = std::make_unique<meter::Simulator>(o);
+        uint16_t puerto = medidor->listen_tcp(0, true); // RTU frames: any TCP port but 502
+        medidor->start();
+        return puerto;
+    }
+
+    void Elegir_TCP(const char *ip, int puerto)
+    {
+        set_int(panel_principal, MAIN_PUERTO, PUERTO_TCP_IP);
+        set_text(panel_principal, MAIN_IP, ip);
+        set_int(panel_principal, MAIN_PUERTO_TCP, puerto);
+        set_int(panel_principal, MAIN_DIRECCION, 1);
+    }
+
+    void Interruptor(int encendido)
+    {
+        set_int(panel_principal, MAIN_CONECTAR, encendido);
+        ZENT4_Seleccionar_Puerto(panel_principal, MAIN_CONECTAR, EVENT_COMMIT, nullptr, 0, 0);
+    }
+
+    int Valor(int control)
+    {
+        int v = -1;
+        get_int(panel_principal, control, &v);
+        return v;
+    }
+
+    std::string Modelo()
+    {
+        std::string t;
+        get_text(panel_principal, MAIN_MODELO, &t);
+        return t;
+    }
+
+    void Esperar_Desconectado()
+    {
+        EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
+        for (int b : Botones)
+            EXPECT_TRUE(dimmed(panel_principal, b)) << b;
+        for (int a : {MAIN_PUERTO, MAIN_VELOCIDAD, MAIN_FORMATO, MAIN_DIRECCION})
+            EXPECT_FALSE(dimmed(panel_principal, a)) << a;
+    }
+
+    std::vector<std::pair<std::string, std::string>> Popups()
+    {
+        std::vector<std::pair<std::string, std::string>> v;
+        for (const auto &p : popups)
+            v.emplace_back(p.title, p.message);
+        return v;
+    }
+};
+
+TEST_F(Conexion, IdentifiesEachModelAndRestrictsThePlainOnes)
+{
+    struct Caso {
+        const char *nombre;
+        char tipo;
+        const char *mostrado;
+        bool restringido;
+        int sufijo;
+    } casos[] = {
+        {"ZENT4", '1', "ZENT4", true, 0},
+        {"ZENT4-TCP", '2', "ZENT4-TCP", true, 1},
+        {"ZENT4-EXT", '3', "ZENT4-EXT", false, 1},
+        {"ACME-METER", '4', "", false, 0}, // four of the product's letters: not recognised
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        uint16_t puerto = Iniciar_Medidor(c.nombre, c.tipo);
+        Elegir_TCP("127.0.0.1", puerto);
+        Interruptor(1);
+
+        EXPECT_TRUE(popups.empty());
+        EXPECT_EQ(Valor(MAIN_CONECTAR), 1);
+        EXPECT_EQ(Modelo(), c.mostrado);
+        EXPECT_STREQ(Nombre_Equipo, c.mostrado);
+        EXPECT_EQ(Tipo_Equipo, c.tipo);
+        EXPECT_EQ(Equipo_Con_Sufijo, c.sufijo);
+        EXPECT_EQ(Puerto, PUERTO_TCP_IP);
+        EXPECT_STREQ(IP, "127.0.0.1");
+        EXPECT_EQ(TCP_Puerto, puerto);
+        for (int a : Ajustes)
+            EXPECT_TRUE(dimmed(panel_principal, a)) << a;
+        for (int b : Botones)
+            EXPECT_EQ(dimmed(panel_principal, b), b == MAIN_SALIDAS && c.restringido) << b;
+
+        // Switching off unlocks the settings, locks the functions and clears the name.
+        Interruptor(0);
+        Esperar_Desconectado();
+        EXPECT_FALSE(dimmed(panel_principal, MAIN_IP));
+        EXPECT_EQ(Modelo(), "");
+        EXPECT_EQ(Equipo_Con_Sufijo, 0);
+        EXPECT_TRUE(popups.empty());
+    }
+}
+
+TEST_F(Conexion, AMeterAnsweringOnlyTheShortReadIsPresent)
+{
+    uint16_t puerto = Iniciar_Medidor("ZENT4-EXT", '3');
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    excepcion.count = 1; // the identification text read is refused, the rest answered
+    medidor->set_fault(excepcion);
+    Elegir_TCP("127.0.0.1", puerto);
+    Interruptor(1);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 1);
+    EXPECT_FALSE(dimmed(panel_principal, MAIN_CONSULTA));
+    EXPECT_EQ(Equipo_Con_Sufijo, 0);
+    EXPECT_EQ(Modelo(), "ZENT4-EXT");
+}
+
+TEST_F(Conexion, ASilentMeterLeavesTheLinkOpenAndTheButtonsLocked)
+{
+    uint16_t puerto = Iniciar_Medidor();
+    meter::FaultPlan silencio;
+    silencio.kind = meter::Fault::Silent;
+    medidor->set_fault(silencio);
+    Elegir_TCP("127.0.0.1", puerto);
+    Interruptor(1);
+    EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, std::string>>{{Mensaje(195), Mensaje(198)}}));
+    Esperar_Desconectado();
+    EXPECT_EQ(Modelo(), "");
+    // The link stays open: once the meter answers again, a read goes through.
+    medidor->set_fault({});
+    EXPECT_EQ(Leer(), 1);
+}
+
+TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessages)
+{
+    struct Caso {
+        const char *ip;
+        int puerto;
+    } casos[] = {
+        {"127.0.0.1", Puerto_Libre()}, // refused
+        {"", 502},                     // no address
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ip);
+        popups.clear();
+        Elegir_TCP(c.ip, c.puerto);
+        Interruptor(1);
+        EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, std::string>>{{Mensaje(196), Mensaje(197)},
+                                                                              {Mensaje(195), Mensaje(198)}}));
+        Esperar_Desconectado();
+        EXPECT_EQ(Modelo(), "");
+    }
+    // With no address every transaction fails at once.
+    EXPECT_EQ(Leer(), -3);
+}
+
+TEST_F(Conexion, SerialLineOnAPseudoTerminal)
+{
+    Iniciar_Medidor("ZENT4", '1');
+    std::string ruta = medidor->open_pty();
+    int numero = platform::register_serial_device(ruta);
+    ASSERT_GT(numero, 0);
+    Preparar_Controles_Conexion(panel_principal);
+    set_int(panel_principal, MAIN_PUERTO, numero);
+    ASSERT_EQ(Valor(MAIN_PUERTO), numero);
+    ZENT4_Cambio_Puerto(panel_principal, MAIN_PUERTO, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_TRUE(dimmed(panel_principal, MAIN_IP)); // TCP fields mean nothing on a serial line
+    EXPECT_TRUE(dimmed(panel_principal, MAIN_PUERTO_TCP));
+    set_int(panel_principal, MAIN_VELOCIDAD, 19200);
+    set_int(panel_principal, MAIN_FORMATO, 3);
+    Interruptor(1);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 1);
+    EXPECT_EQ(Modelo(), "ZENT4");
+    EXPECT_TRUE(dimmed(panel_principal, MAIN_SALIDAS));
+    EXPECT_EQ(Puerto, numero);
+    EXPECT_EQ(Velocidad, 19200);
+    EXPECT_EQ(Bits, 8);
+    EXPECT_EQ(Paridad, 0);
+    EXPECT_EQ(Stops, 2);
+    EXPECT_EQ(TCP_Puerto, 0);
+    EXPECT_STREQ(IP, "");
+    Interruptor(0);
+    Esperar_Desconectado();
+    platform::unregister_serial_device(numero);
+}
+
+TEST_F(Conexion, ASerialPortThatCannotBeOpenedSaysWhy)
+{
+    int numero = platform::register_serial_device("/dev/zent4-no-such-device");
+    ASSERT_GT(numero, 0);
+    Preparar_Controles_Conexion(panel_principal);
+    set_int(panel_principal, MAIN_PUERTO, numero);
+    Interruptor(1);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(195));
+    EXPECT_NE(popups[0].message.find("no such port"), std::string::npos) << popups[0].message;
+    Esperar_Desconectado();
+    platform::unregister_serial_device(numero);
+}
+
+TEST_F(Conexion, AccessCommandCarriesTheCodeJustRead)
+{
+    uint16_t puerto = Iniciar_Medidor();
+    medidor->set_register(2059, 0x04D2);
+    Elegir_TCP("127.0.0.1", puerto);
+    Interruptor(1);
+    ASSERT_EQ(Valor(MAIN_CONECTAR), 1);
+
+    EXPECT_EQ(Enviar_Comando_Acceso(QUOR_CMD_BORRAR_EVENTOS), 1);
+    std::vector<uint8_t> trama = {1, 0x0E, QUOR_GUARDA_1, QUOR_GUARDA_2, 0x04, 0xD2, 7, QUOR_CIERRE, 0, 0};
+    Quor_CalculoCRC_2(trama.data(), 8);
+    EXPECT_EQ(medidor->last_request(), trama);
+
+    // The code read fails: the command goes with 0xFFFF, which the meter refuses.
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    excepcion.count = 1;
+    medidor->set_fault(excepcion);
+    EXPECT_EQ(Leer_Clave_Acceso(), -1);
+    medidor->set_fault(excepcion);
+    EXPECT_EQ(Enviar_Comando_Acceso(QUOR_CMD_BORRAR_EVENTOS), -3);
+    std::vector<uint8_t> rechazada = medidor->last_request();
+    ASSERT_EQ(rechazada.size(), 10u);
+    EXPECT_EQ(rechazada[4], 0xFF);
+    EXPECT_EQ(rechazada[5], 0xFF);
+}
+
+TEST_F(Conexion, EventRecordReadsInBothLayouts)
+{
+    struct Caso {
+        char tipo;
+        int posicion, area, registros;
+        std::vector<uint8_t> direccion; // request bytes 6 to 9
+    } casos[] = {
+        {'1', 100, 3, 13, {0x00, 0x03, 0x00, 0x64}},      // month area, then slot
+        {'3', 0x000105, 7, 38, {0x00, 0x01, 0x05, 0x26}}, // 24-bit index, then the count
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        uint16_t puerto = Iniciar_Medidor("ZENT4-EXT", c.tipo);
+        Elegir_TCP("127.0.0.1", puerto);
+        Interruptor(1);
+        ASSERT_EQ(Tipo_Equipo, c.tipo);
+        unsigned char destino[80];
+        std::memset(destino, 0xAA, sizeof destino);
+        EXPECT_EQ(Leer_Registro_Evento(Puerto, Identidad, destino, c.posicion, c.area, c.registros, Telefono,
+                                       TCP_Puerto, IP),
+                  1);
+        std::vector<uint8_t> pregunta = medidor->last_request();
+        ASSERT_EQ(pregunta.size(), 12u);
+        EXPECT_EQ(std::vector<uint8_t>(pregunta.begin(), pregunta.begin() + 6),
+                  (std::vector<uint8_t>{1, 0x14, 7, 6, 0, 4}));
+        EXPECT_EQ(std::vector<uint8_t>(pregunta.begin() + 6, pregunta.begin() + 10), c.direccion);
+        // Exactly the record's bytes were copied.
+        EXPECT_EQ(destino[2 * c.registros], 0xAA);
+        Interruptor(0);
+    }
+}
+
+TEST_F(Conexion, MeterClockDecoding)
+{
+    uint16_t puerto = Iniciar_Medidor();
+    Elegir_TCP("127.0.0.1", puerto);
+    Interruptor(1);
+    medidor->freeze(true);
+    struct Caso {
+        uint16_t r0, r1, r2;
+        int anio, mes, dia, hora, minuto, segundo, semana;
+        const char *fecha, *hora_texto;
+    } casos[] = {
+        {0x1803, 0x050E, 0x1E00, 2024, 3, 5, 14, 30, 0, 2, "05/03/2024", "14:30:00"},
+        {0x0001, 0x0100, 0x0000, 2000, 1, 1, 0, 0, 0, 6, "01/01/2000", "00:00:00"},
+        {0x1A0C, 0x1F17, 0x3B3B, 2026, 12, 31, 23, 59, 59, 4, "31/12/2026", "23:59:59"},
+    };
+    for (const Caso &c : casos) {
+        medidor->set_register(2044, c.r0);
+        medidor->set_register(2045, c.r1);
+        medidor->set_register(2046, c.r2);
+        Fecha_Hora r{};
+        ASSERT_EQ(Leer_Reloj_Equipo(&r), 1);
+        EXPECT_EQ(r.anio, c.anio);
+        EXPECT_EQ(r.mes, c.mes);
+        EXPECT_EQ(r.dia, c.dia);
+        EXPECT_EQ(r.hora, c.hora);
+        EXPECT_EQ(r.minuto, c.minuto);
+        EXPECT_EQ(r.segundo, c.segundo);
+        EXPECT_EQ(r.dia_semana, c.semana);
+        EXPECT_STREQ(r.texto_fecha, c.fecha);
+        EXPECT_STREQ(r.texto_hora_completa, c.hora_texto);
+    }
+    // A meter that does not answer leaves the record untouched.
+    meter::FaultPlan silencio;
+    silencio.kind = meter::Fault::Silent;
+    medidor->set_fault(silencio);
+    Fecha_Hora r{};
+    r.anio = 1999;
+    EXPECT_EQ(Leer_Reloj_Equipo(&r), 0);
+    EXPECT_EQ(r.anio, 1999);
+}
