@@ -194,8 +194,9 @@ TEST_F(Medidas, PlainModelsLoseTheEmissionsButton)
         SCOPED_TRACE(c.nombre);
         Conectar_Medidor(c.nombre);
         ZENT4_MenuConsultaDatos(panel_principal, MAIN_CONSULTA, EVENT_COMMIT, nullptr, 0, 0);
-        if (c.atenuado)
+        if (c.atenuado) {
             EXPECT_TRUE(dimmed(panel_menu_datos, MENU_DATOS_EMISIONES));
+        }
         // Until the emissions panel exists its button starts dimmed: free it to see what
         // the restriction does on its own.
         set_dimmed(panel_menu_datos, MENU_DATOS_EMISIONES, false);
