@@ -7,8 +7,10 @@
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
+#include "lang/idioma.h"
 #include "lang/paneles.h"
 #include "platform/port_names.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 
 Opciones_Programa Opciones;
@@ -24,6 +26,8 @@ const char *USO =
     "  --address A       the meter's Modbus address, 1..247\n"
     "  --ip ADDRESS      the meter's IP address (TCP/IP)\n"
     "  --tcp-port P      the meter's TCP port (502: Modbus/TCP; any other: RTU frames)\n"
+    "  --language N      choose language N of language.ini (1 Spanish, 2 English, 3 German,\n"
+    "                    4 Portuguese, 5 Italian) and keep it, as the language selector does\n"
     "  --connect         switch the link on at start\n"
     "  --measurements    then open the measurements panel\n"
     "  --screenshots DIR save pictures of the main and measurements panels into DIR, then end\n"
@@ -85,6 +89,8 @@ bool Leer_Opciones(int argc, char *argv[], int *codigo_salida)
             bien = Opciones.ip.size() <= 15;
         } else if (o == "--tcp-port") {
             bien = Numero(valor, 1, 65535, &Opciones.tcp_puerto);
+        } else if (o == "--language") {
+            bien = Numero(valor, 1, 999, &Opciones.idioma);
         } else if (o == "--screenshots") {
             Opciones.capturas = valor;
         } else {
@@ -98,6 +104,12 @@ bool Leer_Opciones(int argc, char *argv[], int *codigo_salida)
         ++i;
     }
     return true;
+}
+
+void Guardar_Idioma_Opciones()
+{
+    if (Opciones.idioma > 0)
+        platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, std::to_string(Opciones.idioma));
 }
 
 void Aplicar_Opciones_Controles(int panel)

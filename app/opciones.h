@@ -2,7 +2,8 @@
 // (without options the resource file's values stand) and the steps of the demo.
 //
 //   ZENT4 [--port N | --device PATH] [--baud B] [--mode M] [--address A]
-//         [--ip ADDRESS] [--tcp-port P] [--connect] [--measurements] [--screenshots DIR]
+//         [--ip ADDRESS] [--tcp-port P] [--language N] [--connect] [--measurements]
+//         [--screenshots DIR]
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct Opciones_Programa {
     std::string ip;
     bool hay_ip = false;
     int tcp_puerto = 0;
+    int idioma = 0;           // stored as the chosen language, as the selector does
     bool conectar = false;
     bool medidas = false;
     std::string capturas;     // folder for the demo's pictures; the program ends after them
@@ -25,6 +27,8 @@ extern Opciones_Programa Opciones;
 
 // Reads the options; false (after a message on stderr) when they are wrong or --help.
 bool Leer_Opciones(int argc, char *argv[], int *codigo_salida);
+// Stores the language the options name (before start-up reads it).
+void Guardar_Idioma_Opciones();
 // Sets the main panel's connection controls from the options (after the port list is built).
 void Aplicar_Opciones_Controles(int panel);
 // Schedules what the options ask for once the event loop runs: connecting, opening the

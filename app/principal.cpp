@@ -53,6 +53,7 @@ int ZENT4_Principal(int argc, char *argv[]) {
     int codigo = 0;
     if (!Leer_Opciones(argc, argv, &codigo))
         return codigo;
+    Guardar_Idioma_Opciones();
     if (Arranque_Programa(argc, argv) < 0)
         return -1;
     Programar_Pasos_Demo();
