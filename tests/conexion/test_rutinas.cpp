@@ -73,3 +73,13 @@ TEST(RegistrosPorEvento, ByType)
         EXPECT_EQ(Registros_Por_Evento(), c.registros) << c.tipo;
     }
 }
+
+TEST(LeerRegistroEvento, ARecordTooLongForTheReplyBufferIsNotAskedFor)
+{
+    // No link is open: a request that went out would fail with -1 at the write.
+    Tipo_Equipo = '3';
+    unsigned char destino[512];
+    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, 200, "", 0, ""), -2);
+    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, -1, "", 0, ""), -2);
+    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, 38, "", 0, ""), -1);
+}
