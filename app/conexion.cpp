@@ -56,13 +56,6 @@ void Formato_Serie(int modo)
     }
 }
 
-int Leer_Identificacion(int registro, int cantidad)
-{
-    Quor_Comando_Lectura(Identidad, 3, registro, cantidad, Trama_Pregunta);
-    return Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 2 * cantidad, 0, Telefono,
-                                  TCP_Puerto, IP);
-}
-
 } // namespace
 
 void Aplicar_Conexion(int panel)
@@ -119,8 +112,8 @@ void Identificar_Equipo(int panel)
     ui::get_int(panel, MAIN_CONECTAR, &estaba_encendido);
     ui::set_int(panel, MAIN_CONECTAR, 0);
 
-    bool respuesta_larga = Leer_Identificacion(0xFFE0, 16) == 1;
-    if (!respuesta_larga && Leer_Identificacion(2054, 2) != 1) {
+    bool respuesta_larga = Leer_Registros_Equipo(0xFFE0, 16) == 1;
+    if (!respuesta_larga && Leer_Registros_Equipo(2054, 2) != 1) {
         if (estaba_encendido)
             ui::message_popup(Mensaje(195), Mensaje(198));
         Ajustar_Campos_TCP(panel);

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "link/conexion.h"
-#include "link/motor.h"
+#include "link/identificacion.h"
 #include "link/tramas.h"
 
 const char *Texto_Dos_Cifras(int valor)
@@ -73,8 +72,7 @@ void Leer_Reloj_PC(Fecha_Hora *registro)
 
 int Leer_Reloj_Equipo(Fecha_Hora *registro)
 {
-    Quor_Comando_Lectura(Identidad, 3, 2044, 3, Trama_Pregunta);
-    if (Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 6, 0, Telefono, TCP_Puerto, IP) != 1)
+    if (Leer_Registros_Equipo(2044, 3) != 1)
         return 0;
     const unsigned char *d = Trama_Respuesta + 3;
     registro->anio = d[0] + 2000;

@@ -28,6 +28,13 @@ bool Letra_Del_Producto(unsigned char c)
 
 } // namespace
 
+int Leer_Registros_Equipo(int registro, int cantidad)
+{
+    Quor_Comando_Lectura(Identidad, 3, registro, cantidad, Trama_Pregunta);
+    return Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 2 * cantidad, 0, Telefono,
+                                  TCP_Puerto, IP);
+}
+
 int Leer_Nombre_Equipo()
 {
     Nombre_Equipo[0] = '\0';
@@ -69,9 +76,7 @@ int Registros_Por_Evento()
 
 int Leer_Clave_Acceso()
 {
-    Quor_Comando_Lectura(Identidad, 3, 2059, 1, Trama_Pregunta);
-    if (Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 2, 0, Telefono, TCP_Puerto,
-                               IP) != 1)
+    if (Leer_Registros_Equipo(2059, 1) != 1)
         return -1;
     return Leer_Registro_16(Trama_Respuesta + 3, 0);
 }

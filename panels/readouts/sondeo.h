@@ -1,7 +1,8 @@
 // How every polling panel reads the meter once a second.
 //
 // A tick first stops the panel's timer, so no tick falls due during the read; it reads
-// one block (or a short fixed series of blocks) with function 3 into the shared buffers.
+// one block (or a short fixed series of blocks: further blocks with Leer_Registros_Equipo)
+// with function 3 into the shared buffers.
 // On any failure it returns with the timer left off: the panel keeps its last values and
 // stays frozen until it is reopened. On success it writes the values, then restarts the
 // interval count and turns the timer on again:
@@ -18,7 +19,5 @@
 // Stops the timer and reads `cantidad` registers from `registro` (function 3, request in
 // Trama_Pregunta, reply in Trama_Respuesta). Returns the transaction's result (1 = read).
 int Sondeo_Ciclo(int panel, int temporizador, int registro, int cantidad);
-// A further block of the same cycle (the timer is already off).
-int Sondeo_Leer_Bloque(int registro, int cantidad);
 // Ends a good cycle: the next interval counts from now.
 void Sondeo_Reanudar(int panel, int temporizador);
