@@ -6,9 +6,13 @@
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
 
-void Pantalla_HELP(int menuBar, int, void *, int panel) { Visualiza_Pantalla_AcercaDe(menuBar, panel); }
+void Pantalla_HELP(int menuBar, int, void *, int panel)
+{
+    Visualiza_Pantalla_AcercaDe(menuBar, panel);
+}
 
-void Visualiza_Pantalla_AcercaDe(int, int panel_padre) {
+void Visualiza_Pantalla_AcercaDe(int, int panel_padre)
+{
     int panel = ui::load_panel(panel_padre, FICHERO_UIR, ABOUT);
     if (panel < 0)
         return;
@@ -20,7 +24,8 @@ void Visualiza_Pantalla_AcercaDe(int, int panel_padre) {
     CargaTextosIdiomas(panel, 22);
 }
 
-int Terminar_Help(int panel, int, int event, void *, int, int) {
+int Terminar_Help(int panel, int, int event, void *, int, int)
+{
     if (event != ui::EVENT_CLOSE)
         return 0;
     // A closed About panel is released; the next Help loads a new one.

@@ -7,8 +7,7 @@ void Pantalla_HELP(int menuBar, int menuItem, void *callbackData, int panel);
 // pop-up and labels it (its title follows the language). `menuBar` is not used.
 void Visualiza_Pantalla_AcercaDe(int menuBar, int panel_padre);
 // The About panel's callback: its close box removes the pop-up.
-int Terminar_Help(int panel, int control, int event, void *callbackData, int eventData1,
-                  int eventData2);
+int Terminar_Help(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 
 // The fixed texts of the About panel.
 constexpr const char *ACERCA_PRODUCTO = "ZENT4";

@@ -12,11 +12,15 @@
 namespace {
 
 // Stand-in for a callback whose panel is not built yet: the control does nothing.
-int Sin_Implementar(int, int, int, void *, int, int) { return 0; }
+int Sin_Implementar(int, int, int, void *, int, int)
+{
+    return 0;
+}
 
 } // namespace
 
-void Registrar_Callbacks() {
+void Registrar_Callbacks()
+{
     // Main panel and About.
     ui::register_callback("panelCB", panelCB);
     ui::register_callback("QuitCallback", QuitCallback);
@@ -38,7 +42,8 @@ void Registrar_Callbacks() {
     Registrar_Callbacks_Idioma();
 
     // ---- Not built yet: each line goes when its callback exists. ----
-    for (const char *nombre : {"ZENT4_Config", "ZENT4_Tarifas", "ZENT4_Config_salidas", "ZENT4_Registrador"}) {
+    for (const char *nombre :
+         {"ZENT4_Config", "ZENT4_Tarifas", "ZENT4_Config_salidas", "ZENT4_Registrador"}) {
         if (!ui::find_callback(nombre))
             ui::register_callback(nombre, Sin_Implementar);
     }

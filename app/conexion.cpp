@@ -18,8 +18,8 @@ namespace {
 
 const int Botones_Funcion[] = {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS, MAIN_SALIDAS,
                                MAIN_REGISTRADOR};
-const int Controles_Ajustes[] = {MAIN_FORMATO, MAIN_VELOCIDAD, MAIN_PUERTO, MAIN_DIRECCION, MAIN_IP,
-                                 MAIN_PUERTO_TCP};
+const int Controles_Ajustes[] = {MAIN_FORMATO,   MAIN_VELOCIDAD, MAIN_PUERTO,
+                                 MAIN_DIRECCION, MAIN_IP,        MAIN_PUERTO_TCP};
 
 void Atenuar_Botones_Funcion(int panel, bool atenuar)
 {
@@ -48,11 +48,28 @@ void Ajustar_Campos_TCP(int panel)
 void Formato_Serie(int modo)
 {
     switch (modo) {
-    case 0: Bits = 8; Paridad = 0; Stops = 1; break;
-    case 1: Bits = 8; Paridad = 1; Stops = 1; break;
-    case 2: Bits = 8; Paridad = 2; Stops = 1; break;
-    case 3: Bits = 8; Paridad = 0; Stops = 2; break;
-    default: break; // any other format leaves the frame settings as they were
+    case 0:
+        Bits = 8;
+        Paridad = 0;
+        Stops = 1;
+        break;
+    case 1:
+        Bits = 8;
+        Paridad = 1;
+        Stops = 1;
+        break;
+    case 2:
+        Bits = 8;
+        Paridad = 2;
+        Stops = 1;
+        break;
+    case 3:
+        Bits = 8;
+        Paridad = 0;
+        Stops = 2;
+        break;
+    default:
+        break; // any other format leaves the frame settings as they were
     }
 }
 

@@ -1,3 +1,6 @@
 #include "app/principal.h"
 
-int main(int argc, char *argv[]) { return ZENT4_Principal(argc, argv); }
+int main(int argc, char *argv[])
+{
+    return ZENT4_Principal(argc, argv);
+}

@@ -6,7 +6,8 @@
 
 namespace {
 
-int Cargar(int desde, int id_panel, int *destino, bool ocultar) {
+int Cargar(int desde, int id_panel, int *destino, bool ocultar)
+{
     panel_llamante = desde;
     if (ocultar)
         ui::hide_panel(desde);
@@ -22,18 +23,24 @@ int Cargar(int desde, int id_panel, int *destino, bool ocultar) {
 
 } // namespace
 
-int Abrir_Panel(int desde, int id_panel, int *destino) { return Cargar(desde, id_panel, destino, true); }
+int Abrir_Panel(int desde, int id_panel, int *destino)
+{
+    return Cargar(desde, id_panel, destino, true);
+}
 
-int Abrir_Panel_Encima(int desde, int id_panel, int *destino) {
+int Abrir_Panel_Encima(int desde, int id_panel, int *destino)
+{
     return Cargar(desde, id_panel, destino, false);
 }
 
-void Arrancar_Temporizador(int panel, int temporizador, double segundos) {
+void Arrancar_Temporizador(int panel, int temporizador, double segundos)
+{
     ui::set_timer_interval(panel, temporizador, segundos);
     ui::set_timer_enabled(panel, temporizador, true);
 }
 
-void Cerrar_Panel(int *panel, int temporizador, int volver_a) {
+void Cerrar_Panel(int *panel, int temporizador, int volver_a)
+{
     if (temporizador != 0)
         ui::set_timer_enabled(*panel, temporizador, false);
     ui::discard_panel(*panel);

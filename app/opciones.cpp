@@ -17,21 +17,20 @@ Opciones_Programa Opciones;
 
 namespace {
 
-const char *USO =
-    "usage: ZENT4 [options]\n"
-    "  --port N          serial port number 1..98, or 99 for TCP/IP\n"
-    "  --device PATH     a serial device by path (e.g. a pseudo-terminal)\n"
-    "  --baud B          baud rate\n"
-    "  --mode M          frame format: 0 8N1, 1 8O1, 2 8E1, 3 8N2\n"
-    "  --address A       the meter's Modbus address, 1..247\n"
-    "  --ip ADDRESS      the meter's IP address (TCP/IP)\n"
-    "  --tcp-port P      the meter's TCP port (502: Modbus/TCP; any other: RTU frames)\n"
-    "  --language N      choose language N of language.ini (1 Spanish, 2 English, 3 German,\n"
-    "                    4 Portuguese, 5 Italian) and keep it, as the language selector does\n"
-    "  --connect         switch the link on at start\n"
-    "  --measurements    then open the measurements panel\n"
-    "  --screenshots DIR save pictures of the main and measurements panels into DIR, then end\n"
-    "Without options the connection controls start as the resource file sets them.\n";
+const char *USO = "usage: ZENT4 [options]\n"
+                  "  --port N          serial port number 1..98, or 99 for TCP/IP\n"
+                  "  --device PATH     a serial device by path (e.g. a pseudo-terminal)\n"
+                  "  --baud B          baud rate\n"
+                  "  --mode M          frame format: 0 8N1, 1 8O1, 2 8E1, 3 8N2\n"
+                  "  --address A       the meter's Modbus address, 1..247\n"
+                  "  --ip ADDRESS      the meter's IP address (TCP/IP)\n"
+                  "  --tcp-port P      the meter's TCP port (502: Modbus/TCP; any other: RTU frames)\n"
+                  "  --language N      choose language N of language.ini (1 Spanish, 2 English, 3 German,\n"
+                  "                    4 Portuguese, 5 Italian) and keep it, as the language selector does\n"
+                  "  --connect         switch the link on at start\n"
+                  "  --measurements    then open the measurements panel\n"
+                  "  --screenshots DIR save pictures of the main and measurements panels into DIR, then end\n"
+                  "Without options the connection controls start as the resource file sets them.\n";
 
 bool Numero(const char *texto, int minimo, int maximo, int *valor)
 {

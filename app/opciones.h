@@ -9,18 +9,18 @@
 #include <string>
 
 struct Opciones_Programa {
-    int puerto = 0;           // 0: as the resource file says
-    std::string dispositivo;  // a serial device by path (a pseudo-terminal, /dev/ttyUSB0)
+    int puerto = 0;          // 0: as the resource file says
+    std::string dispositivo; // a serial device by path (a pseudo-terminal, /dev/ttyUSB0)
     int velocidad = 0;
     int modo = -1;
     int direccion = 0;
     std::string ip;
     bool hay_ip = false;
     int tcp_puerto = 0;
-    int idioma = 0;           // stored as the chosen language, as the selector does
+    int idioma = 0; // stored as the chosen language, as the selector does
     bool conectar = false;
     bool medidas = false;
-    std::string capturas;     // folder for the demo's pictures; the program ends after them
+    std::string capturas; // folder for the demo's pictures; the program ends after them
 };
 
 extern Opciones_Programa Opciones;

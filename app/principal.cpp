@@ -13,7 +13,8 @@
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
 
-int Arranque_Programa(int argc, char *argv[]) {
+int Arranque_Programa(int argc, char *argv[])
+{
     if (ui::init(argc, argv) < 0)
         return -1;
     Registrar_Callbacks();
@@ -40,7 +41,8 @@ int Arranque_Programa(int argc, char *argv[]) {
     return 0;
 }
 
-void Cierre_Programa() {
+void Cierre_Programa()
+{
     // The result does not matter: closing a port that was never opened is harmless.
     Quor_Cerrar_Puerto(Puerto);
     ui::discard_panel(panel_principal);
@@ -49,7 +51,8 @@ void Cierre_Programa() {
     Quor_Quitar_Icono_Comunicaciones();
 }
 
-int ZENT4_Principal(int argc, char *argv[]) {
+int ZENT4_Principal(int argc, char *argv[])
+{
     int codigo = 0;
     if (!Leer_Opciones(argc, argv, &codigo))
         return codigo;
@@ -62,27 +65,30 @@ int ZENT4_Principal(int argc, char *argv[]) {
     return 0;
 }
 
-int panelCB(int, int, int event, void *, int, int) {
+int panelCB(int, int, int event, void *, int, int)
+{
     if (event == ui::EVENT_CLOSE)
         ui::quit_user_interface(0);
     return 0;
 }
 
-int QuitCallback(int, int, int event, void *, int, int) {
+int QuitCallback(int, int, int event, void *, int, int)
+{
     if (event == ui::EVENT_COMMIT)
         ui::quit_user_interface(0);
     return 0;
 }
 
-void CargaInicialTextosIdiomas(int panel) {
+void CargaInicialTextosIdiomas(int panel)
+{
     if (panel <= 0 || panel != panel_principal)
         return;
     struct {
         int control;
         int entrada;
     } const textos[] = {
-        {MAIN_CONFIGURACION, 0}, {MAIN_CONSULTA, 1}, {MAIN_TARIFAS, 2},   {MAIN_SALIDAS, 3},
-        {MAIN_REGISTRADOR, 4},   {MAIN_PUERTO, 5},   {MAIN_VELOCIDAD, 6}, {MAIN_FORMATO, 7},
+        {MAIN_CONFIGURACION, 0}, {MAIN_CONSULTA, 1}, {MAIN_TARIFAS, 2},     {MAIN_SALIDAS, 3},
+        {MAIN_REGISTRADOR, 4},   {MAIN_PUERTO, 5},   {MAIN_VELOCIDAD, 6},   {MAIN_FORMATO, 7},
         {MAIN_DIRECCION, 8},     {MAIN_IP, 9},       {MAIN_PUERTO_TCP, 10}, {MAIN_CONECTAR, 11},
     };
     for (const auto &t : textos)

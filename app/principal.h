@@ -15,10 +15,8 @@ int Arranque_Programa(int argc, char *argv[]);
 void Cierre_Programa();
 
 // The main panel's callback: its close box ends the event loop.
-int panelCB(int panel, int control, int event, void *callbackData, int eventData1,
-            int eventData2);
+int panelCB(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 // The exit button: a commit ends the event loop, without a question.
-int QuitCallback(int panel, int control, int event, void *callbackData, int eventData1,
-                 int eventData2);
+int QuitCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 // Labels the main panel (entries 0 to 11); does nothing for any other panel.
 void CargaInicialTextosIdiomas(int panel);

@@ -7,14 +7,14 @@ struct Fecha_Hora {
     int hora;
     int dia;
     int mes;
-    int anio;        // full year
-    int dia_semana;  // 0 Sunday .. 6 Saturday
+    int anio;       // full year
+    int dia_semana; // 0 Sunday .. 6 Saturday
     char texto_segundo[4];
     char texto_minuto[4];
     char texto_hora[4];
     char texto_dia[4];
     char texto_mes[4];
-    char texto_fecha[16]; // "05/03/2024"
+    char texto_fecha[16];         // "05/03/2024"
     char texto_hora_completa[16]; // "14:30:00"
 };
 

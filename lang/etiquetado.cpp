@@ -15,14 +15,17 @@ namespace {
 
 struct Etiquetado_Panel {
     int numero;
-    int *panel;  // the handle variable of the panel
-    int titulo;  // message-table entry of the title
+    int *panel; // the handle variable of the panel
+    int titulo; // message-table entry of the title
     std::vector<Elemento_Etiquetado> elementos;
 };
 
-const std::vector<Etiquetado_Panel> &Tabla_Etiquetado() {
+const std::vector<Etiquetado_Panel> &Tabla_Etiquetado()
+{
     static const std::vector<Etiquetado_Panel> tabla = {
-        {1, &panel_menu_datos, 12,
+        {1,
+         &panel_menu_datos,
+         12,
          {{ETIQUETA_CONTROL, MENU_DATOS_MEDIDAS, 0, 0, 13},
           {ETIQUETA_CONTROL, MENU_DATOS_ENERGIAS, 0, 0, 14},
           {ETIQUETA_CONTROL, MENU_DATOS_MAXIMOS, 0, 0, 15},
@@ -31,7 +34,9 @@ const std::vector<Etiquetado_Panel> &Tabla_Etiquetado() {
           {ETIQUETA_CONTROL, MENU_DATOS_COSTES, 0, 0, 18},
           {ETIQUETA_CONTROL, MENU_DATOS_ENERGIA_TIEMPO, 0, 0, 19},
           {ETIQUETA_CONTROL, MENU_DATOS_EMISIONES, 0, 0, 20}}},
-        {2, &panel_medidas, 21,
+        {2,
+         &panel_medidas,
+         21,
          {{ETIQUETA_CONTROL, MEDIDAS_TENSIONES, 0, 0, 22},
           {ETIQUETA_CONTROL, MEDIDAS_CORRIENTES, 0, 0, 23},
           {ETIQUETA_CONTROL, MEDIDAS_MEDIAS, 0, 0, 24},
@@ -60,7 +65,8 @@ const std::vector<Etiquetado_Panel> &Tabla_Etiquetado() {
     return tabla;
 }
 
-void Aplicar_Elemento(int panel, const Elemento_Etiquetado &e) {
+void Aplicar_Elemento(int panel, const Elemento_Etiquetado &e)
+{
     const char *texto = Mensaje(e.entrada);
     switch (e.tipo) {
     case ETIQUETA_CONTROL:
@@ -90,7 +96,8 @@ void Aplicar_Elemento(int panel, const Elemento_Etiquetado &e) {
 
 } // namespace
 
-void CargaTextosIdiomas(int panel, int numero) {
+void CargaTextosIdiomas(int panel, int numero)
+{
     for (const Etiquetado_Panel &p : Tabla_Etiquetado()) {
         if (p.numero != numero)
             continue;

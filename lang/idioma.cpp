@@ -21,11 +21,12 @@ int Boton_Salir_Idioma = 0;
 namespace {
 
 // Font values of our run-time, in the order they are cleared.
-const char *const Fuentes[] = {"MessageBoxFontName", "AppFontName", "DialogFontName",
-                               "MenuFontName", "EditorFontName"};
+const char *const Fuentes[] = {"MessageBoxFontName", "AppFontName", "DialogFontName", "MenuFontName",
+                               "EditorFontName"};
 
 // Section names of the language file, in file order (empty when it cannot be read).
-std::vector<std::string> Nombres_Secciones() {
+std::vector<std::string> Nombres_Secciones()
+{
     std::vector<std::string> nombres;
     platform::IniFile ini;
     if (!ini.read_file(Ruta_Fichero_Idiomas()))
@@ -38,7 +39,8 @@ std::vector<std::string> Nombres_Secciones() {
 // The stored number, read as the program always read it: its leading decimal digits
 // (with an optional sign); text that does not start with a number reads as 0, and a
 // number too large for an int reads as the largest one.
-bool Leer_Idioma_Guardado(int *numero) {
+bool Leer_Idioma_Guardado(int *numero)
+{
     std::string texto;
     if (!platform::settings_read(Clave_Idioma(), VALOR_IDIOMA, &texto))
         return false;
@@ -53,39 +55,43 @@ bool Leer_Idioma_Guardado(int *numero) {
     return true;
 }
 
-void Guardar_Idioma(int numero) {
+void Guardar_Idioma(int numero)
+{
     char texto[16];
     std::snprintf(texto, sizeof texto, "%i", numero);
     platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, texto); // a failed write is not reported
 }
 
-bool Fichero_Existe(const std::string &ruta) {
+bool Fichero_Existe(const std::string &ruta)
+{
     std::error_code error;
     return std::filesystem::is_regular_file(ruta, error);
 }
 
-void Aviso_Fichero_No_Encontrado(const std::string &ruta) {
+void Aviso_Fichero_No_Encontrado(const std::string &ruta)
+{
     std::string texto = "File not found : " + ruta;
     ui::set_mouse_cursor(ui::CURSOR_NORMAL);
     ui::message_popup("Error", texto.c_str());
 }
 
 // The selector's close box counts as Quit.
-int Cerrar_Selector(int panel, int control, int event, void *callbackData, int eventData1,
-                    int eventData2) {
+int Cerrar_Selector(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
+{
     if (event == ui::EVENT_CLOSE)
-        Salir_de_Instalacion(panel, control, ui::EVENT_COMMIT, callbackData, eventData1,
-                             eventData2);
+        Salir_de_Instalacion(panel, control, ui::EVENT_COMMIT, callbackData, eventData1, eventData2);
     return 0;
 }
 
 } // namespace
 
-std::string Clave_Idioma() {
+std::string Clave_Idioma()
+{
     return std::string("SOFTWARE\\") + NOMBRE_PROGRAMA_IDIOMA + "\\Language";
 }
 
-std::string Ruta_Fichero_Idiomas() {
+std::string Ruta_Fichero_Idiomas()
+{
 #ifdef _WIN32
     return ui::program_dir() + "\\language.ini";
 #else
@@ -93,10 +99,10 @@ std::string Ruta_Fichero_Idiomas() {
 #endif
 }
 
-bool Comprobar_Fuentes() {
+bool Comprobar_Fuentes()
+{
     std::string fuente;
-    if (!platform::settings_read(platform::kRunTimeFontKey, "DialogFontName", &fuente) ||
-        fuente.empty())
+    if (!platform::settings_read(platform::kRunTimeFontKey, "DialogFontName", &fuente) || fuente.empty())
         return true;
     for (const char *nombre : Fuentes)
         platform::settings_write(platform::kRunTimeFontKey, nombre, "");
@@ -104,13 +110,15 @@ bool Comprobar_Fuentes() {
     return false;
 }
 
-int Quor_NumeroDeIdiomas(int *count) {
+int Quor_NumeroDeIdiomas(int *count)
+{
     if (count)
         *count = static_cast<int>(Nombres_Secciones().size());
     return 0;
 }
 
-int Quor_ObtenerIdiomas(char *names) {
+int Quor_ObtenerIdiomas(char *names)
+{
     if (!names)
         return 0;
     std::vector<std::string> nombres = Nombres_Secciones();
@@ -121,7 +129,8 @@ int Quor_ObtenerIdiomas(char *names) {
     return 0;
 }
 
-int Quor_SeleccionarIdioma(int *choice) {
+int Quor_SeleccionarIdioma(int *choice)
+{
     // Every section is listed, in file order, each name cut to 99 characters; the list is
     // a drop-down, which fits the small panel whatever the number of languages.
     std::vector<std::string> nombres = Nombres_Secciones();
@@ -165,7 +174,8 @@ int Quor_SeleccionarIdioma(int *choice) {
     return elegido;
 }
 
-int AceptarIdioma(int panel, int control, int event, void *, int, int) {
+int AceptarIdioma(int panel, int control, int event, void *, int, int)
+{
     if (event != ui::EVENT_COMMIT)
         return 0;
     // With nothing to choose (a language file without sections) OK does nothing.
@@ -181,13 +191,15 @@ int AceptarIdioma(int panel, int control, int event, void *, int, int) {
     return 0;
 }
 
-int Salir_de_Instalacion(int, int, int event, void *, int, int) {
+int Salir_de_Instalacion(int, int, int event, void *, int, int)
+{
     if (event == ui::EVENT_COMMIT)
         ui::quit_user_interface(-1);
     return 0;
 }
 
-char **Quor_AsignarIdiomaNUEVO() {
+char **Quor_AsignarIdiomaNUEVO()
+{
     if (!Comprobar_Fuentes())
         return nullptr;
     std::string ruta = Ruta_Fichero_Idiomas();
@@ -207,7 +219,8 @@ char **Quor_AsignarIdiomaNUEVO() {
     return Leer_Textos_Idioma(ruta.c_str(), idioma);
 }
 
-void Cambiar_Idioma(int k) {
+void Cambiar_Idioma(int k)
+{
     if (!Comprobar_Fuentes())
         return;
     std::string ruta = Ruta_Fichero_Idiomas();
@@ -223,13 +236,29 @@ void Cambiar_Idioma(int k) {
     ui::message_popup("Advertencia!!!", "Reiniciar el programa para aplicar los cambios");
 }
 
-void ZENT4_Cambia_Idioma_ESP(int, int, void *, int) { Cambiar_Idioma(1); }
-void ZENT4_Cambia_Idioma_ENG(int, int, void *, int) { Cambiar_Idioma(2); }
-void ZENT4_Cambia_Idioma_ALE(int, int, void *, int) { Cambiar_Idioma(3); }
-void ZENT4_Cambia_Idioma_POR(int, int, void *, int) { Cambiar_Idioma(4); }
-void ZENT4_Cambia_Idioma_ITA(int, int, void *, int) { Cambiar_Idioma(5); }
+void ZENT4_Cambia_Idioma_ESP(int, int, void *, int)
+{
+    Cambiar_Idioma(1);
+}
+void ZENT4_Cambia_Idioma_ENG(int, int, void *, int)
+{
+    Cambiar_Idioma(2);
+}
+void ZENT4_Cambia_Idioma_ALE(int, int, void *, int)
+{
+    Cambiar_Idioma(3);
+}
+void ZENT4_Cambia_Idioma_POR(int, int, void *, int)
+{
+    Cambiar_Idioma(4);
+}
+void ZENT4_Cambia_Idioma_ITA(int, int, void *, int)
+{
+    Cambiar_Idioma(5);
+}
 
-void Registrar_Callbacks_Idioma() {
+void Registrar_Callbacks_Idioma()
+{
     ui::register_menu_callback("ZENT4_Cambia_Idioma_ESP", ZENT4_Cambia_Idioma_ESP);
     ui::register_menu_callback("ZENT4_Cambia_Idioma_ENG", ZENT4_Cambia_Idioma_ENG);
     ui::register_menu_callback("ZENT4_Cambia_Idioma_ALE", ZENT4_Cambia_Idioma_ALE);

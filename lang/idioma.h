@@ -33,10 +33,9 @@ int Quor_ObtenerIdiomas(char *names);
 int Quor_SeleccionarIdioma(int *choice);
 
 // The selector's buttons.
-int AceptarIdioma(int panel, int control, int event, void *callbackData, int eventData1,
-                  int eventData2);
-int Salir_de_Instalacion(int panel, int control, int event, void *callbackData,
-                         int eventData1, int eventData2);
+int AceptarIdioma(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+int Salir_de_Instalacion(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
 
 // Switches to language k while the program runs: stores k, reads section k into a new
 // table and puts it in `etiqueta`; panels opened afterwards are labelled in the new

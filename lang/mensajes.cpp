@@ -31,13 +31,15 @@ std::unordered_map<char **, int> longitudes;
 // Placeholders handed out by Mensaje for entries no table has; kept for the whole run.
 std::map<int, std::string> sustitutos;
 
-std::string Texto_Sustituto(int n) {
+std::string Texto_Sustituto(int n)
+{
     char texto[24];
     std::snprintf(texto, sizeof texto, "#%04d", n);
     return texto;
 }
 
-char *Copiar_Texto(const std::string &texto) {
+char *Copiar_Texto(const std::string &texto)
+{
     char *copia = static_cast<char *>(Reservar_Memoria_Textos(texto.size() + 1));
     if (!copia)
         return nullptr;
@@ -45,20 +47,23 @@ char *Copiar_Texto(const std::string &texto) {
     return copia;
 }
 
-void Liberar_Tabla(char **tabla, int longitud) {
+void Liberar_Tabla(char **tabla, int longitud)
+{
     for (int i = 0; i < longitud; ++i)
         std::free(tabla[i]);
     std::free(tabla);
 }
 
-void Mensaje_Error(const char *texto) {
+void Mensaje_Error(const char *texto)
+{
     ui::set_mouse_cursor(ui::CURSOR_NORMAL);
     ui::message_popup("Error", texto);
 }
 
 } // namespace
 
-const char *Mensaje(int n) {
+const char *Mensaje(int n)
+{
     std::lock_guard<std::mutex> guard(candado);
     if (etiqueta && n >= 0) {
         auto conocida = longitudes.find(etiqueta);
@@ -73,7 +78,8 @@ const char *Mensaje(int n) {
     return sitio->second.c_str();
 }
 
-char **Leer_Textos_Idioma(const char *ruta, int seccion) {
+char **Leer_Textos_Idioma(const char *ruta, int seccion)
+{
     IniText ini = Ini_New(0);
     if (!ini) {
         Mensaje_Error("Not enough memory");
@@ -139,7 +145,8 @@ char **Leer_Textos_Idioma(const char *ruta, int seccion) {
     return tabla;
 }
 
-int Longitud_Tabla(char **tabla) {
+int Longitud_Tabla(char **tabla)
+{
     std::lock_guard<std::mutex> guard(candado);
     auto conocida = longitudes.find(tabla);
     return conocida == longitudes.end() ? -1 : conocida->second;

@@ -3,8 +3,8 @@
 // labelling acts on a panel only when it is the one held for its number.
 #pragma once
 
-extern int panel_principal;        // the main panel, for the whole run
-extern int panel_llamante;         // the panel the last opening callback was called from
+extern int panel_principal; // the main panel, for the whole run
+extern int panel_llamante;  // the panel the last opening callback was called from
 
 extern int panel_menu_datos;       // 1  data-consultation menu
 extern int panel_medidas;          // 2  instantaneous measurements

@@ -9,6 +9,6 @@ extern int Modo;                // frame format 0..3
 extern int Bits;                // derived from Modo
 extern int Paridad;             // 0 none, 1 odd, 2 even
 extern int Stops;
-extern char IP[16];             // up to 15 characters
+extern char IP[16]; // up to 15 characters
 extern int TCP_Puerto;
-extern char Telefono[32];       // handed to every transaction, never used
+extern char Telefono[32]; // handed to every transaction, never used

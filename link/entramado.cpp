@@ -11,8 +11,8 @@ constexpr int SIN_LONGITUD = -3; // function 14 without a hint: the length is no
 
 // Length of slave address + PDU (no CRC, no Modbus/TCP header) that the reply to
 // `pregunta` must have, judged from the first `n` reply bytes.
-int Longitud_Esperada(const unsigned char *pregunta, int longitud_pregunta, int pista,
-                      const unsigned char *r, int n)
+int Longitud_Esperada(const unsigned char *pregunta, int longitud_pregunta, int pista, const unsigned char *r,
+                      int n)
 {
     if (n < 1)
         return FALTAN_BYTES;
@@ -123,8 +123,7 @@ int Quor_Trama_MBAP(const unsigned char *pregunta_mbap, int longitud_pregunta, i
     *longitud = total;
     if (recibidos < total)
         return TRAMA_INCOMPLETA;
-    if (longitud_pregunta >= 2 &&
-        (recibido[0] != pregunta_mbap[0] || recibido[1] != pregunta_mbap[1]))
+    if (longitud_pregunta >= 2 && (recibido[0] != pregunta_mbap[0] || recibido[1] != pregunta_mbap[1]))
         return TRAMA_AJENA;
 
     const unsigned char *pregunta = pregunta_mbap + 6;

@@ -17,8 +17,7 @@ int Leer_Bloque_Privado(int registro, int cantidad, unsigned char *respuesta)
 {
     unsigned char pregunta[16];
     Quor_Comando_Lectura(Identidad, 3, registro, cantidad, pregunta);
-    return Quor_Transmitir_Modbus(Puerto, pregunta, 6, respuesta, 2 * cantidad, 0, Telefono,
-                                  TCP_Puerto, IP);
+    return Quor_Transmitir_Modbus(Puerto, pregunta, 6, respuesta, 2 * cantidad, 0, Telefono, TCP_Puerto, IP);
 }
 
 bool Letra_Del_Producto(unsigned char c)
@@ -134,8 +133,8 @@ int Leer_Registro_Evento(int puerto, int esclavo, unsigned char *destino, int po
     }
     // Any other type: no supported meter has one; the addressing bytes stay zero.
     unsigned char respuesta[TAM_RESPUESTA] = {};
-    int resultado = Quor_Transmitir_Modbus(puerto, pregunta, 10, respuesta, 2 * registros, 0, telefono,
-                                           tcp_puerto, ip);
+    int resultado =
+        Quor_Transmitir_Modbus(puerto, pregunta, 10, respuesta, 2 * registros, 0, telefono, tcp_puerto, ip);
     if (resultado != 1)
         return resultado;
     std::memcpy(destino, respuesta + 5, static_cast<size_t>(2 * registros));

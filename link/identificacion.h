@@ -2,9 +2,9 @@
 // commands that carry it, the event interval and one event-record read.
 #pragma once
 
-extern char Nombre_Equipo[16];  // model name, at most 15 characters, or empty
-extern char Tipo_Equipo;        // type code, '1'..'4' on the supported meters
-extern int Equipo_Con_Sufijo;   // 1 when the identification text has '-' as 6th or 7th character
+extern char Nombre_Equipo[16]; // model name, at most 15 characters, or empty
+extern char Tipo_Equipo;       // type code, '1'..'4' on the supported meters
+extern int Equipo_Con_Sufijo;  // 1 when the identification text has '-' as 6th or 7th character
 
 // Reads `cantidad` holding registers from `registro` of the meter (`Identidad`) with the
 // shared buffers: the request in Trama_Pregunta, the reply in Trama_Respuesta. Returns

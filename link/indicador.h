@@ -4,10 +4,10 @@
 #pragma once
 
 enum Estado_Icono {
-    ICONO_REPOSO = 0,    // "trffc_a.ico" idle
-    ICONO_RECIBIENDO = 1,// "trffc_b.ico" receiving
-    ICONO_ENVIANDO = 2,  // "trffc_c.ico" sending
-    ICONO_ERROR = 3,     // "trffc_d.ico" error
+    ICONO_REPOSO = 0,     // "trffc_a.ico" idle
+    ICONO_RECIBIENDO = 1, // "trffc_b.ico" receiving
+    ICONO_ENVIANDO = 2,   // "trffc_c.ico" sending
+    ICONO_ERROR = 3,      // "trffc_d.ico" error
 };
 
 // Bare file name of the image of a state.

@@ -74,8 +74,7 @@ bool Es_Excepcion(const unsigned char *pregunta, const unsigned char *cabeza, in
            (cabeza[1] & 0x7F) == (pregunta[1] & 0x7F);
 }
 
-int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta,
-                     int pista)
+int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta, int pista)
 {
     Quor_Cambiar_Icono(ICONO_REPOSO);
     Quor_CalculoCRC_2(pregunta, longitud);
@@ -111,8 +110,7 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
         int restante = Restante(fin);
         if (restante <= 0)
             break;
-        int n = platform::serial_read(puerto, respuesta + recibidos, longitud_trama - recibidos,
-                                      restante);
+        int n = platform::serial_read(puerto, respuesta + recibidos, longitud_trama - recibidos, restante);
         if (n <= 0)
             break;
         recibidos += n;
@@ -129,27 +127,26 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
 
 // Frames of the running exchange in Buffer_TCP_Rx: drops whole frames of other
 // transactions and says what is left.
-int Examinar_TCP(bool mbap, const unsigned char *enviado, int longitud_enviado,
-                 const unsigned char *pregunta, int longitud, int pista, int *longitud_trama)
+int Examinar_TCP(bool mbap, const unsigned char *enviado, int longitud_enviado, const unsigned char *pregunta,
+                 int longitud, int pista, int *longitud_trama)
 {
     while (TCP_Bytes_Rx > 0) {
-        int estado = mbap ? Quor_Trama_MBAP(enviado, longitud_enviado, pista, Buffer_TCP_Rx,
-                                            TCP_Bytes_Rx, longitud_trama)
-                          : Quor_Trama_RTU(pregunta, longitud, pista, Buffer_TCP_Rx, TCP_Bytes_Rx,
-                                           longitud_trama);
+        int estado =
+            mbap ? Quor_Trama_MBAP(enviado, longitud_enviado, pista, Buffer_TCP_Rx, TCP_Bytes_Rx,
+                                   longitud_trama)
+                 : Quor_Trama_RTU(pregunta, longitud, pista, Buffer_TCP_Rx, TCP_Bytes_Rx, longitud_trama);
         if (estado != TRAMA_AJENA)
             return estado;
         // A late reply to an earlier request: drop it and go on with what follows it.
         TCP_Bytes_Rx -= *longitud_trama;
-        std::memmove(Buffer_TCP_Rx, Buffer_TCP_Rx + *longitud_trama,
-                     static_cast<size_t>(TCP_Bytes_Rx));
+        std::memmove(Buffer_TCP_Rx, Buffer_TCP_Rx + *longitud_trama, static_cast<size_t>(TCP_Bytes_Rx));
         Quor_TCP_Cliente(TCP_handle, platform::TCP_DATAREADY, 0, nullptr);
     }
     return TRAMA_INCOMPLETA;
 }
 
-int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta,
-                   int pista, int tcp_puerto, const char *ip)
+int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta, int pista,
+                   int tcp_puerto, const char *ip)
 {
     Quor_Cambiar_Icono(ICONO_REPOSO);
     if (ip == nullptr || ip[0] == '\0')
@@ -197,8 +194,7 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     int longitud_trama = 0;
     int estado;
     for (;;) {
-        estado = Examinar_TCP(mbap, enviado, longitud_enviado, pregunta, longitud, pista,
-                              &longitud_trama);
+        estado = Examinar_TCP(mbap, enviado, longitud_enviado, pregunta, longitud, pista, &longitud_trama);
         if (estado != TRAMA_INCOMPLETA || TCP_Rx_Status == 2 || TCP_Rx_Status < 0)
             break;
         int restante = Restante(fin);
@@ -332,8 +328,8 @@ int Quor_Escribir_Comando_6(int puerto, int esclavo, int registro, int valor, in
     pregunta[3] = static_cast<unsigned char>(registro & 0xFF);
     pregunta[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
     pregunta[5] = static_cast<unsigned char>(valor & 0xFF);
-    int resultado = Quor_Transmitir_Modbus(puerto, pregunta, 6, respuesta, 0, informar_error,
-                                           telefono, tcp_puerto, ip);
+    int resultado =
+        Quor_Transmitir_Modbus(puerto, pregunta, 6, respuesta, 0, informar_error, telefono, tcp_puerto, ip);
     return resultado == 1 ? 1 : -1;
 }
 

@@ -48,7 +48,7 @@ extern unsigned short Contador_TCP; // Modbus/TCP transaction identifier of the 
 // Written by Quor_TCP_Cliente, read by the engine: 0 nothing yet, 1 data received,
 // 2 the server closed the connection, negative: the failed receive's error code.
 extern int TCP_Rx_Status;
-extern int TCP_Bytes_Rx;            // bytes gathered in Buffer_TCP_Rx for the running exchange
+extern int TCP_Bytes_Rx; // bytes gathered in Buffer_TCP_Rx for the running exchange
 constexpr int QUOR_TAM_BUFFER_TCP = 2 * QUOR_TAM_TRAMA;
 extern unsigned char Buffer_TCP_Rx[QUOR_TAM_BUFFER_TCP];
 

@@ -70,7 +70,8 @@ double local_wall_seconds(std::chrono::system_clock::time_point now)
     std::time_t t = static_cast<std::time_t>(whole.count());
     std::tm local{};
     localtime_r(&t, &local);
-    CivilTime c{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    CivilTime c{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour,        local.tm_min,     local.tm_sec};
     if (c.second > 59)
         c.second = 59; // a leap second shows as :59
     return static_cast<double>(seconds_from_civil(c)) + fraction;

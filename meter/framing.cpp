@@ -9,9 +9,18 @@ int rtu_request_length(const uint8_t *bytes, size_t size)
     if (size < 2)
         return 0;
     switch (bytes[1]) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 8:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
         return 8;
-    case 7: case 11: case 12: case 17:
+    case 7:
+    case 11:
+    case 12:
+    case 17:
         return 4;
     case 24:
         return 6;
@@ -23,11 +32,13 @@ int rtu_request_length(const uint8_t *bytes, size_t size)
         if (size < 3)
             return 0;
         return bytes[2] == QUOR_OP_PONER_RELOJ ? 14 : 10;
-    case 15: case 16:
+    case 15:
+    case 16:
         if (size < 7)
             return 0;
         return 9 + bytes[6];
-    case 20: case 21:
+    case 20:
+    case 21:
         if (size < 3)
             return 0;
         return 5 + bytes[2];
@@ -76,9 +87,9 @@ std::vector<uint8_t> wrap_rtu(uint8_t slave, const std::vector<uint8_t> &pdu)
 std::vector<uint8_t> wrap_mbap(uint16_t transaction, uint8_t unit, const std::vector<uint8_t> &pdu)
 {
     size_t length = pdu.size() + 1;
-    std::vector<uint8_t> frame{static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction & 0xFF),
-                               0, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF),
-                               unit};
+    std::vector<uint8_t> frame{
+        static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction & 0xFF), 0,   0,
+        static_cast<uint8_t>(length >> 8),      static_cast<uint8_t>(length & 0xFF),      unit};
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     return frame;
 }

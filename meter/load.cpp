@@ -66,10 +66,12 @@ double degrees(double radians)
 // Relative weight of harmonic order h (2..31) among the harmonics.
 double weight(int h, bool current)
 {
-    static const double odd_current[] = {0, 0, 0, 0.62, 0, 0.48, 0, 0.33, 0, 0.12, 0, 0.21, 0, 0.15, 0, 0.05, 0,
-                                         0.09, 0, 0.07, 0, 0.03, 0, 0.05, 0, 0.04, 0, 0.02, 0, 0.03, 0, 0.025};
-    static const double odd_voltage[] = {0, 0, 0, 0.35, 0, 0.70, 0, 0.45, 0, 0.08, 0, 0.25, 0, 0.18, 0, 0.04, 0,
-                                         0.10, 0, 0.08, 0, 0.02, 0, 0.05, 0, 0.04, 0, 0.02, 0, 0.03, 0, 0.02};
+    static const double odd_current[] = {0,    0,    0,    0.62, 0,    0.48, 0,    0.33, 0,    0.12, 0,
+                                         0.21, 0,    0.15, 0,    0.05, 0,    0.09, 0,    0.07, 0,    0.03,
+                                         0,    0.05, 0,    0.04, 0,    0.02, 0,    0.03, 0,    0.025};
+    static const double odd_voltage[] = {0,    0,    0,    0.35, 0,    0.70, 0,    0.45, 0,    0.08, 0,
+                                         0.25, 0,    0.18, 0,    0.04, 0,    0.10, 0,    0.08, 0,    0.02,
+                                         0,    0.05, 0,    0.04, 0,    0.02, 0,    0.03, 0,    0.02};
     if (h % 2 == 0)
         return 0.015 + 0.01 / h;
     return current ? odd_current[h] : odd_voltage[h];
@@ -96,9 +98,8 @@ void sample_load(int64_t t, Variables &v)
     double angle_v[3], angle_i[3];
     for (int p = 0; p < 3; ++p) {
         double current = rated_current[p] * share * (1.0 + 0.02 * jitter(t, 10 + p));
-        double voltage = nominal_voltage *
-                         (1.0 + 0.012 * wave(t, 2700.0, 2.0 * p) - 0.008 * current / rated_current[p] +
-                          0.002 * jitter(t, 20 + p));
+        double voltage = nominal_voltage * (1.0 + 0.012 * wave(t, 2700.0, 2.0 * p) -
+                                            0.008 * current / rated_current[p] + 0.002 * jitter(t, 20 + p));
         double pf = std::clamp(0.905 + 0.04 * wave(t, 3100.0, p) + 0.008 * jitter(t, 30 + p), 0.70, 0.995);
         double phi = std::acos(pf); // lagging: an inductive load
         angle_v[p] = -2.0 * pi * p / 3.0 + 0.004 * wave(t, 800.0, p);

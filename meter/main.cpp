@@ -68,19 +68,27 @@ long number(const char *text, long low, long high, const char *flag)
     errno = 0;
     long value = std::strtol(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || value < low || value > high)
-        bad(std::string(flag) + " wants a number from " + std::to_string(low) + " to " + std::to_string(high));
+        bad(std::string(flag) + " wants a number from " + std::to_string(low) + " to " +
+            std::to_string(high));
     return value;
 }
 
 meter::Fault fault_kind(const std::string &name)
 {
-    if (name == "silent") return meter::Fault::Silent;
-    if (name == "badcrc") return meter::Fault::BadCrc;
-    if (name == "truncated") return meter::Fault::Truncated;
-    if (name == "split") return meter::Fault::Split;
-    if (name == "late") return meter::Fault::Late;
-    if (name == "exception") return meter::Fault::Exception;
-    if (name == "close") return meter::Fault::CloseMidReply;
+    if (name == "silent")
+        return meter::Fault::Silent;
+    if (name == "badcrc")
+        return meter::Fault::BadCrc;
+    if (name == "truncated")
+        return meter::Fault::Truncated;
+    if (name == "split")
+        return meter::Fault::Split;
+    if (name == "late")
+        return meter::Fault::Late;
+    if (name == "exception")
+        return meter::Fault::Exception;
+    if (name == "close")
+        return meter::Fault::CloseMidReply;
     bad("unknown fault '" + name + "'");
 }
 
@@ -144,7 +152,8 @@ int main(int argc, char **argv)
             size_t colon = wanted.find(':');
             fault.kind = fault_kind(wanted.substr(0, colon));
             if (colon != std::string::npos)
-                fault.count = static_cast<int>(number(wanted.c_str() + colon + 1, 1, 1000000, "--fault KIND:COUNT"));
+                fault.count =
+                    static_cast<int>(number(wanted.c_str() + colon + 1, 1, 1000000, "--fault KIND:COUNT"));
         } else if (flag == "--fault-delay") {
             fault.delay_ms = static_cast<int>(number(value(), 0, 600000, "--fault-delay"));
         } else if (flag == "--fault-keep") {

@@ -16,8 +16,9 @@ namespace meter {
 namespace {
 
 // The variable each row of the maximum/minimum table follows.
-constexpr int max_min_codes[reg::max_min_rows] = {V1, V2, V3, V12, V23, V31, I1, I2, I3, In, P1, P2, P3, P,
-                                                  Q1, Q2, Q3, Q, S1, S2, S3, S, PF, F, Unavg, Ulavg, Iavg};
+constexpr int max_min_codes[reg::max_min_rows] = {V1, V2, V3, V12, V23, V31, I1,    I2,    I3,
+                                                  In, P1, P2, P3,  P,   Q1,  Q2,    Q3,    Q,
+                                                  S1, S2, S3, S,   PF,  F,   Unavg, Ulavg, Iavg};
 
 constexpr double starting_energy[4] = {48213.6, 152.3, 19875.2, 1021.7}; // EP+, EP-, EQ+, EQ-
 constexpr double starting_tariff_share[6] = {0.27, 0.36, 0.31, 0.03, 0.02, 0.01};
@@ -70,7 +71,8 @@ int64_t next_boundary(int64_t t, int interval)
     int64_t step = interval * 60;
     int64_t candidate = start + ((t - start) / step + 1) * step;
     CivilTime c = civil_from_seconds(start);
-    int64_t next_month = days_from_civil(c.month == 12 ? c.year + 1 : c.year, c.month == 12 ? 1 : c.month + 1, 1) * 86400;
+    int64_t next_month =
+        days_from_civil(c.month == 12 ? c.year + 1 : c.year, c.month == 12 ? 1 : c.month + 1, 1) * 86400;
     return std::min(candidate, next_month);
 }
 
@@ -147,20 +149,20 @@ void Model::load_defaults(const Options &options)
     h[2053] = (60 << 8) | 1; // backlight 60 s; display byte D
     h[2054] = 0x0102;
     h[2055] = 0x0001;
-    h[2058] = 0x0000;   // setting E: 0 (2 takes some display items away)
-    h[2059] = 1234;     // access code
-    h[2061] = 100;      // F
-    h[2063] = 400;      // G
-    h[2064] = 5;        // H
-    h[2065] = 400;      // I
-    h[2067] = 1000;     // J
-    h[2068] = 15;       // K
-    h[2069] = 1;        // tariff setting A
-    h[2070] = 0x0055;   // tariff switch on
-    h[2071] = 6;        // tariff setting B
-    h[2073] = 3;        // L
-    h[2074] = 0;        // M
-    h[2075] = 1;        // N
+    h[2058] = 0x0000; // setting E: 0 (2 takes some display items away)
+    h[2059] = 1234;   // access code
+    h[2061] = 100;    // F
+    h[2063] = 400;    // G
+    h[2064] = 5;      // H
+    h[2065] = 400;    // I
+    h[2067] = 1000;   // J
+    h[2068] = 15;     // K
+    h[2069] = 1;      // tariff setting A
+    h[2070] = 0x0055; // tariff switch on
+    h[2071] = 6;      // tariff setting B
+    h[2073] = 3;      // L
+    h[2074] = 0;      // M
+    h[2075] = 1;      // N
 
     // Output 1: manual; output 2: alarm on the total active power outside 5..30 kW.
     h[2077] = 2;
@@ -202,15 +204,16 @@ void Model::load_defaults(const Options &options)
             int shift = k % 2 == 0 ? 8 : 0;
             h[r] = static_cast<uint16_t>(h[r] | ((p.tariff - 1) << shift));
         }
-    const uint16_t fixed_holidays[] = {0x0101, 0x0601, 0x0105, 0x0F08, 0x0C0A, 0x010B, 0x060C, 0x080C, 0x190C};
+    const uint16_t fixed_holidays[] = {0x0101, 0x0601, 0x0105, 0x0F08, 0x0C0A,
+                                       0x010B, 0x060C, 0x080C, 0x190C};
     for (size_t i = 0; i < std::size(fixed_holidays); ++i)
         h[2195 + i] = fixed_holidays[i];
     h[2217] = 2026;
     h[2218] = 0x0304;
 
     // Network: port word, address, mask, gateway, MAC.
-    const uint16_t network[] = {502, 192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1,
-                                0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    const uint16_t network[] = {502, 192, 168, 1,    100,  255,  255,  255,  0,   192,
+                                168, 1,   1,   0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
     for (size_t i = 0; i < std::size(network); ++i)
         h[2270 + i] = network[i];
     h[2289] = 0xFFFF;
@@ -218,8 +221,8 @@ void Model::load_defaults(const Options &options)
     h[2291] = 0x3FFF;
     h[2292] = 0x000F;
 
-    const uint16_t fields[reg::event_field_count] = {V1, V2, V3, I1, I2, I3, P, Q, S, PF, F,
-                                                     ThdV1, ThdI1, EPimp, EQimp, Unavg, Iavg};
+    const uint16_t fields[reg::event_field_count] = {V1, V2, V3,    I1,    I2,    I3,    P,     Q,   S,
+                                                     PF, F,  ThdV1, ThdI1, EPimp, EQimp, Unavg, Iavg};
     for (int k = 0; k < reg::event_field_count; ++k)
         h[static_cast<size_t>(2300 + k)] = fields[k];
     const uint16_t cost[12] = {25, 18, 10, 22, 16, 9, 5, 5, 5, 5, 5, 5};
@@ -282,7 +285,8 @@ bool Model::save_state() const
         return true;
     std::remove(temporary.c_str());
     if (!state_warned_) {
-        std::fprintf(stderr, "zent4-meter: cannot write the state file %s; settings will not survive a restart\n",
+        std::fprintf(stderr,
+                     "zent4-meter: cannot write the state file %s; settings will not survive a restart\n",
                      state_file_.c_str());
         state_warned_ = true;
     }
@@ -547,7 +551,8 @@ void Model::publish()
 
     for (int i = 0; i < 30; ++i)
         set_float(static_cast<uint16_t>(reg::live + 2 * i), static_cast<float>(v[static_cast<size_t>(i)]));
-    const double totals[10] = {ep, en, qp, qn, eva_, quadrant_[0], quadrant_[1], quadrant_[2], quadrant_[3], ep - en};
+    const double totals[10] = {ep,           en,           qp,           qn,           eva_,
+                               quadrant_[0], quadrant_[1], quadrant_[2], quadrant_[3], ep - en};
     for (int i = 0; i < 10; ++i)
         set_float(static_cast<uint16_t>(reg::totals + 2 * i), static_cast<float>(totals[i]));
     for (int kind = 0; kind < 4; ++kind) {
@@ -629,10 +634,11 @@ void Model::set_name(const std::string &name)
     char text[32] = {};
     std::memcpy(text, name_.data(), name_.size());
     for (int i = 0; i < 16; ++i)
-        holding_[static_cast<size_t>(reg::ident_text + i)] =
-            static_cast<uint16_t>((static_cast<uint8_t>(text[2 * i]) << 8) | static_cast<uint8_t>(text[2 * i + 1]));
+        holding_[static_cast<size_t>(reg::ident_text + i)] = static_cast<uint16_t>(
+            (static_cast<uint8_t>(text[2 * i]) << 8) | static_cast<uint8_t>(text[2 * i + 1]));
     for (int i = 0; i < 8; ++i)
-        holding_[static_cast<size_t>(reg::ident_block + 5 + i)] = holding_[static_cast<size_t>(reg::ident_text + i)];
+        holding_[static_cast<size_t>(reg::ident_block + 5 + i)] =
+            holding_[static_cast<size_t>(reg::ident_text + i)];
 }
 
 void Model::set_type(char type)
@@ -928,7 +934,8 @@ std::vector<uint8_t> Model::file_record(const uint8_t *pdu, size_t size)
     std::vector<uint8_t> data = event_bytes(area, slot, index, registers, field_layout, exception);
     if (exception)
         return exception_reply(pdu[0], exception);
-    std::vector<uint8_t> reply{pdu[0], static_cast<uint8_t>(data.size() + 2), static_cast<uint8_t>(data.size() + 1), 6};
+    std::vector<uint8_t> reply{pdu[0], static_cast<uint8_t>(data.size() + 2),
+                               static_cast<uint8_t>(data.size() + 1), 6};
     reply.insert(reply.end(), data.begin(), data.end());
     return reply;
 }

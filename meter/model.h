@@ -60,8 +60,8 @@ public:
     const std::deque<EventRecord> &records() const { return log_; }
     // The event-record bytes a function-20 read returns (`registers` * 2 of them), or an
     // empty vector with `exception` set when the address is not one the log has.
-    std::vector<uint8_t> event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers, bool field_layout,
-                                     uint8_t &exception) const;
+    std::vector<uint8_t> event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers,
+                                     bool field_layout, uint8_t &exception) const;
     int tariff_now() const { return tariff_; } // 0..5
     const Variables &variables() const { return vars_; }
 

@@ -37,7 +37,7 @@ constexpr uint16_t emissions = 1056;
 // Clock: (year - 2000, month), (day, hour), (minute, second); 2047 low byte: weekday.
 constexpr uint16_t clock = 2044;
 constexpr uint16_t weekday = 2047;
-constexpr uint16_t record_count = 2050; // 32 bits, high half first
+constexpr uint16_t record_count = 2050;  // 32 bits, high half first
 constexpr uint16_t display_bytes = 2052; // low byte: event interval in minutes
 constexpr uint16_t backlight = 2053;
 constexpr uint16_t equipment = 2054;
@@ -68,6 +68,9 @@ Access access(uint16_t reg);
 // True when every register of [first, first + count) allows `need`.
 bool allowed(uint16_t first, int count, Access need);
 // Registers kept in the state file: every one a master may write.
-inline bool is_setting(uint16_t r) { return access(r) == Access::ReadWrite; }
+inline bool is_setting(uint16_t r)
+{
+    return access(r) == Access::ReadWrite;
+}
 
 } // namespace meter::reg

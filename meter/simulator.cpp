@@ -75,16 +75,26 @@ void set_nonblocking(int fd)
 speed_t speed_of(int baud)
 {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return 0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        return 0;
     }
 }
 
@@ -332,7 +342,8 @@ struct Simulator::Impl {
     void line_went_quiet(Connection &c)
     {
         // A frame whose length the function does not tell: take it if its CRC checks.
-        if (rtu_request_length(c.input.data(), c.input.size()) < 0 && rtu_crc_ok(c.input.data(), c.input.size())) {
+        if (rtu_request_length(c.input.data(), c.input.size()) < 0 &&
+            rtu_crc_ok(c.input.data(), c.input.size())) {
             std::vector<uint8_t> frame = std::move(c.input);
             c.input.clear();
             answer(c, frame);
@@ -416,7 +427,9 @@ struct Simulator::Impl {
                 cuts.push_back(second);
             cuts.push_back(wire.size());
             for (size_t i = 0; i + 1 < cuts.size(); ++i)
-                queue(c, std::vector<uint8_t>(wire.begin() + static_cast<long>(cuts[i]), wire.begin() + static_cast<long>(cuts[i + 1])),
+                queue(c,
+                      std::vector<uint8_t>(wire.begin() + static_cast<long>(cuts[i]),
+                                           wire.begin() + static_cast<long>(cuts[i + 1])),
                       now + delay * static_cast<int>(i), false);
             return;
         }
@@ -483,7 +496,9 @@ struct Simulator::Impl {
     }
 };
 
-Simulator::Simulator(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Simulator::Simulator(Options options) : impl_(std::make_unique<Impl>(std::move(options)))
+{
+}
 
 Simulator::~Simulator()
 {

@@ -24,20 +24,20 @@ enum class Fault {
 
 struct FaultPlan {
     Fault kind = Fault::None;
-    int count = -1;              // how many replies it applies to; -1 for every reply
-    uint8_t exception_code = 4;  // for Exception
-    int delay_ms = 500;          // for Late and the pause between Split segments
-    int keep_bytes = 3;          // for Truncated and CloseMidReply: bytes sent before stopping
+    int count = -1;             // how many replies it applies to; -1 for every reply
+    uint8_t exception_code = 4; // for Exception
+    int delay_ms = 500;         // for Late and the pause between Split segments
+    int keep_bytes = 3;         // for Truncated and CloseMidReply: bytes sent before stopping
 };
 
 struct Options {
     uint8_t slave = 1;
-    char type = '1';             // type code '1'..'4'
-    std::string name = "ZENT4";  // model name in the identification text
-    std::string state_file;      // written settings survive restarts when set
-    bool history = true;         // start with 30 days of event records
-    int history_days = 30;       // how many days of records the history holds
-    bool trace = false;          // print every request and reply on stderr
+    char type = '1';            // type code '1'..'4'
+    std::string name = "ZENT4"; // model name in the identification text
+    std::string state_file;     // written settings survive restarts when set
+    bool history = true;        // start with 30 days of event records
+    int history_days = 30;      // how many days of records the history holds
+    bool trace = false;         // print every request and reply on stderr
 };
 
 class Simulator {

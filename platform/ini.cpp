@@ -10,7 +10,8 @@ namespace platform {
 
 namespace {
 
-std::string lower(std::string_view s) {
+std::string lower(std::string_view s)
+{
     std::string out(s);
     for (char &c : out)
         if (c >= 'A' && c <= 'Z')
@@ -18,7 +19,8 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim(std::string_view s)
+{
     const char *blanks = " \t\r\f\v";
     size_t first = s.find_first_not_of(blanks);
     if (first == std::string_view::npos)
@@ -27,7 +29,8 @@ std::string_view trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-int hex_digit(char c) {
+int hex_digit(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -39,7 +42,8 @@ int hex_digit(char c) {
 
 } // namespace
 
-std::string translate_escapes(std::string_view raw) {
+std::string translate_escapes(std::string_view raw)
+{
     std::string out;
     out.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -54,25 +58,33 @@ std::string translate_escapes(std::string_view raw) {
         }
         char e = raw[++i];
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x':
-            if (i + 2 < raw.size() && hex_digit(raw[i + 1]) >= 0 &&
-                hex_digit(raw[i + 2]) >= 0) {
+            if (i + 2 < raw.size() && hex_digit(raw[i + 1]) >= 0 && hex_digit(raw[i + 2]) >= 0) {
                 out += static_cast<char>(hex_digit(raw[i + 1]) * 16 + hex_digit(raw[i + 2]));
                 i += 2;
             } else {
                 out += 'x';
             }
             break;
-        default: out += e; break;
+        default:
+            out += e;
+            break;
         }
     }
     return out;
 }
 
-bool IniFile::read_file(const std::string &path) {
+bool IniFile::read_file(const std::string &path)
+{
     sections_.clear();
     section_index_.clear();
     std::ifstream in(path, std::ios::binary);
@@ -85,7 +97,8 @@ bool IniFile::read_file(const std::string &path) {
     return true;
 }
 
-void IniFile::parse(std::string_view text) {
+void IniFile::parse(std::string_view text)
+{
     sections_.clear();
     section_index_.clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -131,30 +144,35 @@ void IniFile::parse(std::string_view text) {
     }
 }
 
-const IniFile::Section *IniFile::find_section(std::string_view name) const {
+const IniFile::Section *IniFile::find_section(std::string_view name) const
+{
     auto found = section_index_.find(lower(name));
     return found == section_index_.end() ? nullptr : &sections_[found->second];
 }
 
-const std::string *IniFile::section_name(int n) const {
+const std::string *IniFile::section_name(int n) const
+{
     if (n < 1 || n > section_count())
         return nullptr;
     return &sections_[static_cast<size_t>(n - 1)].name;
 }
 
-int IniFile::item_count(std::string_view section) const {
+int IniFile::item_count(std::string_view section) const
+{
     const Section *s = find_section(section);
     return s ? static_cast<int>(s->items.size()) : 0;
 }
 
-const std::string *IniFile::item_tag(std::string_view section, int n) const {
+const std::string *IniFile::item_tag(std::string_view section, int n) const
+{
     const Section *s = find_section(section);
     if (!s || n < 1 || n > static_cast<int>(s->items.size()))
         return nullptr;
     return &s->items[static_cast<size_t>(n - 1)].tag;
 }
 
-const std::string *IniFile::raw_value(std::string_view section, std::string_view tag) const {
+const std::string *IniFile::raw_value(std::string_view section, std::string_view tag) const
+{
     const Section *s = find_section(section);
     if (!s)
         return nullptr;
@@ -162,8 +180,8 @@ const std::string *IniFile::raw_value(std::string_view section, std::string_view
     return found == s->index.end() ? nullptr : &s->items[found->second].value;
 }
 
-std::optional<std::string> IniFile::string_value(std::string_view section,
-                                                 std::string_view tag) const {
+std::optional<std::string> IniFile::string_value(std::string_view section, std::string_view tag) const
+{
     const std::string *raw = raw_value(section, tag);
     if (!raw)
         return std::nullopt;
@@ -172,15 +190,18 @@ std::optional<std::string> IniFile::string_value(std::string_view section,
 
 } // namespace platform
 
-IniText Ini_New(int /*automaticSorting*/) {
+IniText Ini_New(int /*automaticSorting*/)
+{
     return new (std::nothrow) platform::IniFile();
 }
 
-void Ini_Dispose(IniText ini) {
+void Ini_Dispose(IniText ini)
+{
     delete ini;
 }
 
-int Ini_ReadFromFile(IniText ini, const char *path) {
+int Ini_ReadFromFile(IniText ini, const char *path)
+{
     if (!ini || !path)
         return -1;
     try {
@@ -190,7 +211,8 @@ int Ini_ReadFromFile(IniText ini, const char *path) {
     }
 }
 
-int Ini_NthSectionName(IniText ini, int n, char **name) {
+int Ini_NthSectionName(IniText ini, int n, char **name)
+{
     if (name)
         *name = nullptr;
     if (!ini || !name)
@@ -202,13 +224,15 @@ int Ini_NthSectionName(IniText ini, int n, char **name) {
     return 1;
 }
 
-int Ini_NumberOfItems(IniText ini, const char *section) {
+int Ini_NumberOfItems(IniText ini, const char *section)
+{
     if (!ini || !section)
         return 0;
     return ini->item_count(section);
 }
 
-int Ini_GetStringCopy(IniText ini, const char *section, const char *tag, char **copy) {
+int Ini_GetStringCopy(IniText ini, const char *section, const char *tag, char **copy)
+{
     if (copy)
         *copy = nullptr;
     if (!ini || !section || !tag || !copy)

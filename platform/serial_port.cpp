@@ -60,8 +60,7 @@ int fail(int code, const QString &detail)
 
 } // namespace
 
-int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int inputQueue,
-                int outputQueue)
+int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int inputQueue, int outputQueue)
 {
     (void)outputQueue; // Qt buffers output without a limit
     serial_close(port);
@@ -71,10 +70,17 @@ int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int 
 
     QSerialPort::Parity qtParity;
     switch (parity) {
-    case 0: qtParity = QSerialPort::NoParity; break;
-    case 1: qtParity = QSerialPort::OddParity; break;
-    case 2: qtParity = QSerialPort::EvenParity; break;
-    default: return fail(SERIAL_BAD_SETTINGS, QString("parity %1").arg(parity));
+    case 0:
+        qtParity = QSerialPort::NoParity;
+        break;
+    case 1:
+        qtParity = QSerialPort::OddParity;
+        break;
+    case 2:
+        qtParity = QSerialPort::EvenParity;
+        break;
+    default:
+        return fail(SERIAL_BAD_SETTINGS, QString("parity %1").arg(parity));
     }
     if (dataBits < 5 || dataBits > 8)
         return fail(SERIAL_BAD_SETTINGS, QString("%1 data bits").arg(dataBits));
@@ -193,16 +199,34 @@ const char *serial_error_text(int code)
     static std::string text;
     const char *reason;
     switch (code) {
-    case SERIAL_OK: return "no error";
-    case SERIAL_NO_SUCH_PORT: reason = "no such port"; break;
-    case SERIAL_ACCESS_DENIED: reason = "access denied"; break;
-    case SERIAL_PORT_BUSY: reason = "port busy: another program is using it"; break;
-    case SERIAL_BAD_SETTINGS: reason = "the port refused these settings"; break;
-    case SERIAL_NOT_OPEN: reason = "the port is not open"; break;
-    case SERIAL_IO_ERROR: reason = "the port failed while sending or receiving"; break;
-    case SERIAL_TIMEOUT: reason = "time-out"; break;
-    case SERIAL_OPEN_FAILED: reason = "the port could not be opened"; break;
-    default: return "unknown serial port error";
+    case SERIAL_OK:
+        return "no error";
+    case SERIAL_NO_SUCH_PORT:
+        reason = "no such port";
+        break;
+    case SERIAL_ACCESS_DENIED:
+        reason = "access denied";
+        break;
+    case SERIAL_PORT_BUSY:
+        reason = "port busy: another program is using it";
+        break;
+    case SERIAL_BAD_SETTINGS:
+        reason = "the port refused these settings";
+        break;
+    case SERIAL_NOT_OPEN:
+        reason = "the port is not open";
+        break;
+    case SERIAL_IO_ERROR:
+        reason = "the port failed while sending or receiving";
+        break;
+    case SERIAL_TIMEOUT:
+        reason = "time-out";
+        break;
+    case SERIAL_OPEN_FAILED:
+        reason = "the port could not be opened";
+        break;
+    default:
+        return "unknown serial port error";
     }
     text = reason;
     auto it = last_detail().find(code);

@@ -11,21 +11,20 @@ namespace platform {
 // Results of serial_open and the other calls; 0 or a byte count means success.
 enum SerialError {
     SERIAL_OK = 0,
-    SERIAL_NO_SUCH_PORT = -1,   // the number names no device, or the device is not there
-    SERIAL_ACCESS_DENIED = -2,  // no permission to open the device
-    SERIAL_PORT_BUSY = -3,      // another program holds the device
-    SERIAL_BAD_SETTINGS = -4,   // baud rate, data bits, parity or stop bits refused
-    SERIAL_NOT_OPEN = -5,       // the port is not open
-    SERIAL_IO_ERROR = -6,       // the device failed while reading or writing
-    SERIAL_TIMEOUT = -7,        // a write did not finish in time
-    SERIAL_OPEN_FAILED = -8,    // any other failure to open
+    SERIAL_NO_SUCH_PORT = -1,  // the number names no device, or the device is not there
+    SERIAL_ACCESS_DENIED = -2, // no permission to open the device
+    SERIAL_PORT_BUSY = -3,     // another program holds the device
+    SERIAL_BAD_SETTINGS = -4,  // baud rate, data bits, parity or stop bits refused
+    SERIAL_NOT_OPEN = -5,      // the port is not open
+    SERIAL_IO_ERROR = -6,      // the device failed while reading or writing
+    SERIAL_TIMEOUT = -7,       // a write did not finish in time
+    SERIAL_OPEN_FAILED = -8,   // any other failure to open
 };
 
 // parity: 0 none, 1 odd, 2 even. Queue sizes are the input/output buffers in bytes.
 // Opening a port that is already open closes it first and opens it with the new
 // settings.
-int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int inputQueue,
-                int outputQueue);
+int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int inputQueue, int outputQueue);
 int serial_close(int port);
 bool serial_is_open(int port);
 

@@ -13,14 +13,16 @@ const char *const kRunTimeFontKey = "SOFTWARE\\ZENT4 Run-Time\\Fonts";
 
 namespace {
 
-QString group_path(const std::string &key) {
+QString group_path(const std::string &key)
+{
     QString path = QString::fromLatin1(key.c_str());
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return path;
 }
 
 // The stores to look in, the one written to first.
-std::vector<std::unique_ptr<QSettings>> open_stores(const std::string &key) {
+std::vector<std::unique_ptr<QSettings>> open_stores(const std::string &key)
+{
     std::vector<std::unique_ptr<QSettings>> stores;
     const char *file = std::getenv("ZENT4_SETTINGS_FILE");
     if (file && *file) {
@@ -31,10 +33,10 @@ std::vector<std::unique_ptr<QSettings>> open_stores(const std::string &key) {
     }
 #ifdef Q_OS_WIN
     const QString path = QString::fromLatin1(key.c_str());
-    auto machine = std::make_unique<QSettings>(QStringLiteral("HKEY_LOCAL_MACHINE\\") + path,
-                                               QSettings::NativeFormat);
-    auto user = std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + path,
-                                            QSettings::NativeFormat);
+    auto machine =
+        std::make_unique<QSettings>(QStringLiteral("HKEY_LOCAL_MACHINE\\") + path, QSettings::NativeFormat);
+    auto user =
+        std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\") + path, QSettings::NativeFormat);
     if (machine->isWritable()) {
         stores.push_back(std::move(machine));
         stores.push_back(std::move(user));
@@ -43,8 +45,8 @@ std::vector<std::unique_ptr<QSettings>> open_stores(const std::string &key) {
         stores.push_back(std::move(machine));
     }
 #else
-    auto s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                         QStringLiteral("ZENT4"), QStringLiteral("ZENT4"));
+    auto s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZENT4"),
+                                         QStringLiteral("ZENT4"));
     s->beginGroup(group_path(key));
     stores.push_back(std::move(s));
 #endif
@@ -53,7 +55,8 @@ std::vector<std::unique_ptr<QSettings>> open_stores(const std::string &key) {
 
 } // namespace
 
-bool settings_read(const std::string &key, const std::string &name, std::string *value) {
+bool settings_read(const std::string &key, const std::string &name, std::string *value)
+{
     const QString valueName = QString::fromLatin1(name.c_str());
     for (auto &store : open_stores(key)) {
         if (store->status() != QSettings::NoError)
@@ -68,7 +71,8 @@ bool settings_read(const std::string &key, const std::string &name, std::string 
     return false;
 }
 
-bool settings_write(const std::string &key, const std::string &name, const std::string &value) {
+bool settings_write(const std::string &key, const std::string &name, const std::string &value)
+{
     auto stores = open_stores(key);
     QSettings &store = *stores.front();
     if (!store.isWritable())
@@ -78,7 +82,8 @@ bool settings_write(const std::string &key, const std::string &name, const std::
     return store.status() == QSettings::NoError;
 }
 
-bool settings_remove(const std::string &key, const std::string &name) {
+bool settings_remove(const std::string &key, const std::string &name)
+{
     bool ok = true;
     for (auto &store : open_stores(key)) {
         if (!store->isWritable())

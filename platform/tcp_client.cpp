@@ -41,8 +41,8 @@ void notify(unsigned handle, int event, int error)
 
 } // namespace
 
-int tcp_connect(const std::string &host, unsigned port, TcpCallback callback,
-                void *callbackData, int timeoutMs, unsigned *handle)
+int tcp_connect(const std::string &host, unsigned port, TcpCallback callback, void *callbackData,
+                int timeoutMs, unsigned *handle)
 {
     if (timeoutMs <= 0)
         timeoutMs = kTcpDefaultTimeoutMs;
@@ -67,10 +67,14 @@ int tcp_connect(const std::string &host, unsigned port, TcpCallback callback,
         if (pending)
             return TCP_CONNECT_TIMEOUT;
         switch (error) {
-        case QAbstractSocket::HostNotFoundError: return TCP_HOST_NOT_FOUND;
-        case QAbstractSocket::ConnectionRefusedError: return TCP_CONNECTION_REFUSED;
-        case QAbstractSocket::SocketTimeoutError: return TCP_CONNECT_TIMEOUT;
-        default: return TCP_CONNECT_FAILED;
+        case QAbstractSocket::HostNotFoundError:
+            return TCP_HOST_NOT_FOUND;
+        case QAbstractSocket::ConnectionRefusedError:
+            return TCP_CONNECTION_REFUSED;
+        case QAbstractSocket::SocketTimeoutError:
+            return TCP_CONNECT_TIMEOUT;
+        default:
+            return TCP_CONNECT_FAILED;
         }
     }
     unsigned h = next_handle++;
@@ -114,11 +118,8 @@ int tcp_write(unsigned handle, const unsigned char *data, int count, int timeout
     if (queued < 0)
         return TCP_WRITE_FAILED;
     s->flush();
-    wait_until(
-        [s] {
-            return s->bytesToWrite() == 0 || s->state() != QAbstractSocket::ConnectedState;
-        },
-        timeoutMs);
+    wait_until([s] { return s->bytesToWrite() == 0 || s->state() != QAbstractSocket::ConnectedState; },
+               timeoutMs);
     if (s->bytesToWrite() > 0)
         return s->state() == QAbstractSocket::ConnectedState ? TCP_WRITE_TIMEOUT : TCP_WRITE_FAILED;
     return static_cast<int>(queued);
@@ -153,17 +154,28 @@ int tcp_discard_input(unsigned handle)
 const char *tcp_error_text(int code)
 {
     switch (code) {
-    case TCP_OK: return "no error";
-    case TCP_BAD_HANDLE: return "no such TCP conversation";
-    case TCP_NOT_CONNECTED: return "not connected";
-    case TCP_HOST_NOT_FOUND: return "host not found";
-    case TCP_CONNECTION_REFUSED: return "connection refused";
-    case TCP_CONNECT_TIMEOUT: return "connection timed out";
-    case TCP_WRITE_FAILED: return "write failed";
-    case TCP_WRITE_TIMEOUT: return "write timed out";
-    case TCP_READ_FAILED: return "read failed";
-    case TCP_CONNECT_FAILED: return "connection failed";
-    default: return "unknown TCP error";
+    case TCP_OK:
+        return "no error";
+    case TCP_BAD_HANDLE:
+        return "no such TCP conversation";
+    case TCP_NOT_CONNECTED:
+        return "not connected";
+    case TCP_HOST_NOT_FOUND:
+        return "host not found";
+    case TCP_CONNECTION_REFUSED:
+        return "connection refused";
+    case TCP_CONNECT_TIMEOUT:
+        return "connection timed out";
+    case TCP_WRITE_FAILED:
+        return "write failed";
+    case TCP_WRITE_TIMEOUT:
+        return "write timed out";
+    case TCP_READ_FAILED:
+        return "read failed";
+    case TCP_CONNECT_FAILED:
+        return "connection failed";
+    default:
+        return "unknown TCP error";
     }
 }
 

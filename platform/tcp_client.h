@@ -33,8 +33,8 @@ constexpr int kTcpDefaultTimeoutMs = 5000;
 using TcpCallback = int (*)(unsigned handle, int event, int error, void *callbackData);
 
 // Connects to host:port; on success stores the conversation's handle and returns 0.
-int tcp_connect(const std::string &host, unsigned port, TcpCallback callback,
-                void *callbackData, int timeoutMs, unsigned *handle);
+int tcp_connect(const std::string &host, unsigned port, TcpCallback callback, void *callbackData,
+                int timeoutMs, unsigned *handle);
 // Ends the conversation (not from inside its own callback).
 int tcp_disconnect(unsigned handle);
 bool tcp_connected(unsigned handle);

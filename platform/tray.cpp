@@ -27,7 +27,8 @@ struct TrayRec {
 std::map<int, TrayRec> g_icons;
 int g_next = 1;
 
-QIcon load(const char *imageFile) {
+QIcon load(const char *imageFile)
+{
     QString f = QString::fromLocal8Bit(imageFile ? imageFile : "");
     if (f.isEmpty())
         return {};
@@ -49,7 +50,8 @@ QIcon load(const char *imageFile) {
     return icon;
 }
 
-int event_of(QSystemTrayIcon::ActivationReason reason) {
+int event_of(QSystemTrayIcon::ActivationReason reason)
+{
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         return TRAY_CLICK;
@@ -66,7 +68,8 @@ int event_of(QSystemTrayIcon::ActivationReason reason) {
 
 } // namespace
 
-int tray_install(const char *imageFile, const char *tooltip, TrayCallback callback, void *data) {
+int tray_install(const char *imageFile, const char *tooltip, TrayCallback callback, void *data)
+{
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return -1;
     QIcon image = load(imageFile);
@@ -84,8 +87,8 @@ int tray_install(const char *imageFile, const char *tooltip, TrayCallback callba
                          auto it = g_icons.find(handle);
                          int event = event_of(reason);
                          // Like any user input, nothing runs while the program is busy.
-                         if (it == g_icons.end() || !it->second.callback || event == 0 ||
-                             platform::busy() || ui::in_callback())
+                         if (it == g_icons.end() || !it->second.callback || event == 0 || platform::busy() ||
+                             ui::in_callback())
                              return;
                          it->second.callback(handle, event, it->second.data);
                      });
@@ -94,7 +97,8 @@ int tray_install(const char *imageFile, const char *tooltip, TrayCallback callba
     return handle;
 }
 
-int tray_set_image(int icon, const char *imageFile) {
+int tray_set_image(int icon, const char *imageFile)
+{
     auto it = g_icons.find(icon);
     if (it == g_icons.end())
         return -1;
@@ -106,7 +110,8 @@ int tray_set_image(int icon, const char *imageFile) {
     return 0;
 }
 
-int tray_remove(int icon) {
+int tray_remove(int icon)
+{
     auto it = g_icons.find(icon);
     if (it == g_icons.end())
         return -1;
@@ -115,20 +120,25 @@ int tray_remove(int icon) {
     return 0;
 }
 
-bool tray_exists(int icon) { return g_icons.count(icon) != 0; }
+bool tray_exists(int icon)
+{
+    return g_icons.count(icon) != 0;
+}
 
-std::string tray_image(int icon) {
+std::string tray_image(int icon)
+{
     auto it = g_icons.find(icon);
     return it == g_icons.end() ? std::string() : it->second.image;
 }
 
-std::string tray_tooltip(int icon) {
+std::string tray_tooltip(int icon)
+{
     auto it = g_icons.find(icon);
-    return it == g_icons.end() ? std::string()
-                               : ui::detail::to_program(it->second.icon->toolTip());
+    return it == g_icons.end() ? std::string() : ui::detail::to_program(it->second.icon->toolTip());
 }
 
-bool tray_available() {
+bool tray_available()
+{
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
            QSystemTrayIcon::isSystemTrayAvailable();
 }

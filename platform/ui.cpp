@@ -43,12 +43,14 @@ namespace {
 
 // ---------------------------------------------------------------- registry
 
-std::map<std::string, ControlCallback> &control_callbacks() {
+std::map<std::string, ControlCallback> &control_callbacks()
+{
     static std::map<std::string, ControlCallback> m;
     return m;
 }
 
-std::map<std::string, MenuCallback> &menu_callbacks() {
+std::map<std::string, MenuCallback> &menu_callbacks()
+{
     static std::map<std::string, MenuCallback> m;
     return m;
 }
@@ -56,7 +58,7 @@ std::map<std::string, MenuCallback> &menu_callbacks() {
 std::map<int, std::unique_ptr<PanelRec>> g_panels;
 int g_nextPanel = 1;
 std::string g_programDirOverride;
-QPoint g_lastCentre;  // where the panel hidden last stood, for the next one shown
+QPoint g_lastCentre; // where the panel hidden last stood, for the next one shown
 bool g_haveLastCentre = false;
 std::vector<int> g_popups; // installed pop-up panels, innermost last
 
@@ -77,7 +79,8 @@ struct ResourceFile {
     std::map<int, FormInfo> forms;
 } g_resource;
 
-QString resolve(const char *file) {
+QString resolve(const char *file)
+{
     QString f = QString::fromLocal8Bit(file ? file : "");
     if (f.isEmpty())
         return f;
@@ -86,7 +89,8 @@ QString resolve(const char *file) {
     return QDir(QString::fromStdString(program_dir())).filePath(f);
 }
 
-bool read_index(std::map<int, FormInfo> *forms) {
+bool read_index(std::map<int, FormInfo> *forms)
+{
     QFile f(QStringLiteral(":%1/index").arg(QLatin1String(kMount)));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
@@ -111,15 +115,15 @@ bool read_index(std::map<int, FormInfo> *forms) {
 
 // ---------------------------------------------------------------- controls
 
-ControlKind kind_of(QWidget *w) {
+ControlKind kind_of(QWidget *w)
+{
     if (qobject_cast<TimerControl *>(w))
         return KIND_TIMER;
     if (qobject_cast<ToggleSwitch *>(w))
         return KIND_TOGGLE;
     if (qobject_cast<QCheckBox *>(w))
         return KIND_CHECK_BOX;
-    if (qobject_cast<NumericDisplay *>(w) || qobject_cast<QSpinBox *>(w) ||
-        qobject_cast<QDoubleSpinBox *>(w))
+    if (qobject_cast<NumericDisplay *>(w) || qobject_cast<QSpinBox *>(w) || qobject_cast<QDoubleSpinBox *>(w))
         return KIND_NUMERIC;
     if (qobject_cast<QLineEdit *>(w))
         return KIND_STRING;
@@ -134,19 +138,19 @@ ControlKind kind_of(QWidget *w) {
     if (qobject_cast<QGroupBox *>(w))
         return KIND_DECORATION;
     if (auto *l = qobject_cast<QLabel *>(w))
-        return l->property("kind").toString() == QLatin1String("picture") ? KIND_PICTURE
-                                                                            : KIND_TEXT_MESSAGE;
+        return l->property("kind").toString() == QLatin1String("picture") ? KIND_PICTURE : KIND_TEXT_MESSAGE;
     return KIND_UNKNOWN;
 }
 
 // Item values of rings and lists: the form's `values` property, else 0, 1, 2, ...
-QList<int> form_values(QWidget *w, int count) {
+QList<int> form_values(QWidget *w, int count)
+{
     QList<int> out;
     QVariant v = w->property("values");
-    QStringList parts = v.typeId() == QMetaType::QStringList
-                            ? v.toStringList()
-                            : v.toString().split(QRegularExpression(QStringLiteral("[,\\s]+")),
-                                                 Qt::SkipEmptyParts);
+    QStringList parts =
+        v.typeId() == QMetaType::QStringList
+            ? v.toStringList()
+            : v.toString().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     for (int i = 0; i < count; ++i) {
         bool ok = false;
         int value = i < parts.size() ? parts[i].toInt(&ok) : 0;
@@ -156,7 +160,8 @@ QList<int> form_values(QWidget *w, int count) {
 }
 
 // The caption of a control that does not carry its own text: a label whose buddy it is.
-QLabel *buddy_label(QWidget *control) {
+QLabel *buddy_label(QWidget *control)
+{
     QWidget *top = control ? control->window() : nullptr;
     if (!top)
         return nullptr;
@@ -167,7 +172,8 @@ QLabel *buddy_label(QWidget *control) {
     return nullptr;
 }
 
-void user_input(int panel, int control, int event, int d1 = 0, int d2 = 0) {
+void user_input(int panel, int control, int event, int d1 = 0, int d2 = 0)
+{
     ControlRec *c = control_rec(panel, control);
     if (!c)
         return;
@@ -177,13 +183,15 @@ void user_input(int panel, int control, int event, int d1 = 0, int d2 = 0) {
         post_user_commit(panel, control);
 }
 
-void user_changed_and_committed(int panel, int control, int d1 = 0, int d2 = 0) {
+void user_changed_and_committed(int panel, int control, int d1 = 0, int d2 = 0)
+{
     user_input(panel, control, EVENT_VAL_CHANGED, d1, d2);
     user_input(panel, control, EVENT_COMMIT, d1, d2);
 }
 
 // Prepares a control for the layer and connects what the user does to the dispatch.
-void wire_control(PanelRec *p, int id) {
+void wire_control(PanelRec *p, int id)
+{
     ControlRec &c = p->controls[id];
     QWidget *w = c.widget;
     int h = p->handle;
@@ -200,8 +208,7 @@ void wire_control(PanelRec *p, int id) {
     case KIND_NUMERIC:
         if (auto *s = qobject_cast<QSpinBox *>(w)) {
             s->setKeyboardTracking(false);
-            QObject::connect(s, &QSpinBox::valueChanged, w,
-                             [h, id] { user_changed_and_committed(h, id); });
+            QObject::connect(s, &QSpinBox::valueChanged, w, [h, id] { user_changed_and_committed(h, id); });
         } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
             d->setKeyboardTracking(false);
             QObject::connect(d, &QDoubleSpinBox::valueChanged, w,
@@ -210,8 +217,7 @@ void wire_control(PanelRec *p, int id) {
         break;
     case KIND_STRING: {
         auto *e = static_cast<QLineEdit *>(w);
-        QObject::connect(e, &QLineEdit::textEdited, w,
-                         [h, id] { user_input(h, id, EVENT_VAL_CHANGED); });
+        QObject::connect(e, &QLineEdit::textEdited, w, [h, id] { user_input(h, id, EVENT_VAL_CHANGED); });
         QObject::connect(e, &QLineEdit::editingFinished, w, [h, id, e] {
             if (!e->isModified())
                 return;
@@ -227,8 +233,7 @@ void wire_control(PanelRec *p, int id) {
             for (int i = 0; i < r->count(); ++i)
                 r->setItemData(i, values[i]);
         }
-        QObject::connect(r, &QComboBox::activated, w,
-                         [h, id] { user_changed_and_committed(h, id); });
+        QObject::connect(r, &QComboBox::activated, w, [h, id] { user_changed_and_committed(h, id); });
         break;
     }
     case KIND_LIST_BOX: {
@@ -236,10 +241,8 @@ void wire_control(PanelRec *p, int id) {
         QList<int> values = form_values(l, l->count());
         for (int i = 0; i < l->count(); ++i)
             l->item(i)->setData(Qt::UserRole, values[i]);
-        QObject::connect(l, &QListWidget::itemClicked, w,
-                         [h, id] { user_input(h, id, EVENT_VAL_CHANGED); });
-        QObject::connect(l, &QListWidget::itemActivated, w,
-                         [h, id] { user_input(h, id, EVENT_COMMIT); });
+        QObject::connect(l, &QListWidget::itemClicked, w, [h, id] { user_input(h, id, EVENT_VAL_CHANGED); });
+        QObject::connect(l, &QListWidget::itemActivated, w, [h, id] { user_input(h, id, EVENT_COMMIT); });
         break;
     }
     case KIND_TABLE: {
@@ -263,7 +266,8 @@ void wire_control(PanelRec *p, int id) {
 class PanelWatcher : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject *obj, QEvent *ev) override {
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
         int h = obj->property("zent4_handle").toInt();
         PanelRec *p = panel_rec(h);
         if (!p || obj != p->widget)
@@ -289,12 +293,14 @@ public:
     }
 };
 
-PanelWatcher *watcher() {
+PanelWatcher *watcher()
+{
     static PanelWatcher *w = new PanelWatcher(qApp);
     return w;
 }
 
-PanelRec *new_panel_rec(QWidget *w, int parent) {
+PanelRec *new_panel_rec(QWidget *w, int parent)
+{
     auto rec = std::make_unique<PanelRec>();
     rec->handle = g_nextPanel++;
     rec->parent = parent;
@@ -312,7 +318,8 @@ PanelRec *new_panel_rec(QWidget *w, int parent) {
     return raw;
 }
 
-void place(PanelRec *p) {
+void place(PanelRec *p)
+{
     QWidget *w = p->widget;
     if (p->placed || !w)
         return;
@@ -338,12 +345,15 @@ void place(PanelRec *p) {
     w->move(r.topLeft());
 }
 
-template <class T> T *widget_as(int panel, int control) {
+template <class T>
+T *widget_as(int panel, int control)
+{
     ControlRec *c = control_rec(panel, control);
     return c ? qobject_cast<T *>(c->widget.data()) : nullptr;
 }
 
-int check(int panel, int control, ControlRec **out) {
+int check(int panel, int control, ControlRec **out)
+{
     if (!panel_rec(panel))
         return ERR_BAD_PANEL;
     ControlRec *c = control_rec(panel, control);
@@ -353,7 +363,8 @@ int check(int panel, int control, ControlRec **out) {
     return 0;
 }
 
-QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create) {
+QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create)
+{
     if (row < 1 || column < 1 || row > t->rowCount() || column > t->columnCount())
         return nullptr;
     QTableWidgetItem *it = t->item(row - 1, column - 1);
@@ -367,7 +378,8 @@ QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create) {
 
 // The type a table gives the new cells of a column: the form's `types` property
 // (int, double or text per column).
-QVariant column_default(QTableWidget *t, int column) {
+QVariant column_default(QTableWidget *t, int column)
+{
     QVariant v = t->property("types");
     QStringList list = v.typeId() == QMetaType::QStringList
                            ? v.toStringList()
@@ -382,7 +394,8 @@ QVariant column_default(QTableWidget *t, int column) {
     return {};
 }
 
-QIcon cached_icon(const QString &path) {
+QIcon cached_icon(const QString &path)
+{
     static std::map<QString, QIcon> cache;
     auto it = cache.find(path);
     if (it != cache.end())
@@ -394,7 +407,8 @@ QIcon cached_icon(const QString &path) {
     return icon;
 }
 
-void style_application(QApplication *app) {
+void style_application(QApplication *app)
+{
     if (app->property("zent4_styled").toBool())
         return;
     app->setProperty("zent4_styled", true);
@@ -405,19 +419,19 @@ void style_application(QApplication *app) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(10);
     QApplication::setFont(f);
-    app->setStyleSheet(QStringLiteral(
-        "NumericDisplay, QLabel[kind=\"display\"] {"
-        "  background: #f5f7f9; border: 1px solid #cdd5dd; border-radius: 3px;"
-        "  padding: 2px 6px; font-family: 'DejaVu Sans Mono'; color: #1d2a36; }"
-        "QGroupBox { border: 1px solid #d3dae1; border-radius: 6px; margin-top: 12px;"
-        "  padding: 10px 8px 8px 8px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        "  left: 10px; padding: 0 4px; color: #2c4a66; }"
-        "QPushButton[role=\"function\"] { min-height: 30px; padding: 4px 14px; }"
-        "QLabel[role=\"caption\"] { color: #3b4a58; }"
-        "QTableWidget { gridline-color: #dde3e8; }"
-        "QHeaderView::section { background: #eef1f4; padding: 3px 6px; border: none;"
-        "  border-right: 1px solid #d9dfe4; border-bottom: 1px solid #d9dfe4; }"));
+    app->setStyleSheet(
+        QStringLiteral("NumericDisplay, QLabel[kind=\"display\"] {"
+                       "  background: #f5f7f9; border: 1px solid #cdd5dd; border-radius: 3px;"
+                       "  padding: 2px 6px; font-family: 'DejaVu Sans Mono'; color: #1d2a36; }"
+                       "QGroupBox { border: 1px solid #d3dae1; border-radius: 6px; margin-top: 12px;"
+                       "  padding: 10px 8px 8px 8px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       "  left: 10px; padding: 0 4px; color: #2c4a66; }"
+                       "QPushButton[role=\"function\"] { min-height: 30px; padding: 4px 14px; }"
+                       "QLabel[role=\"caption\"] { color: #3b4a58; }"
+                       "QTableWidget { gridline-color: #dde3e8; }"
+                       "QHeaderView::section { background: #eef1f4; padding: 3px 6px; border: none;"
+                       "  border-right: 1px solid #d9dfe4; border-bottom: 1px solid #d9dfe4; }"));
 }
 
 } // namespace
@@ -426,12 +440,14 @@ void style_application(QApplication *app) {
 
 namespace detail {
 
-PanelRec *panel_rec(int panel) {
+PanelRec *panel_rec(int panel)
+{
     auto it = g_panels.find(panel);
     return it == g_panels.end() ? nullptr : it->second.get();
 }
 
-ControlRec *control_rec(int panel, int control) {
+ControlRec *control_rec(int panel, int control)
+{
     PanelRec *p = panel_rec(panel);
     if (!p)
         return nullptr;
@@ -443,27 +459,32 @@ ControlRec *control_rec(int panel, int control) {
 
 // ---------------------------------------------------------------- callbacks by name
 
-void register_callback(const char *name, ControlCallback fn) {
+void register_callback(const char *name, ControlCallback fn)
+{
     if (name)
         control_callbacks()[name] = fn;
 }
 
-void register_menu_callback(const char *name, MenuCallback fn) {
+void register_menu_callback(const char *name, MenuCallback fn)
+{
     if (name)
         menu_callbacks()[name] = fn;
 }
 
-ControlCallback find_callback(const char *name) {
+ControlCallback find_callback(const char *name)
+{
     auto it = control_callbacks().find(name ? name : "");
     return it == control_callbacks().end() ? nullptr : it->second;
 }
 
-MenuCallback find_menu_callback(const char *name) {
+MenuCallback find_menu_callback(const char *name)
+{
     auto it = menu_callbacks().find(name ? name : "");
     return it == menu_callbacks().end() ? nullptr : it->second;
 }
 
-std::vector<std::string> registered_callbacks() {
+std::vector<std::string> registered_callbacks()
+{
     std::vector<std::string> out;
     for (auto &[n, f] : control_callbacks())
         out.push_back(n);
@@ -474,7 +495,8 @@ std::vector<std::string> registered_callbacks() {
 
 // ---------------------------------------------------------------- run-time
 
-int init(int argc, char **argv) {
+int init(int argc, char **argv)
+{
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         style_application(app);
         install_busy_hooks();
@@ -500,7 +522,8 @@ int init(int argc, char **argv) {
     return 0;
 }
 
-int open_resource_file(const char *path) {
+int open_resource_file(const char *path)
+{
     QString abs = resolve(path);
     if (!g_resource.path.isEmpty() && g_resource.path == abs)
         return 0;
@@ -523,7 +546,8 @@ int open_resource_file(const char *path) {
     return 0;
 }
 
-std::string program_dir() {
+std::string program_dir()
+{
     if (!g_programDirOverride.empty())
         return g_programDirOverride;
     if (QCoreApplication::instance())
@@ -538,23 +562,29 @@ std::string program_dir() {
     return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
 }
 
-void set_program_dir(const char *dir) { g_programDirOverride = dir ? dir : ""; }
+void set_program_dir(const char *dir)
+{
+    g_programDirOverride = dir ? dir : "";
+}
 
-std::vector<int> resource_panels() {
+std::vector<int> resource_panels()
+{
     std::vector<int> out;
     for (auto &[id, f] : g_resource.forms)
         out.push_back(id);
     return out;
 }
 
-std::string resource_panel_name(int panelId) {
+std::string resource_panel_name(int panelId)
+{
     auto it = g_resource.forms.find(panelId);
     return it == g_resource.forms.end() ? std::string() : it->second.name.toStdString();
 }
 
 // ---------------------------------------------------------------- panels
 
-int load_panel(int parent, const char *resourceFile, int panelId) {
+int load_panel(int parent, const char *resourceFile, int panelId)
+{
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return ERR_BAD_PANEL;
     if (parent != 0 && !panel_rec(parent))
@@ -571,8 +601,7 @@ int load_panel(int parent, const char *resourceFile, int panelId) {
     FormLoader loader;
     QWidget *w = loader.load(&f, nullptr);
     if (!w) {
-        std::fprintf(stderr, "ui: form %s: %s\n", qPrintable(form.file),
-                     qPrintable(loader.errorString()));
+        std::fprintf(stderr, "ui: form %s: %s\n", qPrintable(form.file), qPrintable(loader.errorString()));
         return ERR_NO_FILE;
     }
     w->hide();
@@ -632,7 +661,8 @@ int load_panel(int parent, const char *resourceFile, int panelId) {
     return p->handle;
 }
 
-int new_panel(int parent, const char *title, int top, int left, int height, int width) {
+int new_panel(int parent, const char *title, int top, int left, int height, int width)
+{
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return ERR_BAD_PANEL;
     if (parent != 0 && !panel_rec(parent))
@@ -649,7 +679,8 @@ int new_panel(int parent, const char *title, int top, int left, int height, int 
     return p->handle;
 }
 
-int display_panel(int panel) {
+int display_panel(int panel)
+{
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
@@ -661,7 +692,8 @@ int display_panel(int panel) {
     return 0;
 }
 
-int hide_panel(int panel) {
+int hide_panel(int panel)
+{
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
@@ -673,7 +705,8 @@ int hide_panel(int panel) {
     return 0;
 }
 
-int discard_panel(int panel) {
+int discard_panel(int panel)
+{
     PanelRec *p = panel_rec(panel);
     if (!p)
         return ERR_BAD_PANEL;
@@ -705,14 +738,19 @@ int discard_panel(int panel) {
     return 0;
 }
 
-bool panel_exists(int panel) { return panel_rec(panel) != nullptr; }
+bool panel_exists(int panel)
+{
+    return panel_rec(panel) != nullptr;
+}
 
-bool panel_visible(int panel) {
+bool panel_visible(int panel)
+{
     PanelRec *p = panel_rec(panel);
     return p && p->widget && p->widget->isVisible();
 }
 
-int set_panel_title(int panel, const char *title) {
+int set_panel_title(int panel, const char *title)
+{
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
@@ -720,12 +758,14 @@ int set_panel_title(int panel, const char *title) {
     return 0;
 }
 
-std::string panel_title(int panel) {
+std::string panel_title(int panel)
+{
     PanelRec *p = panel_rec(panel);
     return p && p->widget ? to_program(p->widget->windowTitle()) : std::string();
 }
 
-int install_popup(int panel) {
+int install_popup(int panel)
+{
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
@@ -737,7 +777,8 @@ int install_popup(int panel) {
     return display_panel(panel);
 }
 
-int remove_popup(int panel) {
+int remove_popup(int panel)
+{
     if (panel == 0 && !g_popups.empty())
         panel = g_popups.back();
     PanelRec *p = panel_rec(panel);
@@ -749,12 +790,14 @@ int remove_popup(int panel) {
     return 0;
 }
 
-int panel_resource_id(int panel) {
+int panel_resource_id(int panel)
+{
     PanelRec *p = panel_rec(panel);
     return p ? p->resourceId : ERR_BAD_PANEL;
 }
 
-int set_panel_callback(int panel, ControlCallback fn, void *callbackData) {
+int set_panel_callback(int panel, ControlCallback fn, void *callbackData)
+{
     PanelRec *p = panel_rec(panel);
     if (!p)
         return ERR_BAD_PANEL;
@@ -763,12 +806,14 @@ int set_panel_callback(int panel, ControlCallback fn, void *callbackData) {
     return 0;
 }
 
-std::vector<std::string> unbound_callbacks(int panel) {
+std::vector<std::string> unbound_callbacks(int panel)
+{
     PanelRec *p = panel_rec(panel);
     return p ? p->unbound : std::vector<std::string>{};
 }
 
-int save_panel_image(int panel, const char *pngPath) {
+int save_panel_image(int panel, const char *pngPath)
+{
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
@@ -776,14 +821,16 @@ int save_panel_image(int panel, const char *pngPath) {
     return pm.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : ERR_NO_FILE;
 }
 
-QWidget *detail::panel_widget(int panel) {
+QWidget *detail::panel_widget(int panel)
+{
     PanelRec *p = panel_rec(panel);
     return p ? p->widget.data() : nullptr;
 }
 
 // ---------------------------------------------------------------- controls built in code
 
-int new_control(int panel, ControlKind kind, const char *label, int top, int left) {
+int new_control(int panel, ControlKind kind, const char *label, int top, int left)
+{
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
@@ -868,7 +915,8 @@ int new_control(int panel, ControlKind kind, const char *label, int top, int lef
     return id;
 }
 
-int set_control_width(int panel, int control, int width) {
+int set_control_width(int panel, int control, int width)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -876,7 +924,8 @@ int set_control_width(int panel, int control, int width) {
     return 0;
 }
 
-int set_control_callback(int panel, int control, ControlCallback fn, void *callbackData) {
+int set_control_callback(int panel, int control, ControlCallback fn, void *callbackData)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -885,12 +934,14 @@ int set_control_callback(int panel, int control, ControlCallback fn, void *callb
     return 0;
 }
 
-ControlKind control_kind(int panel, int control) {
+ControlKind control_kind(int panel, int control)
+{
     ControlRec *c = control_rec(panel, control);
     return c && c->widget ? c->kind : KIND_UNKNOWN;
 }
 
-std::vector<int> control_ids(int panel) {
+std::vector<int> control_ids(int panel)
+{
     std::vector<int> out;
     if (PanelRec *p = panel_rec(panel))
         for (auto &[id, c] : p->controls)
@@ -898,14 +949,16 @@ std::vector<int> control_ids(int panel) {
     return out;
 }
 
-std::string control_name(int panel, int control) {
+std::string control_name(int panel, int control)
+{
     ControlRec *c = control_rec(panel, control);
     return c ? c->name.toStdString() : std::string();
 }
 
 // ---------------------------------------------------------------- values
 
-int set_int(int panel, int control, int value) {
+int set_int(int panel, int control, int value)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -947,7 +1000,8 @@ int set_int(int panel, int control, int value) {
     }
 }
 
-int set_double(int panel, int control, double value) {
+int set_double(int panel, int control, double value)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -964,7 +1018,8 @@ int set_double(int panel, int control, double value) {
     return 0;
 }
 
-int set_text(int panel, int control, const char *text) {
+int set_text(int panel, int control, const char *text)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -979,7 +1034,8 @@ int set_text(int panel, int control, const char *text) {
     return 0;
 }
 
-int get_int(int panel, int control, int *value) {
+int get_int(int panel, int control, int *value)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1023,7 +1079,8 @@ int get_int(int panel, int control, int *value) {
     return 0;
 }
 
-int get_double(int panel, int control, double *value) {
+int get_double(int panel, int control, double *value)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1045,7 +1102,8 @@ int get_double(int panel, int control, double *value) {
     return 0;
 }
 
-int get_text(int panel, int control, std::string *text) {
+int get_text(int panel, int control, std::string *text)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1068,7 +1126,8 @@ int get_text(int panel, int control, std::string *text) {
 
 // ---------------------------------------------------------------- attributes
 
-int set_label(int panel, int control, const char *text) {
+int set_label(int panel, int control, const char *text)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1090,7 +1149,8 @@ int set_label(int panel, int control, const char *text) {
     return 0;
 }
 
-std::string label(int panel, int control) {
+std::string label(int panel, int control)
+{
     ControlRec *c = control_rec(panel, control);
     if (!c || !c->widget)
         return {};
@@ -1106,7 +1166,8 @@ std::string label(int panel, int control) {
     return to_program(w->property("zent4_label").toString());
 }
 
-int set_dimmed(int panel, int control, bool isDimmed) {
+int set_dimmed(int panel, int control, bool isDimmed)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1118,7 +1179,8 @@ int set_dimmed(int panel, int control, bool isDimmed) {
     return 0;
 }
 
-bool dimmed(int panel, int control) {
+bool dimmed(int panel, int control)
+{
     ControlRec *c = control_rec(panel, control);
     if (!c || !c->widget)
         return false;
@@ -1127,7 +1189,8 @@ bool dimmed(int panel, int control) {
     return !c->widget->isEnabled();
 }
 
-int set_visible(int panel, int control, bool isVisible) {
+int set_visible(int panel, int control, bool isVisible)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1139,12 +1202,14 @@ int set_visible(int panel, int control, bool isVisible) {
     return 0;
 }
 
-bool visible(int panel, int control) {
+bool visible(int panel, int control)
+{
     ControlRec *c = control_rec(panel, control);
     return c && c->widget && c->kind != KIND_TIMER && !c->widget->isHidden();
 }
 
-int set_timer_enabled(int panel, int control, bool enabled) {
+int set_timer_enabled(int panel, int control, bool enabled)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1155,12 +1220,14 @@ int set_timer_enabled(int panel, int control, bool enabled) {
     return 0;
 }
 
-bool timer_enabled(int panel, int control) {
+bool timer_enabled(int panel, int control)
+{
     auto *t = widget_as<TimerControl>(panel, control);
     return t && t->active();
 }
 
-int set_timer_interval(int panel, int control, double seconds) {
+int set_timer_interval(int panel, int control, double seconds)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1173,12 +1240,14 @@ int set_timer_interval(int panel, int control, double seconds) {
     return 0;
 }
 
-double timer_interval(int panel, int control) {
+double timer_interval(int panel, int control)
+{
     auto *t = widget_as<TimerControl>(panel, control);
     return t ? t->interval() : 0.0;
 }
 
-int reset_timer(int panel, int control) {
+int reset_timer(int panel, int control)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1193,7 +1262,8 @@ int reset_timer(int panel, int control) {
 
 namespace {
 
-int list_check(int panel, int control, QComboBox **ring, QListWidget **list) {
+int list_check(int panel, int control, QComboBox **ring, QListWidget **list)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1204,7 +1274,8 @@ int list_check(int panel, int control, QComboBox **ring, QListWidget **list) {
 
 } // namespace
 
-int clear_list(int panel, int control) {
+int clear_list(int panel, int control)
+{
     QComboBox *r;
     QListWidget *l;
     if (int e = list_check(panel, control, &r, &l))
@@ -1217,7 +1288,8 @@ int clear_list(int panel, int control) {
     return 0;
 }
 
-int add_list_item(int panel, int control, const char *text, int value) {
+int add_list_item(int panel, int control, const char *text, int value)
+{
     QComboBox *r;
     QListWidget *l;
     if (int e = list_check(panel, control, &r, &l))
@@ -1235,7 +1307,8 @@ int add_list_item(int panel, int control, const char *text, int value) {
     return 0;
 }
 
-int list_count(int panel, int control) {
+int list_count(int panel, int control)
+{
     QComboBox *r;
     QListWidget *l;
     if (int e = list_check(panel, control, &r, &l))
@@ -1243,7 +1316,8 @@ int list_count(int panel, int control) {
     return r ? r->count() : l->count();
 }
 
-int set_list_item_text(int panel, int control, int index, const char *text) {
+int set_list_item_text(int panel, int control, int index, const char *text)
+{
     QComboBox *r;
     QListWidget *l;
     if (int e = list_check(panel, control, &r, &l))
@@ -1258,7 +1332,8 @@ int set_list_item_text(int panel, int control, int index, const char *text) {
     return 0;
 }
 
-std::string list_item_text(int panel, int control, int index) {
+std::string list_item_text(int panel, int control, int index)
+{
     QComboBox *r;
     QListWidget *l;
     if (list_check(panel, control, &r, &l) < 0)
@@ -1269,7 +1344,8 @@ std::string list_item_text(int panel, int control, int index) {
     return to_program(r ? r->itemText(index) : l->item(index)->text());
 }
 
-int list_item_value(int panel, int control, int index) {
+int list_item_value(int panel, int control, int index)
+{
     QComboBox *r;
     QListWidget *l;
     if (int e = list_check(panel, control, &r, &l))
@@ -1280,7 +1356,8 @@ int list_item_value(int panel, int control, int index) {
     return r ? r->itemData(index).toInt() : l->item(index)->data(Qt::UserRole).toInt();
 }
 
-int list_index(int panel, int control) {
+int list_index(int panel, int control)
+{
     QComboBox *r;
     QListWidget *l;
     if (int e = list_check(panel, control, &r, &l))
@@ -1293,7 +1370,8 @@ int list_index(int panel, int control) {
 
 namespace {
 
-int table_check(int panel, int control, QTableWidget **t) {
+int table_check(int panel, int control, QTableWidget **t)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1303,7 +1381,8 @@ int table_check(int panel, int control, QTableWidget **t) {
 
 } // namespace
 
-int insert_rows(int panel, int control, int beforeRow, int count) {
+int insert_rows(int panel, int control, int beforeRow, int count)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1327,7 +1406,8 @@ int insert_rows(int panel, int control, int beforeRow, int count) {
     return 0;
 }
 
-int delete_rows(int panel, int control, int firstRow, int count) {
+int delete_rows(int panel, int control, int firstRow, int count)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1346,14 +1426,16 @@ int delete_rows(int panel, int control, int firstRow, int count) {
     return 0;
 }
 
-int row_count(int panel, int control) {
+int row_count(int panel, int control)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
     return t->rowCount();
 }
 
-int column_count(int panel, int control) {
+int column_count(int panel, int control)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1362,7 +1444,8 @@ int column_count(int panel, int control) {
 
 namespace {
 
-int set_cell(int panel, int control, int row, int column, const QVariant &v) {
+int set_cell(int panel, int control, int row, int column, const QVariant &v)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1374,7 +1457,8 @@ int set_cell(int panel, int control, int row, int column, const QVariant &v) {
     return 0;
 }
 
-int get_cell(int panel, int control, int row, int column, QVariant *v, QString *shown) {
+int get_cell(int panel, int control, int row, int column, QVariant *v, QString *shown)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1401,25 +1485,28 @@ int get_cell(int panel, int control, int row, int column, QVariant *v, QString *
 
 } // namespace
 
-int set_cell_int(int panel, int control, int row, int column, int value) {
+int set_cell_int(int panel, int control, int row, int column, int value)
+{
     return set_cell(panel, control, row, column, QVariant(value));
 }
 
-int set_cell_double(int panel, int control, int row, int column, double value) {
+int set_cell_double(int panel, int control, int row, int column, double value)
+{
     return set_cell(panel, control, row, column, QVariant(value));
 }
 
-int set_cell_text(int panel, int control, int row, int column, const char *text) {
+int set_cell_text(int panel, int control, int row, int column, const char *text)
+{
     return set_cell(panel, control, row, column, QVariant(from_program(text)));
 }
 
-int get_cell_int(int panel, int control, int row, int column, int *value) {
+int get_cell_int(int panel, int control, int row, int column, int *value)
+{
     QVariant v;
     if (int e = get_cell(panel, control, row, column, &v, nullptr))
         return e;
     bool ok = false;
-    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
-                                                : v.toDouble(&ok);
+    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
     if (!ok)
         return ERR_WRONG_KIND;
     if (value)
@@ -1427,13 +1514,13 @@ int get_cell_int(int panel, int control, int row, int column, int *value) {
     return 0;
 }
 
-int get_cell_double(int panel, int control, int row, int column, double *value) {
+int get_cell_double(int panel, int control, int row, int column, double *value)
+{
     QVariant v;
     if (int e = get_cell(panel, control, row, column, &v, nullptr))
         return e;
     bool ok = false;
-    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
-                                                : v.toDouble(&ok);
+    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
     if (!ok)
         return ERR_WRONG_KIND;
     if (value)
@@ -1441,7 +1528,8 @@ int get_cell_double(int panel, int control, int row, int column, double *value) 
     return 0;
 }
 
-int get_cell_text(int panel, int control, int row, int column, std::string *text) {
+int get_cell_text(int panel, int control, int row, int column, std::string *text)
+{
     QVariant v;
     QString shown;
     if (int e = get_cell(panel, control, row, column, &v, &shown))
@@ -1451,7 +1539,8 @@ int get_cell_text(int panel, int control, int row, int column, std::string *text
     return 0;
 }
 
-int set_column_label(int panel, int control, int column, const char *text) {
+int set_column_label(int panel, int control, int column, const char *text)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1461,7 +1550,8 @@ int set_column_label(int panel, int control, int column, const char *text) {
     return 0;
 }
 
-int set_row_label(int panel, int control, int row, const char *text) {
+int set_row_label(int panel, int control, int row, const char *text)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1471,7 +1561,8 @@ int set_row_label(int panel, int control, int row, const char *text) {
     return 0;
 }
 
-int set_column_visible(int panel, int control, int column, bool isVisible) {
+int set_column_visible(int panel, int control, int column, bool isVisible)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1481,7 +1572,8 @@ int set_column_visible(int panel, int control, int column, bool isVisible) {
     return 0;
 }
 
-int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed) {
+int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed)
+{
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
@@ -1496,7 +1588,8 @@ int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed) 
 
 // ---------------------------------------------------------------- pictures and menus
 
-int set_picture(int panel, int control, const char *imageFile) {
+int set_picture(int panel, int control, const char *imageFile)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1515,7 +1608,8 @@ int set_picture(int panel, int control, const char *imageFile) {
     return 0;
 }
 
-int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed) {
+int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed)
+{
     PanelRec *p = panel_rec(panel);
     if (!p)
         return ERR_BAD_PANEL;
@@ -1526,7 +1620,8 @@ int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed) {
     return 0;
 }
 
-bool menu_item_dimmed(int panel, int menuItem) {
+bool menu_item_dimmed(int panel, int menuItem)
+{
     PanelRec *p = panel_rec(panel);
     if (!p)
         return false;
@@ -1536,7 +1631,8 @@ bool menu_item_dimmed(int panel, int menuItem) {
 
 // ---------------------------------------------------------------- acting as the user
 
-int user_commit(int panel, int control) {
+int user_commit(int panel, int control)
+{
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
@@ -1551,7 +1647,8 @@ int user_commit(int panel, int control) {
     return 0;
 }
 
-int user_close(int panel) {
+int user_close(int panel)
+{
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
@@ -1559,7 +1656,8 @@ int user_close(int panel) {
     return 0;
 }
 
-int user_menu(int panel, int menuItem) {
+int user_menu(int panel, int menuItem)
+{
     PanelRec *p = panel_rec(panel);
     if (!p)
         return ERR_BAD_PANEL;

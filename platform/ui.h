@@ -34,10 +34,10 @@ namespace ui {
 // Events handed to callbacks.
 enum Event {
     EVENT_NONE = 0,
-    EVENT_COMMIT = 1,        // button pressed, value entered, list item chosen
-    EVENT_VAL_CHANGED = 2,   // value changed by the user
-    EVENT_TIMER_TICK = 3,    // timer control interval elapsed
-    EVENT_CLOSE = 4,         // panel close box
+    EVENT_COMMIT = 1,      // button pressed, value entered, list item chosen
+    EVENT_VAL_CHANGED = 2, // value changed by the user
+    EVENT_TIMER_TICK = 3,  // timer control interval elapsed
+    EVENT_CLOSE = 4,       // panel close box
     EVENT_GOT_FOCUS = 5,
     EVENT_LOST_FOCUS = 6,
 };
@@ -54,8 +54,8 @@ enum Error {
 
 // Control callback: (panel, control, event, callback data, event data 1, event data 2) -> 0.
 // A panel callback gets control 0.
-using ControlCallback = int (*)(int panel, int control, int event, void *callbackData,
-                                int eventData1, int eventData2);
+using ControlCallback = int (*)(int panel, int control, int event, void *callbackData, int eventData1,
+                                int eventData2);
 // Menu item callback: (menu bar, menu item, callback data, panel).
 using MenuCallback = void (*)(int menuBar, int menuItem, void *callbackData, int panel);
 
@@ -110,18 +110,18 @@ int save_panel_image(int panel, const char *pngPath);
 // Controls built in code (selector-style panels).
 enum ControlKind {
     KIND_UNKNOWN = 0,
-    KIND_NUMERIC,        // integer or real value, editable or a display
-    KIND_STRING,         // editable text
-    KIND_TEXT_MESSAGE,   // read-only text
+    KIND_NUMERIC,      // integer or real value, editable or a display
+    KIND_STRING,       // editable text
+    KIND_TEXT_MESSAGE, // read-only text
     KIND_CHECK_BOX,
-    KIND_TOGGLE,         // on/off switch
-    KIND_RING,           // selection ring (drop-down)
-    KIND_LIST_BOX,       // selection list
+    KIND_TOGGLE,   // on/off switch
+    KIND_RING,     // selection ring (drop-down)
+    KIND_LIST_BOX, // selection list
     KIND_COMMAND_BUTTON,
     KIND_PICTURE,
     KIND_TABLE,
     KIND_TIMER,
-    KIND_DECORATION,     // a group frame with a caption
+    KIND_DECORATION, // a group frame with a caption
 };
 int new_control(int panel, ControlKind kind, const char *label, int top, int left);
 int set_control_width(int panel, int control, int width);
@@ -132,7 +132,7 @@ std::vector<int> control_ids(int panel);
 std::string control_name(int panel, int control);
 
 // --- Values ---
-int set_int(int panel, int control, int value);       // numeric, check box, toggle, ring/list (selects by value)
+int set_int(int panel, int control, int value); // numeric, check box, toggle, ring/list (selects by value)
 int set_double(int panel, int control, double value); // numeric
 int set_text(int panel, int control, const char *text);
 int get_int(int panel, int control, int *value);

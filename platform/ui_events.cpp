@@ -38,9 +38,9 @@ struct Pending {
 
 std::deque<Pending> g_queue;
 std::deque<std::pair<int, int>> g_userCommits;
-int g_depth = 0;                // program callbacks (and pop-ups) running
-int g_userEventWaiters = 0;     // get_user_event(true) calls waiting
-std::vector<int> g_loopDepths;  // callback depth at which each running event loop sits
+int g_depth = 0;               // program callbacks (and pop-ups) running
+int g_userEventWaiters = 0;    // get_user_event(true) calls waiting
+std::vector<int> g_loopDepths; // callback depth at which each running event loop sits
 std::vector<QEventLoop *> g_loops;
 bool g_quitPending = false;
 int g_quitValue = 0;
@@ -50,13 +50,20 @@ PopupHandler g_popupHandler;
 std::vector<Popup> g_recorded;
 Cursor g_cursor = CURSOR_NORMAL;
 
-int allowed_depth() { return g_loopDepths.empty() ? 0 : g_loopDepths.back(); }
+int allowed_depth()
+{
+    return g_loopDepths.empty() ? 0 : g_loopDepths.back();
+}
 
-bool can_run_now() { return !platform::busy() && g_depth == allowed_depth(); }
+bool can_run_now()
+{
+    return !platform::busy() && g_depth == allowed_depth();
+}
 
 void flush();
 
-void schedule_flush() {
+void schedule_flush()
+{
     if (g_flushPosted || g_queue.empty() || !QCoreApplication::instance())
         return;
     g_flushPosted = true;
@@ -64,13 +71,15 @@ void schedule_flush() {
 }
 
 // The program went back to its event loop: commits meant for a long loop are stale.
-void back_in_loop() {
+void back_in_loop()
+{
     if (g_depth == allowed_depth() && g_userEventWaiters == 0)
         g_userCommits.clear();
     schedule_flush();
 }
 
-void deliver(const Pending &e) {
+void deliver(const Pending &e)
+{
     PanelRec *p = panel_rec(e.panel);
     if (!p)
         return;
@@ -115,7 +124,8 @@ void deliver(const Pending &e) {
     back_in_loop();
 }
 
-void flush() {
+void flush()
+{
     g_flushPosted = false;
     while (!g_queue.empty() && can_run_now()) {
         Pending e = g_queue.front();
@@ -124,13 +134,17 @@ void flush() {
     }
 }
 
-void on_link_wait_over() { schedule_flush(); }
+void on_link_wait_over()
+{
+    schedule_flush();
+}
 
 } // namespace
 
 namespace detail {
 
-void post_event(Target target, int panel, int control, int event, int data1, int data2) {
+void post_event(Target target, int panel, int control, int event, int data1, int data2)
+{
     if (event == EVENT_TIMER_TICK) {
         for (const Pending &q : g_queue)
             if (q.event == EVENT_TIMER_TICK && q.panel == panel && q.control == control)
@@ -148,13 +162,15 @@ void post_event(Target target, int panel, int control, int event, int data1, int
         schedule_flush();
 }
 
-void post_user_commit(int panel, int control) {
+void post_user_commit(int panel, int control)
+{
     if (can_run_now() && g_userEventWaiters == 0)
         return; // nobody is looking: the event loop consumes it
     g_userCommits.emplace_back(panel, control);
 }
 
-void forget_panel(int panel) {
+void forget_panel(int panel)
+{
     g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
                                  [panel](const Pending &e) { return e.panel == panel; }),
                   g_queue.end());
@@ -163,7 +179,8 @@ void forget_panel(int panel) {
                         g_userCommits.end());
 }
 
-void install_busy_hooks() {
+void install_busy_hooks()
+{
     platform::BusyHooks hooks;
     hooks.leave = &on_link_wait_over;
     platform::set_busy_hooks(hooks);
@@ -173,7 +190,8 @@ void install_busy_hooks() {
 
 // ---------------------------------------------------------------- event loops
 
-int run_user_interface() {
+int run_user_interface()
+{
     if (g_quitPending) {
         g_quitPending = false;
         return g_quitValue;
@@ -192,7 +210,8 @@ int run_user_interface() {
     return g_quitValue;
 }
 
-void quit_user_interface(int value) {
+void quit_user_interface(int value)
+{
     g_quitValue = value;
     if (g_loops.empty()) {
         g_quitPending = true;
@@ -201,7 +220,8 @@ void quit_user_interface(int value) {
     g_loops.back()->exit(value);
 }
 
-int get_user_event(bool wait, int *panel, int *control) {
+int get_user_event(bool wait, int *panel, int *control)
+{
     if (wait && QCoreApplication::instance()) {
         ++g_userEventWaiters;
         while (g_userCommits.empty())
@@ -222,26 +242,38 @@ int get_user_event(bool wait, int *panel, int *control) {
     return EVENT_COMMIT;
 }
 
-void process_draw_events() {
+void process_draw_events()
+{
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool in_callback() { return g_depth > 0; }
+bool in_callback()
+{
+    return g_depth > 0;
+}
 
 // ---------------------------------------------------------------- pop-ups
 
-PopupHandler set_popup_handler(PopupHandler handler) {
+PopupHandler set_popup_handler(PopupHandler handler)
+{
     PopupHandler old = std::move(g_popupHandler);
     g_popupHandler = std::move(handler);
     return old;
 }
 
-std::vector<Popup> recorded_popups() { return g_recorded; }
+std::vector<Popup> recorded_popups()
+{
+    return g_recorded;
+}
 
-void clear_recorded_popups() { g_recorded.clear(); }
+void clear_recorded_popups()
+{
+    g_recorded.clear();
+}
 
-void message_popup(const char *title, const char *message) {
+void message_popup(const char *title, const char *message)
+{
     std::string t = title ? title : "";
     std::string m = message ? message : "";
     if (g_popupHandler) {
@@ -250,8 +282,7 @@ void message_popup(const char *title, const char *message) {
     }
     if (qgetenv("ZENT4_POPUPS") == "record" || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
         g_recorded.push_back({t, m});
-        std::fprintf(stderr, "popup: [%s] %s\n", qPrintable(from_program(t)),
-                     qPrintable(from_program(m)));
+        std::fprintf(stderr, "popup: [%s] %s\n", qPrintable(from_program(t)), qPrintable(from_program(m)));
         return;
     }
     QWidget *parent = QApplication::activeWindow();
@@ -268,7 +299,8 @@ void message_popup(const char *title, const char *message) {
 
 // ---------------------------------------------------------------- cursor
 
-void set_mouse_cursor(Cursor cursor) {
+void set_mouse_cursor(Cursor cursor)
+{
     g_cursor = cursor;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
@@ -278,6 +310,9 @@ void set_mouse_cursor(Cursor cursor) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-Cursor mouse_cursor() { return g_cursor; }
+Cursor mouse_cursor()
+{
+    return g_cursor;
+}
 
 } // namespace ui

@@ -45,8 +45,8 @@ struct PanelRec {
     std::map<int, ControlRec> controls;
     std::map<int, MenuRec> menus;
     int nextCodeControl = 1;
-    bool placed = false;     // put on the screen once already
-    bool discarding = false; // closing on our own account, not the user's close box
+    bool placed = false;              // put on the screen once already
+    bool discarding = false;          // closing on our own account, not the user's close box
     std::vector<std::string> unbound; // callback names of the form nobody registered
 };
 

@@ -11,14 +11,14 @@ namespace {
 // Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined
 // (they pass through as the C1 control of the same value).
 constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0,
 };
 
 // True when `s` is well-formed UTF-8 with at least one multi-byte sequence.
-bool looks_like_utf8(const unsigned char *s, size_t n) {
+bool looks_like_utf8(const unsigned char *s, size_t n)
+{
     bool multi = false;
     size_t i = 0;
     while (i < n) {
@@ -60,7 +60,8 @@ bool looks_like_utf8(const unsigned char *s, size_t n) {
 
 } // namespace
 
-QString from_program(const char *text) {
+QString from_program(const char *text)
+{
     if (!text)
         return QString();
     const auto *s = reinterpret_cast<const unsigned char *>(text);
@@ -79,9 +80,13 @@ QString from_program(const char *text) {
     return out;
 }
 
-QString from_program(const std::string &text) { return from_program(text.c_str()); }
+QString from_program(const std::string &text)
+{
+    return from_program(text.c_str());
+}
 
-std::string to_program(const QString &text) {
+std::string to_program(const QString &text)
+{
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
     for (QChar qc : text) {

@@ -15,7 +15,8 @@ namespace ui::detail {
 
 // ---------------------------------------------------------------- numbers
 
-QString format_number(const QString &format, double value) {
+QString format_number(const QString &format, double value)
+{
     // One conversion, optional flags, width and precision; "%%" stands for a percent sign.
     static const QRegularExpression conv(
         QStringLiteral("^([^%]|%%)*%([-+ 0#]*)(\\d*)(\\.\\d+)?([diufeEgG])([^%]|%%)*$"));
@@ -40,11 +41,13 @@ QString format_number(const QString &format, double value) {
 
 // ---------------------------------------------------------------- ToggleSwitch
 
-ToggleSwitch::ToggleSwitch(QWidget *parent) : QCheckBox(parent) {
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QCheckBox(parent)
+{
     setCursor(Qt::PointingHandCursor);
 }
 
-QSize ToggleSwitch::sizeHint() const {
+QSize ToggleSwitch::sizeHint() const
+{
     QFontMetrics fm(font());
     int h = fm.height() + 6;
     int w = 2 * h;
@@ -53,9 +56,13 @@ QSize ToggleSwitch::sizeHint() const {
     return {w + 2, h + 2};
 }
 
-bool ToggleSwitch::hitButton(const QPoint &pos) const { return rect().contains(pos); }
+bool ToggleSwitch::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
 
-void ToggleSwitch::paintEvent(QPaintEvent *) {
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QFontMetrics fm(font());
@@ -83,8 +90,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *) {
         p.drawRoundedRect(track.adjusted(-1, -1, 1, 1), h / 2.0 + 1, h / 2.0 + 1);
     }
     if (!text().isEmpty()) {
-        p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::WindowText));
+        p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         QRectF tr(track.right() + 8, 0, width() - track.right() - 8, height());
         p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter, text());
     }
@@ -92,35 +98,41 @@ void ToggleSwitch::paintEvent(QPaintEvent *) {
 
 // ---------------------------------------------------------------- NumericDisplay
 
-NumericDisplay::NumericDisplay(QWidget *parent) : QLabel(parent) {
+NumericDisplay::NumericDisplay(QWidget *parent) : QLabel(parent)
+{
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     render();
 }
 
-void NumericDisplay::setFormat(const QString &format) {
+void NumericDisplay::setFormat(const QString &format)
+{
     format_ = format;
     render();
 }
 
-void NumericDisplay::setUnit(const QString &unit) {
+void NumericDisplay::setUnit(const QString &unit)
+{
     unit_ = unit;
     render();
 }
 
-void NumericDisplay::setValue(double value) {
+void NumericDisplay::setValue(double value)
+{
     value_ = value;
     render();
 }
 
-void NumericDisplay::render() {
+void NumericDisplay::render()
+{
     QString t = format_number(format_, value_);
     if (!unit_.isEmpty())
         t += QLatin1Char(' ') + unit_;
     setText(t);
 }
 
-QSize NumericDisplay::sizeHint() const {
+QSize NumericDisplay::sizeHint() const
+{
     QSize s = QLabel::sizeHint();
     QFontMetrics fm(font());
     QString widest = format_number(format_, -88888.888);
@@ -130,27 +142,31 @@ QSize NumericDisplay::sizeHint() const {
     return {std::max(s.width(), w), s.height()};
 }
 
-QSize NumericDisplay::minimumSizeHint() const {
+QSize NumericDisplay::minimumSizeHint() const
+{
     QSize s = sizeHint();
     return {s.width() * 3 / 4, s.height()};
 }
 
 // ---------------------------------------------------------------- TimerControl
 
-TimerControl::TimerControl(QWidget *parent) : QWidget(parent) {
+TimerControl::TimerControl(QWidget *parent) : QWidget(parent)
+{
     setFixedSize(0, 0);
     setVisible(false);
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &TimerControl::tick);
 }
 
-void TimerControl::setInterval(double seconds) {
+void TimerControl::setInterval(double seconds)
+{
     interval_ = seconds;
     int ms = static_cast<int>(std::lround(seconds * 1000.0));
     timer_.setInterval(std::max(1, ms));
 }
 
-void TimerControl::setActive(bool on) {
+void TimerControl::setActive(bool on)
+{
     active_ = on;
     if (on) {
         if (!timer_.isActive())
@@ -160,7 +176,8 @@ void TimerControl::setActive(bool on) {
     }
 }
 
-void TimerControl::restart() {
+void TimerControl::restart()
+{
     if (active_)
         timer_.start();
 }
@@ -169,7 +186,8 @@ void TimerControl::restart() {
 
 namespace {
 
-QString column_format(const QTableWidget *table, int column) {
+QString column_format(const QTableWidget *table, int column)
+{
     if (!table)
         return {};
     QVariant v = table->property("formats");
@@ -181,7 +199,8 @@ QString column_format(const QTableWidget *table, int column) {
     return list.at(column).trimmed();
 }
 
-bool is_number(const QVariant &v) {
+bool is_number(const QVariant &v)
+{
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -196,29 +215,29 @@ bool is_number(const QVariant &v) {
 
 } // namespace
 
-void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
     QStyledItemDelegate::initStyleOption(option, index);
     QVariant v = index.data(Qt::EditRole);
     if (!is_number(v))
         return;
     QString fmt = column_format(qobject_cast<const QTableWidget *>(parent()), index.column());
     if (fmt.isEmpty())
-        fmt = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
-                  ? QStringLiteral("%g")
-                  : QStringLiteral("%d");
+        fmt = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? QStringLiteral("%g")
+                                                                                : QStringLiteral("%d");
     option->text = format_number(fmt, v.toDouble());
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
 QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index) const {
+                                    const QModelIndex &index) const
+{
     QVariant v = index.data(Qt::EditRole);
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         auto *e = new QDoubleSpinBox(parent);
         e->setFrame(false);
         e->setRange(-1e12, 1e12);
-        QString fmt = column_format(qobject_cast<const QTableWidget *>(this->parent()),
-                                    index.column());
+        QString fmt = column_format(qobject_cast<const QTableWidget *>(this->parent()), index.column());
         static const QRegularExpression prec(QStringLiteral("\\.(\\d+)[feEgG]"));
         auto m = prec.match(fmt);
         e->setDecimals(m.hasMatch() ? m.captured(1).toInt() : 3);
@@ -235,8 +254,8 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 
 // ---------------------------------------------------------------- loader
 
-QWidget *FormLoader::createWidget(const QString &className, QWidget *parent,
-                                  const QString &name) {
+QWidget *FormLoader::createWidget(const QString &className, QWidget *parent, const QString &name)
+{
     QWidget *w = nullptr;
     if (className == QLatin1String("ToggleSwitch"))
         w = new ToggleSwitch(parent);

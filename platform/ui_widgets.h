@@ -85,8 +85,7 @@ class FormLoader : public QUiLoader {
     Q_OBJECT
 public:
     using QUiLoader::QUiLoader;
-    QWidget *createWidget(const QString &className, QWidget *parent,
-                          const QString &name) override;
+    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override;
 };
 
 // printf-style formatting of one number with a format holding one conversion.

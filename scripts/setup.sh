@@ -8,7 +8,7 @@ PACKAGES=(
   libqt6opengl6-dev libqt6svg6 libxlsxwriter-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pymodbus python3-serial python3-serial-asyncio mbpoll
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core clang-format
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -8,6 +8,9 @@ scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+echo "== style"
+scripts/format.sh --check
+
 echo "== plain build"
 scripts/build.sh plain -j "$jobs"
 echo "== tests"

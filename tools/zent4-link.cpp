@@ -160,8 +160,8 @@ int main(int argc, char **argv)
     unsigned char question[QUOR_TAM_TRAMA] = {};
     unsigned char answer[QUOR_TAM_TRAMA] = {};
     std::memcpy(question, request.data(), request.size());
-    int result = Quor_Transmitir_Modbus(port, question, static_cast<int>(request.size()), answer,
-                                        hint, 0, "", tcp_port, ip.c_str());
+    int result = Quor_Transmitir_Modbus(port, question, static_cast<int>(request.size()), answer, hint, 0, "",
+                                        tcp_port, ip.c_str());
     std::printf("result: %d\nreply:", result);
     for (int k = 0; k < Longitud_Respuesta; ++k)
         std::printf(" %02X", answer[k]);

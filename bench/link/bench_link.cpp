@@ -54,8 +54,8 @@ void run(benchmark::State &state, const unsigned char *request, int length, int 
     long failures = 0;
     for (auto _ : state) {
         std::memcpy(question, request, static_cast<size_t>(length));
-        if (Quor_Transmitir_Modbus(setup.port, question, length, Trama_Respuesta, hint, 0, "",
-                                   setup.tcp_port, "127.0.0.1") != 1)
+        if (Quor_Transmitir_Modbus(setup.port, question, length, Trama_Respuesta, hint, 0, "", setup.tcp_port,
+                                   "127.0.0.1") != 1)
             ++failures;
     }
     state.counters["failures"] = static_cast<double>(failures);

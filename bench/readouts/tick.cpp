@@ -38,7 +38,8 @@ double Medir(int ticks)
 
 void Informe(const char *enlace, double tick, double pausas)
 {
-    std::printf("%-22s %8.1f ms %8.0f ms %8.2f ms\n", enlace, tick * 1e3, pausas * 1e3, (tick - pausas) * 1e3);
+    std::printf("%-22s %8.1f ms %8.0f ms %8.2f ms\n", enlace, tick * 1e3, pausas * 1e3,
+                (tick - pausas) * 1e3);
 }
 
 } // namespace

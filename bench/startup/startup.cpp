@@ -16,14 +16,16 @@ namespace {
 class Primera_Pintura : public QObject {
 public:
     bool pintado = false;
-    bool eventFilter(QObject *, QEvent *e) override {
+    bool eventFilter(QObject *, QEvent *e) override
+    {
         pintado = pintado || e->type() == QEvent::Paint;
         return false;
     }
 };
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QElapsedTimer reloj;
     reloj.start();
     if (Arranque_Programa(argc, argv) < 0)

@@ -18,14 +18,14 @@ constexpr int REGISTROS_MEDIDAS = 80;
 
 // Float k of the block goes to display k.
 const int Displays_Medidas[30] = {
-    MEDIDAS_V1,  MEDIDAS_V2,  MEDIDAS_V3,  MEDIDAS_V12, MEDIDAS_V23, MEDIDAS_V31, // voltages
-    MEDIDAS_I1,  MEDIDAS_I2,  MEDIDAS_I3,  MEDIDAS_IN,                            // currents
-    MEDIDAS_P1,  MEDIDAS_P2,  MEDIDAS_P3,  MEDIDAS_P,                             // active power
-    MEDIDAS_Q1,  MEDIDAS_Q2,  MEDIDAS_Q3,  MEDIDAS_Q,                             // reactive power
-    MEDIDAS_S1,  MEDIDAS_S2,  MEDIDAS_S3,  MEDIDAS_S,                             // apparent power
-    MEDIDAS_PF1, MEDIDAS_PF2, MEDIDAS_PF3, MEDIDAS_PF,                            // power factor
-    MEDIDAS_F,                                                                    // frequency
-    MEDIDAS_UNAVG, MEDIDAS_ULAVG, MEDIDAS_IAVG,                                   // averages
+    MEDIDAS_V1,    MEDIDAS_V2,    MEDIDAS_V3,   MEDIDAS_V12, MEDIDAS_V23, MEDIDAS_V31, // voltages
+    MEDIDAS_I1,    MEDIDAS_I2,    MEDIDAS_I3,   MEDIDAS_IN,                            // currents
+    MEDIDAS_P1,    MEDIDAS_P2,    MEDIDAS_P3,   MEDIDAS_P,                             // active power
+    MEDIDAS_Q1,    MEDIDAS_Q2,    MEDIDAS_Q3,   MEDIDAS_Q,                             // reactive power
+    MEDIDAS_S1,    MEDIDAS_S2,    MEDIDAS_S3,   MEDIDAS_S,                             // apparent power
+    MEDIDAS_PF1,   MEDIDAS_PF2,   MEDIDAS_PF3,  MEDIDAS_PF,                            // power factor
+    MEDIDAS_F,                                                                         // frequency
+    MEDIDAS_UNAVG, MEDIDAS_ULAVG, MEDIDAS_IAVG,                                        // averages
 };
 
 } // namespace

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     // Offscreen unless the run says otherwise (test discovery runs without the environment).
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (ui::init(argc, argv) < 0)

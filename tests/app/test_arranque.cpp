@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int ventanas_visibles() {
+int ventanas_visibles()
+{
     int n = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         n += w->isVisible() ? 1 : 0;
@@ -30,7 +31,8 @@ int ventanas_visibles() {
 
 } // namespace
 
-TEST(Arranque_Proceso, WithoutTheResourceFileTheProgramEndsWithMinusOneAndShowsNothing) {
+TEST(Arranque_Proceso, WithoutTheResourceFileTheProgramEndsWithMinusOneAndShowsNothing)
+{
     std::string dir = Carpeta_Temporal("sin_uir");
     fs::copy_file(ZENT4_EXE, dir + "/ZENT4");
     fs::copy_file(program_dir() + "/language.ini", dir + "/language.ini");
@@ -50,7 +52,8 @@ TEST(Arranque_Proceso, WithoutTheResourceFileTheProgramEndsWithMinusOneAndShowsN
 
 class Arranque : public Entorno_App {};
 
-TEST_F(Arranque, AMissingResourceFileStopsBeforeTheLanguageAndTheTray) {
+TEST_F(Arranque, AMissingResourceFileStopsBeforeTheLanguageAndTheTray)
+{
     std::string dir = Carpeta_Temporal("vacia");
     fs::copy_file(program_dir() + "/language.ini", dir + "/language.ini");
     set_program_dir(dir.c_str());
@@ -62,7 +65,8 @@ TEST_F(Arranque, AMissingResourceFileStopsBeforeTheLanguageAndTheTray) {
     fs::remove_all(dir);
 }
 
-TEST_F(Arranque, AMissingLanguageFileEndsWithMinusOneAfterItsMessageAndNoTrayIcon) {
+TEST_F(Arranque, AMissingLanguageFileEndsWithMinusOneAfterItsMessageAndNoTrayIcon)
+{
     std::string dir = Carpeta_Temporal("sin_idiomas");
     fs::copy_file(program_dir() + "/ZENT4.uir", dir + "/ZENT4.uir");
     fs::copy_file(program_dir() + "/trffc_a.ico", dir + "/trffc_a.ico");
@@ -77,10 +81,11 @@ TEST_F(Arranque, AMissingLanguageFileEndsWithMinusOneAfterItsMessageAndNoTrayIco
     fs::remove_all(dir);
 }
 
-TEST_F(Arranque, TheMainPanelIsTitledAndLabelledInEveryLanguageWithTheLinkIdle) {
-    const int etiquetados[12] = {MAIN_CONFIGURACION, MAIN_CONSULTA,  MAIN_TARIFAS, MAIN_SALIDAS,
-                                 MAIN_REGISTRADOR,   MAIN_PUERTO,    MAIN_VELOCIDAD, MAIN_FORMATO,
-                                 MAIN_DIRECCION,     MAIN_IP,        MAIN_PUERTO_TCP, MAIN_CONECTAR};
+TEST_F(Arranque, TheMainPanelIsTitledAndLabelledInEveryLanguageWithTheLinkIdle)
+{
+    const int etiquetados[12] = {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS,    MAIN_SALIDAS,
+                                 MAIN_REGISTRADOR,   MAIN_PUERTO,   MAIN_VELOCIDAD,  MAIN_FORMATO,
+                                 MAIN_DIRECCION,     MAIN_IP,       MAIN_PUERTO_TCP, MAIN_CONECTAR};
     for (int idioma = 1; idioma <= 5; ++idioma) {
         SCOPED_TRACE(idioma);
         Guardar_Idioma(idioma);
@@ -106,13 +111,14 @@ TEST_F(Arranque, TheMainPanelIsTitledAndLabelledInEveryLanguageWithTheLinkIdle) 
 // Quitting: by the exit button or the close box, with the link open or never opened.
 struct Salida {
     const char *nombre;
-    bool cierre;     // close box, else exit button
+    bool cierre; // close box, else exit button
     bool conectado;
 };
 
 class Salir : public Entorno_App, public ::testing::WithParamInterface<Salida> {};
 
-TEST_P(Salir, EndsTheLoopAtOnceAndShutsDownInOrder) {
+TEST_P(Salir, EndsTheLoopAtOnceAndShutsDownInOrder)
+{
     const Salida s = GetParam();
     int panel = 0;
     int icono = 0;

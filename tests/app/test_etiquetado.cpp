@@ -16,19 +16,20 @@ using namespace ui;
 
 class Etiquetado : public Entorno_App {};
 
-TEST_F(Etiquetado, EachNumberTitlesOnlyThePanelHeldForIt) {
+TEST_F(Etiquetado, EachNumberTitlesOnlyThePanelHeldForIt)
+{
     ASSERT_EQ(Arrancar(), 0);
     struct {
         int numero;
         int *global;
         int titulo;
     } const tabla[] = {
-        {1, &panel_menu_datos, 12},   {2, &panel_medidas, 21},        {3, &panel_energias, 26},
-        {4, &panel_demanda, 41},      {5, &panel_maximos, 47},        {6, &panel_armonicos, 55},
-        {7, &panel_costes, 58},       {8, &panel_energia_tiempo, 63}, {9, &panel_emisiones, 69},
-        {10, &panel_menu_config, 74}, {11, &panel_equipo, 77},        {12, &panel_equipo, 94},
-        {13, &panel_salidas, 99},     {14, &panel_registrador, 111},  {15, &panel_campos_eventos, 121},
-        {16, &panel_tarifas, 139},    {17, &panel_perfiles, 155},     {18, &panel_festivos, 170},
+        {1, &panel_menu_datos, 12},   {2, &panel_medidas, 21},         {3, &panel_energias, 26},
+        {4, &panel_demanda, 41},      {5, &panel_maximos, 47},         {6, &panel_armonicos, 55},
+        {7, &panel_costes, 58},       {8, &panel_energia_tiempo, 63},  {9, &panel_emisiones, 69},
+        {10, &panel_menu_config, 74}, {11, &panel_equipo, 77},         {12, &panel_equipo, 94},
+        {13, &panel_salidas, 99},     {14, &panel_registrador, 111},   {15, &panel_campos_eventos, 121},
+        {16, &panel_tarifas, 139},    {17, &panel_perfiles, 155},      {18, &panel_festivos, 170},
         {19, &panel_periodos, 178},   {20, &panel_config_costes, 187}, {21, &panel_config_emisiones, 191},
         {22, &panel_acerca_de, 213},
     };
@@ -59,14 +60,15 @@ TEST_F(Etiquetado, EachNumberTitlesOnlyThePanelHeldForIt) {
     discard_panel(ajeno);
 }
 
-TEST_F(Etiquetado, AboutOpensModalInTheNewLanguageWhileTheMainPanelKeepsItsTextsAndTheLink) {
+TEST_F(Etiquetado, AboutOpensModalInTheNewLanguageWhileTheMainPanelKeepsItsTextsAndTheLink)
+{
     Guardar_Idioma(2); // English
     ASSERT_EQ(Arrancar(), 0);
     Conectar();
     std::string conectar_ingles = label(panel_principal, MAIN_CONECTAR);
     EXPECT_EQ(conectar_ingles, Mensaje(11));
 
-    Cambiar_Idioma(1); // Spanish, from the menu
+    Cambiar_Idioma(1);            // Spanish, from the menu
     ASSERT_EQ(popups.size(), 1u); // "restart to apply"
     user_menu(panel_principal, MAIN_AYUDA);
     ASSERT_GT(panel_acerca_de, 0);

@@ -11,7 +11,7 @@ using namespace ui;
 namespace {
 
 struct Control_Esperado {
-    int panel;   // form id
+    int panel; // form id
     int control;
     ControlKind kind;
 };
@@ -55,27 +55,43 @@ const Control_Esperado esperados[] = {
     {MEDIDAS, MEDIDAS_CORRIENTES, KIND_DECORATION},
     {MEDIDAS, MEDIDAS_MEDIAS, KIND_DECORATION},
     {MEDIDAS, MEDIDAS_POTENCIAS, KIND_DECORATION},
-    {MEDIDAS, MEDIDAS_V1, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_V2, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_V3, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_V12, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_V23, KIND_NUMERIC}, {MEDIDAS, MEDIDAS_V31, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_I1, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_I2, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_I3, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_IN, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_P1, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_P2, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_P3, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_P, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_Q1, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_Q2, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_Q3, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_Q, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_S1, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_S2, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_S3, KIND_NUMERIC},  {MEDIDAS, MEDIDAS_S, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_PF1, KIND_NUMERIC}, {MEDIDAS, MEDIDAS_PF2, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_PF3, KIND_NUMERIC}, {MEDIDAS, MEDIDAS_PF, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_F, KIND_NUMERIC},   {MEDIDAS, MEDIDAS_UNAVG, KIND_NUMERIC},
-    {MEDIDAS, MEDIDAS_ULAVG, KIND_NUMERIC}, {MEDIDAS, MEDIDAS_IAVG, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_V1, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_V2, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_V3, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_V12, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_V23, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_V31, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_I1, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_I2, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_I3, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_IN, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_P1, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_P2, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_P3, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_P, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_Q1, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_Q2, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_Q3, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_Q, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_S1, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_S2, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_S3, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_S, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_PF1, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_PF2, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_PF3, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_PF, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_F, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_UNAVG, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_ULAVG, KIND_NUMERIC},
+    {MEDIDAS, MEDIDAS_IAVG, KIND_NUMERIC},
     {MEDIDAS, MEDIDAS_SALIR, KIND_COMMAND_BUTTON},
 };
 
 } // namespace
 
-TEST(Formularios, EveryFormLoadsWithEveryCallbackItNamesRegistered) {
+TEST(Formularios, EveryFormLoadsWithEveryCallbackItNamesRegistered)
+{
     Registrar_Callbacks();
     ASSERT_EQ(open_resource_file(FICHERO_UIR), 0);
     std::vector<int> ids = resource_panels();
@@ -88,7 +104,8 @@ TEST(Formularios, EveryFormLoadsWithEveryCallbackItNamesRegistered) {
     }
 }
 
-TEST(Formularios, TheControlsTheProgramAddressesAreThereWithTheirKind) {
+TEST(Formularios, TheControlsTheProgramAddressesAreThereWithTheirKind)
+{
     Registrar_Callbacks();
     std::map<int, int> cargados;
     for (const auto &e : esperados) {
@@ -98,8 +115,8 @@ TEST(Formularios, TheControlsTheProgramAddressesAreThereWithTheirKind) {
             << resource_panel_name(e.panel) << " control " << e.control;
     }
     // The menu bar: Help and the five languages.
-    for (int item : {MAIN_AYUDA, MAIN_IDIOMA_ESP, MAIN_IDIOMA_ENG, MAIN_IDIOMA_ALE, MAIN_IDIOMA_POR,
-                     MAIN_IDIOMA_ITA})
+    for (int item :
+         {MAIN_AYUDA, MAIN_IDIOMA_ESP, MAIN_IDIOMA_ENG, MAIN_IDIOMA_ALE, MAIN_IDIOMA_POR, MAIN_IDIOMA_ITA})
         EXPECT_EQ(set_menu_item_dimmed(cargados[MAIN], item, false), 0) << item;
     // The frame formats carry the values 0 to 3; the port ring's TCP item is 99.
     int main_panel = cargados[MAIN];

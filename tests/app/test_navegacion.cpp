@@ -9,7 +9,8 @@ using namespace ui;
 
 class Navegacion : public Entorno_App {};
 
-TEST_F(Navegacion, OpeningHidesTheCallerAndLeavingDiscardsThePanelAndShowsWhereToReturn) {
+TEST_F(Navegacion, OpeningHidesTheCallerAndLeavingDiscardsThePanelAndShowsWhereToReturn)
+{
     ASSERT_EQ(Arrancar(), 0);
     int abierto = 0;
     ASSERT_GT(Abrir_Panel(panel_principal, ABOUT, &abierto), 0);

@@ -20,26 +20,29 @@ namespace {
 
 struct Paso {
     int estado;
-    std::string bandeja;  // the tray's image right after the change
-    bool esquina;         // the main panel's corner shows the same image
+    std::string bandeja; // the tray's image right after the change
+    bool esquina;        // the main panel's corner shows the same image
 };
 std::vector<Paso> pasos;
 
-QImage imagen_esquina() {
+QImage imagen_esquina()
+{
     auto *l = qobject_cast<QLabel *>(detail::control_rec(panel_principal, MAIN_SEMAFORO)->widget.data());
     return l->pixmap().toImage();
 }
 
-void Grabar(int estado) {
+void Grabar(int estado)
+{
     Quor_Mostrar_Estado_Icono(estado);
     QImage esperada = QIcon(QString::fromStdString(program_dir() + "/" + Quor_Fichero_Icono(estado)))
                           .pixmap(24, 24)
                           .toImage();
-    pasos.push_back({estado, platform::tray_image(icono_comunicaciones_barra_tareas),
-                     imagen_esquina() == esperada});
+    pasos.push_back(
+        {estado, platform::tray_image(icono_comunicaciones_barra_tareas), imagen_esquina() == esperada});
 }
 
-std::vector<int> estados() {
+std::vector<int> estados()
+{
     std::vector<int> v;
     for (const Paso &p : pasos)
         v.push_back(p.estado);
@@ -49,7 +52,8 @@ std::vector<int> estados() {
 class Pintadas : public QObject {
 public:
     int n = 0;
-    bool eventFilter(QObject *, QEvent *e) override {
+    bool eventFilter(QObject *, QEvent *e) override
+    {
         n += e->type() == QEvent::Paint;
         return false;
     }
@@ -57,7 +61,8 @@ public:
 
 int llamadas_durante = 0;
 std::vector<int> llamadas;
-int Anotar(int, int control, int event, void *, int, int) {
+int Anotar(int, int control, int event, void *, int, int)
+{
     if (event == EVENT_COMMIT || event == EVENT_TIMER_TICK)
         llamadas.push_back(control);
     return 0;
@@ -67,7 +72,8 @@ int Anotar(int, int control, int event, void *, int, int) {
 
 class Semaforo : public Entorno_App {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Entorno_App::SetUp();
         ASSERT_EQ(Arrancar(), 0);
         Conectar();
@@ -76,7 +82,8 @@ protected:
     }
 };
 
-TEST_F(Semaforo, ASuccessfulTransactionGoesIdleSendingReceivingIdleOnTrayAndCorner) {
+TEST_F(Semaforo, ASuccessfulTransactionGoesIdleSendingReceivingIdleOnTrayAndCorner)
+{
     ASSERT_EQ(Leer(), 1);
     EXPECT_EQ(estados(), (std::vector<int>{ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECIBIENDO, ICONO_REPOSO}));
     for (const Paso &p : pasos) {
@@ -85,7 +92,8 @@ TEST_F(Semaforo, ASuccessfulTransactionGoesIdleSendingReceivingIdleOnTrayAndCorn
     }
 }
 
-TEST_F(Semaforo, AFailedTransactionShowsTheErrorImageAndEndsIdle) {
+TEST_F(Semaforo, AFailedTransactionShowsTheErrorImageAndEndsIdle)
+{
     medidor->set_fault({meter::Fault::Silent});
     EXPECT_NE(Leer(), 1);
     ASSERT_FALSE(pasos.empty());
@@ -96,7 +104,8 @@ TEST_F(Semaforo, AFailedTransactionShowsTheErrorImageAndEndsIdle) {
     EXPECT_TRUE(pasos.back().esquina);
 }
 
-TEST_F(Semaforo, WhileATransactionWaitsTheWindowRepaintsButNoCallbackRuns) {
+TEST_F(Semaforo, WhileATransactionWaitsTheWindowRepaintsButNoCallbackRuns)
+{
     // A slow reply: the meter sends it in pieces with a pause between them.
     meter::FaultPlan plan;
     plan.kind = meter::Fault::Split;
@@ -136,7 +145,8 @@ TEST_F(Semaforo, WhileATransactionWaitsTheWindowRepaintsButNoCallbackRuns) {
     discard_panel(reloj);
 }
 
-TEST_F(Semaforo, WithoutItsImagesTheIndicatorFailsQuietlyAndTheLinkGoesOn) {
+TEST_F(Semaforo, WithoutItsImagesTheIndicatorFailsQuietlyAndTheLinkGoesOn)
+{
     Quor_Quitar_Icono_Comunicaciones();
     std::string dir = Carpeta_Temporal("sin_imagenes");
     set_program_dir(dir.c_str());

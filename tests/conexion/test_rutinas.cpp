@@ -11,14 +11,13 @@ TEST(DiaSemana, KnownDates)
     struct Caso {
         int dia, mes, anio, esperado;
     } casos[] = {
-        {1, 1, 2000, 6},   // Saturday
-        {29, 2, 2024, 4},  // Thursday, leap day
-        {1, 13, 2024, 0},  // month out of range
-        {0, 0, 2024, 0},
-        {5, 3, 2024, 2},   // Tuesday
-        {31, 12, 1999, 5}, // Friday
-        {1, 3, 2100, 1},   // Monday: 2100 is no leap year
-        {13, 12, 2026, 0}, // Sunday
+        {1, 1, 2000, 6},                    // Saturday
+        {29, 2, 2024, 4},                   // Thursday, leap day
+        {1, 13, 2024, 0},                   // month out of range
+        {0, 0, 2024, 0},   {5, 3, 2024, 2}, // Tuesday
+        {31, 12, 1999, 5},                  // Friday
+        {1, 3, 2100, 1},                    // Monday: 2100 is no leap year
+        {13, 12, 2026, 0},                  // Sunday
     };
     for (const auto &c : casos)
         EXPECT_EQ(Dia_Semana(c.dia, c.mes, c.anio), c.esperado) << c.dia << "/" << c.mes << "/" << c.anio;

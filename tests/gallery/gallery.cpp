@@ -30,13 +30,15 @@ struct Vista {
     std::function<void(int)> cerrar;
 };
 
-void esperar(double segundos) { platform::delay(segundos); }
+void esperar(double segundos)
+{
+    platform::delay(segundos);
+}
 
-std::vector<Vista> vistas(uint16_t puerto_medidor) {
+std::vector<Vista> vistas(uint16_t puerto_medidor)
+{
     return {
-        {"main",
-         [] { return panel_principal; },
-         nullptr},
+        {"main", [] { return panel_principal; }, nullptr},
         {"main-connected",
          [puerto_medidor] {
              ui::set_int(panel_principal, MAIN_PUERTO, 99);
@@ -78,7 +80,8 @@ std::vector<Vista> vistas(uint16_t puerto_medidor) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "usage: zent4-gallery OUTDIR [--language N]\n");
         return 2;

@@ -18,7 +18,8 @@ std::function<void()> accion_selector;
 int generacion = 0; // changes when a test ends
 } // namespace
 
-void Entorno_Idiomas::SetUp() {
+void Entorno_Idiomas::SetUp()
+{
     carpeta = ::testing::TempDir() + "zent4_idiomas_" + std::to_string(::getpid()) + "_" +
               std::to_string(++contador);
     std::filesystem::remove_all(carpeta);
@@ -31,7 +32,8 @@ void Entorno_Idiomas::SetUp() {
     etiqueta = nullptr;
 }
 
-void Entorno_Idiomas::TearDown() {
+void Entorno_Idiomas::TearDown()
+{
     accion_selector = nullptr;
     ++generacion;
     ui::set_popup_handler(nullptr);
@@ -41,21 +43,25 @@ void Entorno_Idiomas::TearDown() {
     std::filesystem::remove_all(carpeta);
 }
 
-void Entorno_Idiomas::Escribir_Idiomas(const std::string &contenido) {
+void Entorno_Idiomas::Escribir_Idiomas(const std::string &contenido)
+{
     std::ofstream out(Ruta_Idiomas(), std::ios::binary);
     out << contenido;
 }
 
-bool Entorno_Idiomas::Idioma_Guardado(std::string *valor) const {
+bool Entorno_Idiomas::Idioma_Guardado(std::string *valor) const
+{
     valor->clear();
     return platform::settings_read(Clave_Idioma(), VALOR_IDIOMA, valor);
 }
 
-void Entorno_Idiomas::Guardar_Idioma(const std::string &valor) const {
+void Entorno_Idiomas::Guardar_Idioma(const std::string &valor) const
+{
     ASSERT_TRUE(platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, valor));
 }
 
-std::string Seccion(const std::string &nombre, int items, const std::string &prefijo) {
+std::string Seccion(const std::string &nombre, int items, const std::string &prefijo)
+{
     std::string texto = "[" + nombre + "]\n";
     for (int n = 0; n < items; ++n) {
         char tag[16];
@@ -65,7 +71,8 @@ std::string Seccion(const std::string &nombre, int items, const std::string &pre
     return texto;
 }
 
-void Preparar_Selector(Selector_Visto *visto, int elegir) {
+void Preparar_Selector(Selector_Visto *visto, int elegir)
+{
     accion_selector = [visto, elegir] {
         if (Panel_Idioma <= 0)
             return; // the selector never came up: the test sees mostrado == false
@@ -103,7 +110,8 @@ void Preparar_Selector(Selector_Visto *visto, int elegir) {
     });
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     ::testing::InitGoogleTest(&argc, argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0); // no screen needed, also when listing tests
     if (ui::init(argc, argv) < 0)

@@ -12,13 +12,14 @@
 
 namespace {
 
-const char *const Fuentes[] = {"MessageBoxFontName", "AppFontName", "DialogFontName",
-                               "MenuFontName", "EditorFontName"};
+const char *const Fuentes[] = {"MessageBoxFontName", "AppFontName", "DialogFontName", "MenuFontName",
+                               "EditorFontName"};
 
 class Eleccion_Idioma : public Entorno_Idiomas {
 protected:
     // Three languages, each with every entry.
-    void Tres_Idiomas() {
+    void Tres_Idiomas()
+    {
         Escribir_Idiomas(Seccion("Uno", 214, "uno") + Seccion("Dos", 214, "dos") +
                          Seccion("Tres", 214, "tres"));
     }
@@ -30,18 +31,13 @@ struct Caso_Guardado {
     const char *usado;    // prefix of the texts of the table built
 };
 
-TEST_F(Eleccion_Idioma, StoredValueIsUsedOnlyWhenItNamesASection) {
+TEST_F(Eleccion_Idioma, StoredValueIsUsedOnlyWhenItNamesASection)
+{
     const std::vector<Caso_Guardado> casos = {
-        {nullptr, true, "tres"},
-        {"0", true, "tres"},
-        {"abc", true, "tres"},
-        {"-2", true, "tres"},
-        {"4", true, "tres"},
-        {"99999999999999999999", true, "tres"},
+        {nullptr, true, "tres"},      {"0", true, "tres"}, {"abc", true, "tres"},
+        {"-2", true, "tres"},         {"4", true, "tres"}, {"99999999999999999999", true, "tres"},
         {"4294967298", true, "tres"}, // 2^32 + 2: too large, not section 2
-        {"", true, "tres"},
-        {"2", false, "dos"},
-        {"1", false, "uno"},
+        {"", true, "tres"},           {"2", false, "dos"}, {"1", false, "uno"},
         {"2abc", false, "dos"}, // its leading digits count
     };
     Tres_Idiomas();
@@ -65,7 +61,8 @@ TEST_F(Eleccion_Idioma, StoredValueIsUsedOnlyWhenItNamesASection) {
     EXPECT_TRUE(popups.empty());
 }
 
-TEST_F(Eleccion_Idioma, SelectorListsTheSectionsAndQuitEndsTheStart) {
+TEST_F(Eleccion_Idioma, SelectorListsTheSectionsAndQuitEndsTheStart)
+{
     Tres_Idiomas();
     Selector_Visto visto;
     Preparar_Selector(&visto, -1);
@@ -80,7 +77,8 @@ TEST_F(Eleccion_Idioma, SelectorListsTheSectionsAndQuitEndsTheStart) {
     EXPECT_TRUE(popups.empty());
 }
 
-TEST_F(Eleccion_Idioma, SelectorOnAFileWithoutSectionsIsEmptyAndOkDoesNothing) {
+TEST_F(Eleccion_Idioma, SelectorOnAFileWithoutSectionsIsEmptyAndOkDoesNothing)
+{
     Escribir_Idiomas("; no languages here\n");
     int cuantos = -1;
     Quor_NumeroDeIdiomas(&cuantos);
@@ -96,12 +94,12 @@ TEST_F(Eleccion_Idioma, SelectorOnAFileWithoutSectionsIsEmptyAndOkDoesNothing) {
     EXPECT_TRUE(popups.empty());
 }
 
-TEST_F(Eleccion_Idioma, MoreThanTwentySectionsAreAllListedAndChoosable) {
+TEST_F(Eleccion_Idioma, MoreThanTwentySectionsAreAllListedAndChoosable)
+{
     std::string fichero;
     const std::string largo(150, 'L');
     for (int i = 1; i <= 25; ++i)
-        fichero += Seccion(i == 21 ? largo : "Idioma " + std::to_string(i), 214,
-                           "texto" + std::to_string(i));
+        fichero += Seccion(i == 21 ? largo : "Idioma " + std::to_string(i), 214, "texto" + std::to_string(i));
     Escribir_Idiomas(fichero);
 
     // The names buffer holds twenty names of 99 characters: nothing is written past it
@@ -128,7 +126,8 @@ TEST_F(Eleccion_Idioma, MoreThanTwentySectionsAreAllListedAndChoosable) {
     EXPECT_STREQ(tabla[0], "texto25 0");
 }
 
-TEST_F(Eleccion_Idioma, ADialogFontStopsTheStartAndIsCleared) {
+TEST_F(Eleccion_Idioma, ADialogFontStopsTheStartAndIsCleared)
+{
     Tres_Idiomas();
     Guardar_Idioma("2");
     for (const char *fuente : Fuentes)
@@ -162,7 +161,8 @@ TEST_F(Eleccion_Idioma, ADialogFontStopsTheStartAndIsCleared) {
     EXPECT_EQ(valor, "2");
 }
 
-TEST_F(Eleccion_Idioma, MissingLanguageFileIsReported) {
+TEST_F(Eleccion_Idioma, MissingLanguageFileIsReported)
+{
     Guardar_Idioma("1");
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
     EXPECT_EQ(Quor_AsignarIdiomaNUEVO(), nullptr);
@@ -180,7 +180,8 @@ TEST_F(Eleccion_Idioma, MissingLanguageFileIsReported) {
     EXPECT_EQ(valor, "1");
 }
 
-TEST_F(Eleccion_Idioma, SwitchReplacesTheTableAndKeepsTheOldOneReadable) {
+TEST_F(Eleccion_Idioma, SwitchReplacesTheTableAndKeepsTheOldOneReadable)
+{
     Tres_Idiomas();
     Guardar_Idioma("1");
     char **antigua = Quor_AsignarIdiomaNUEVO();
@@ -199,7 +200,8 @@ TEST_F(Eleccion_Idioma, SwitchReplacesTheTableAndKeepsTheOldOneReadable) {
     EXPECT_EQ(valor, "2");
 }
 
-TEST_F(Eleccion_Idioma, SwitchToAMissingSectionKeepsTheTableAndTheNextStartAsks) {
+TEST_F(Eleccion_Idioma, SwitchToAMissingSectionKeepsTheTableAndTheNextStartAsks)
+{
     Tres_Idiomas();
     Guardar_Idioma("1");
     etiqueta = Quor_AsignarIdiomaNUEVO();
@@ -224,9 +226,13 @@ TEST_F(Eleccion_Idioma, SwitchToAMissingSectionKeepsTheTableAndTheNextStartAsks)
     EXPECT_STREQ(tabla[0], "dos 0");
 }
 
-void *Sin_Memoria(std::size_t) { return nullptr; }
+void *Sin_Memoria(std::size_t)
+{
+    return nullptr;
+}
 
-TEST_F(Eleccion_Idioma, SwitchThatRunsOutOfMemoryKeepsTheOldTable) {
+TEST_F(Eleccion_Idioma, SwitchThatRunsOutOfMemoryKeepsTheOldTable)
+{
     Tres_Idiomas();
     Guardar_Idioma("1");
     etiqueta = Quor_AsignarIdiomaNUEVO();
@@ -244,16 +250,18 @@ TEST_F(Eleccion_Idioma, SwitchThatRunsOutOfMemoryKeepsTheOldTable) {
         ASSERT_EQ(std::string(Mensaje(n)), "uno " + std::to_string(n));
 }
 
-TEST_F(Eleccion_Idioma, MenuItemsSwitchToTheirLanguages) {
+TEST_F(Eleccion_Idioma, MenuItemsSwitchToTheirLanguages)
+{
     std::string fichero;
     for (const char *nombre : {"Es", "En", "De", "Pt", "It"})
         fichero += Seccion(nombre, 214, nombre);
     Escribir_Idiomas(fichero);
     Registrar_Callbacks_Idioma();
-    const std::vector<std::pair<const char *, std::string>> items = {
-        {"ZENT4_Cambia_Idioma_ESP", "Es"}, {"ZENT4_Cambia_Idioma_ENG", "En"},
-        {"ZENT4_Cambia_Idioma_ALE", "De"}, {"ZENT4_Cambia_Idioma_POR", "Pt"},
-        {"ZENT4_Cambia_Idioma_ITA", "It"}};
+    const std::vector<std::pair<const char *, std::string>> items = {{"ZENT4_Cambia_Idioma_ESP", "Es"},
+                                                                     {"ZENT4_Cambia_Idioma_ENG", "En"},
+                                                                     {"ZENT4_Cambia_Idioma_ALE", "De"},
+                                                                     {"ZENT4_Cambia_Idioma_POR", "Pt"},
+                                                                     {"ZENT4_Cambia_Idioma_ITA", "It"}};
     int numero = 0;
     for (const auto &[nombre, idioma] : items) {
         ++numero;

@@ -16,7 +16,8 @@ struct EscapeCase {
     std::string expected;
 };
 
-TEST(IniEscapes, TranslatesEveryKind) {
+TEST(IniEscapes, TranslatesEveryKind)
+{
     const std::vector<EscapeCase> cases = {
         {"plain text", "plain text"},
         {"one\\ntwo", "one\ntwo"},
@@ -25,16 +26,17 @@ TEST(IniEscapes, TranslatesEveryKind) {
         {"\\xfF", "\xff"},
         {"back\\\\slash", "back\\slash"},
         {"\\q\\\"", "q\""},
-        {"\\x4", "x4"},      // one hexadecimal digit only
-        {"\\xZZ", "xZZ"},    // no hexadecimal digits
-        {"end\\", "end\\"},  // a lone backslash at the end stays
+        {"\\x4", "x4"},               // one hexadecimal digit only
+        {"\\xZZ", "xZZ"},             // no hexadecimal digits
+        {"end\\", "end\\"},           // a lone backslash at the end stays
         {"Espa\xf1ol", "Espa\xf1ol"}, // single-byte texts pass untouched
     };
     for (const auto &c : cases)
         EXPECT_EQ(platform::translate_escapes(c.raw), c.expected) << "raw: " << c.raw;
 }
 
-TEST(IniSyntax, SectionsAndItemsKeepFileOrder) {
+TEST(IniSyntax, SectionsAndItemsKeepFileOrder)
+{
     platform::IniFile ini;
     ini.parse("[Zeta]\n0001 = z1\n0000 = z0\n[Alpha]\nb = 2\na = 1\n[Mu]\n");
     ASSERT_EQ(ini.section_count(), 3);
@@ -57,7 +59,8 @@ struct SyntaxCase {
     const char *expected; // nullptr: the item is absent
 };
 
-TEST(IniSyntax, ReadsValuesAsWritten) {
+TEST(IniSyntax, ReadsValuesAsWritten)
+{
     const std::vector<SyntaxCase> cases = {
         {"blanks around tag and value", "[S]\n  t   =   v w  \n", "S", "t", "v w"},
         {"quotes keep inner blanks", "[S]\nt = \"  v  \"\n", "S", "t", "  v  "},
@@ -93,7 +96,8 @@ TEST(IniSyntax, ReadsValuesAsWritten) {
 
 class IniKit : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path_ = ::testing::TempDir() + "ini_kit_test.ini";
         std::ofstream out(path_, std::ios::binary);
         out << "[Espa\xf1ol]\n0000 = Hola\\nmundo\n0001 = \\x41\n[English]\n0000 = Hello\n";
@@ -102,7 +106,8 @@ protected:
     std::string path_;
 };
 
-TEST_F(IniKit, CallsBehaveAsTheLanguageCodeExpects) {
+TEST_F(IniKit, CallsBehaveAsTheLanguageCodeExpects)
+{
     IniText ini = Ini_New(0);
     ASSERT_NE(ini, nullptr);
     ASSERT_EQ(Ini_ReadFromFile(ini, path_.c_str()), 0);
@@ -132,7 +137,8 @@ TEST_F(IniKit, CallsBehaveAsTheLanguageCodeExpects) {
     Ini_Dispose(ini);
 }
 
-TEST_F(IniKit, MissingFileFailsAndLeavesNothing) {
+TEST_F(IniKit, MissingFileFailsAndLeavesNothing)
+{
     IniText ini = Ini_New(1);
     ASSERT_EQ(Ini_ReadFromFile(ini, path_.c_str()), 0);
     EXPECT_LT(Ini_ReadFromFile(ini, (path_ + ".missing").c_str()), 0);

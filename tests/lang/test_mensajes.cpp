@@ -11,7 +11,8 @@ namespace {
 
 class Tabla_Mensajes : public Entorno_Idiomas {};
 
-TEST_F(Tabla_Mensajes, FullSectionGivesEveryEntryItsText) {
+TEST_F(Tabla_Mensajes, FullSectionGivesEveryEntryItsText)
+{
     Escribir_Idiomas(Seccion("Uno", 214, "uno") + Seccion("Dos", 214, "dos"));
     char **tabla = Leer_Textos_Idioma(Ruta_Idiomas().c_str(), 2);
     ASSERT_NE(tabla, nullptr);
@@ -25,27 +26,43 @@ struct Caso_Lectura {
     const char *que;
     std::string fichero;
     int seccion;
-    int longitud;              // entries of the table
+    int longitud;                                      // entries of the table
     std::vector<std::pair<int, std::string>> esperado; // entry -> text
 };
 
-TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders) {
+TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
+{
     const std::vector<Caso_Lectura> casos = {
         {"a gap stops the reading",
-         "[S]\n0000 = a\n0001 = b\n0002 = c\n0003 = d\n0004 = e\n0006 = g\n", 1, NUM_MENSAJES,
+         "[S]\n0000 = a\n0001 = b\n0002 = c\n0003 = d\n0004 = e\n0006 = g\n",
+         1,
+         NUM_MENSAJES,
          {{0, "a"}, {4, "e"}, {5, "#0005"}, {6, "#0006"}, {213, "#0213"}}},
-        {"a short section", Seccion("S", 10, "t"), 1, NUM_MENSAJES,
+        {"a short section",
+         Seccion("S", 10, "t"),
+         1,
+         NUM_MENSAJES,
          {{9, "t 9"}, {10, "#0010"}, {213, "#0213"}}},
         {"extra items that are not numbered make the table longer",
-         Seccion("S", 214, "t") + "title = x\nnote = y\n", 1, 216,
+         Seccion("S", 214, "t") + "title = x\nnote = y\n",
+         1,
+         216,
          {{0, "t 0"}, {213, "t 213"}, {214, "#0214"}, {215, "#0215"}}},
-        {"tags are matched as written", "[S]\n0000 = a\n1 = one\n001 = one again\n", 1,
-         NUM_MENSAJES, {{0, "a"}, {1, "#0001"}}},
-        {"escapes are translated", "[S]\n0000 = one\\ntwo\n0001 = \\x41\\\\\n", 1, NUM_MENSAJES,
+        {"tags are matched as written",
+         "[S]\n0000 = a\n1 = one\n001 = one again\n",
+         1,
+         NUM_MENSAJES,
+         {{0, "a"}, {1, "#0001"}}},
+        {"escapes are translated",
+         "[S]\n0000 = one\\ntwo\n0001 = \\x41\\\\\n",
+         1,
+         NUM_MENSAJES,
          {{0, "one\ntwo"}, {1, "A\\"}}},
         {"sections count in file order",
-         Seccion("Zulu", 2, "z") + Seccion("Alfa", 2, "a") + Seccion("Mike", 2, "m"), 2,
-         NUM_MENSAJES, {{0, "a 0"}, {1, "a 1"}, {2, "#0002"}}},
+         Seccion("Zulu", 2, "z") + Seccion("Alfa", 2, "a") + Seccion("Mike", 2, "m"),
+         2,
+         NUM_MENSAJES,
+         {{0, "a 0"}, {1, "a 1"}, {2, "#0002"}}},
         {"an empty section", "[S]\n", 1, NUM_MENSAJES, {{0, "#0000"}, {213, "#0213"}}},
     };
     for (const auto &caso : casos) {
@@ -64,7 +81,8 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders) {
     EXPECT_TRUE(popups.empty());
 }
 
-TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked) {
+TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
+{
     etiqueta = nullptr;
     EXPECT_STREQ(Mensaje(5), "#0005");
     EXPECT_STREQ(Mensaje(-1), "#-001");
@@ -87,7 +105,8 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked) {
     EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0215");
 }
 
-TEST_F(Tabla_Mensajes, MissingSectionOrFileShowsTheMessageAndBuildsNothing) {
+TEST_F(Tabla_Mensajes, MissingSectionOrFileShowsTheMessageAndBuildsNothing)
+{
     Escribir_Idiomas(Seccion("Uno", 3, "t"));
     for (int seccion : {0, 2, -1}) {
         popups.clear();
@@ -108,11 +127,13 @@ TEST_F(Tabla_Mensajes, MissingSectionOrFileShowsTheMessageAndBuildsNothing) {
 // Fails the allocation number `fallo` (from 0) and every one after it.
 int asignaciones = 0;
 int fallo = 0;
-void *Asignar_Con_Fallo(std::size_t bytes) {
+void *Asignar_Con_Fallo(std::size_t bytes)
+{
     return asignaciones++ >= fallo ? nullptr : std::malloc(bytes);
 }
 
-TEST_F(Tabla_Mensajes, RunningOutOfMemoryAnywhereBuildsNoTable) {
+TEST_F(Tabla_Mensajes, RunningOutOfMemoryAnywhereBuildsNoTable)
+{
     // Three items read, the rest placeholders: every kind of allocation is met.
     Escribir_Idiomas(Seccion("S", 3, "t"));
     for (fallo = 0; fallo < 10; ++fallo) {

@@ -40,7 +40,7 @@ inline Bytes with_crc(Bytes frame)
 
 inline Bytes mbap(uint16_t tid, const Bytes &pdu)
 {
-    Bytes frame = {static_cast<uint8_t>(tid >> 8), static_cast<uint8_t>(tid & 0xFF), 0, 0,
+    Bytes frame = {static_cast<uint8_t>(tid >> 8),        static_cast<uint8_t>(tid & 0xFF),       0, 0,
                    static_cast<uint8_t>(pdu.size() >> 8), static_cast<uint8_t>(pdu.size() & 0xFF)};
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     return frame;
@@ -79,9 +79,18 @@ struct Step {
     Bytes bytes;
     int ms = 0;
 };
-inline Step send(Bytes b) { return {Step::Send, std::move(b), 0}; }
-inline Step sleep_ms(int ms) { return {Step::Sleep, {}, ms}; }
-inline Step close_link() { return {Step::Close, {}, 0}; }
+inline Step send(Bytes b)
+{
+    return {Step::Send, std::move(b), 0};
+}
+inline Step sleep_ms(int ms)
+{
+    return {Step::Sleep, {}, ms};
+}
+inline Step close_link()
+{
+    return {Step::Close, {}, 0};
+}
 
 // Plays scripts: for each, it reads one request of the given length (or, with length 0,
 // nothing), records it, then runs the steps. TCP: listens on 127.0.0.1 and accepts one
@@ -241,8 +250,7 @@ private:
         if (script.request_length > 0) {
             Bytes request;
             auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (request.size() < script.request_length &&
-                   std::chrono::steady_clock::now() < end) {
+            while (request.size() < script.request_length && std::chrono::steady_clock::now() < end) {
                 if (!ensure_connected(50))
                     continue;
                 pollfd p{fd_, POLLIN, 0};

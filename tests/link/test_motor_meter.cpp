@@ -121,12 +121,9 @@ TEST_P(MeterEngine, Faults)
     meter::FaultPlan closing{meter::Fault::CloseMidReply, 1};
     closing.keep_bytes = 20;
     const Case cases[] = {
-        {"silence", silent, -1, -4, -4},
-        {"wrong CRC", bad_crc, -2, -2, 1},
-        {"truncated", truncated, -2, -2, -2},
-        {"split", split, 1, 1, 1},
-        {"exception", exception, -3, -3, -3},
-        {"closed mid-reply", closing, -2, -5, -5},
+        {"silence", silent, -1, -4, -4},      {"wrong CRC", bad_crc, -2, -2, 1},
+        {"truncated", truncated, -2, -2, -2}, {"split", split, 1, 1, 1},
+        {"exception", exception, -3, -3, -3}, {"closed mid-reply", closing, -2, -5, -5},
     };
     for (const Case &c : cases) {
         sim->set_fault(c.plan);
@@ -164,9 +161,12 @@ TEST_P(MeterEngine, ALateReplyIsNotTakenForTheNextOne)
 INSTANTIATE_TEST_SUITE_P(Links, MeterEngine, ::testing::Values(ModbusTcp, RtuOverTcp, SerialLine),
                          [](const auto &info) {
                              switch (info.param) {
-                             case ModbusTcp: return "ModbusTcp";
-                             case RtuOverTcp: return "RtuOverTcp";
-                             default: return "SerialLine";
+                             case ModbusTcp:
+                                 return "ModbusTcp";
+                             case RtuOverTcp:
+                                 return "RtuOverTcp";
+                             default:
+                                 return "SerialLine";
                              }
                          });
 

@@ -21,8 +21,8 @@ const std::vector<int> kSuccessIcons = {ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECI
 const std::vector<int> kFailureIcons = {ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECIBIENDO, ICONO_ERROR,
                                         ICONO_REPOSO};
 // No reply head, or a short write: the error image twice.
-const std::vector<int> kNoReplyIcons = {ICONO_REPOSO, ICONO_ENVIANDO, ICONO_ERROR, ICONO_REPOSO,
-                                        ICONO_ERROR,  ICONO_REPOSO};
+const std::vector<int> kNoReplyIcons = {ICONO_REPOSO, ICONO_ENVIANDO, ICONO_ERROR,
+                                        ICONO_REPOSO, ICONO_ERROR,    ICONO_REPOSO};
 
 class SerialEngine : public ::testing::Test {
 protected:
@@ -44,8 +44,8 @@ protected:
     {
         unsigned char question[QUOR_TAM_TRAMA];
         std::memcpy(question, request.data(), request.size());
-        return Quor_Transmitir_Modbus(kPort, question, static_cast<int>(request.size()), reply.data(),
-                                      hint, 0, "", 0, "");
+        return Quor_Transmitir_Modbus(kPort, question, static_cast<int>(request.size()), reply.data(), hint,
+                                      0, "", 0, "");
     }
 
     ShortTimes times;
@@ -143,14 +143,22 @@ TEST_F(SerialEngine, FunctionCodesReadTheirOwnLengths)
         Bytes reply;
     };
     const Case cases[] = {
-        {"write multiple", {0x01, 0x10, 0x08, 0x06, 0x00, 0x01, 0x02, 0x12, 0x34}, 0,
+        {"write multiple",
+         {0x01, 0x10, 0x08, 0x06, 0x00, 0x01, 0x02, 0x12, 0x34},
+         0,
          with_crc({0x01, 0x10, 0x08, 0x06, 0x00, 0x01})},
         {"coil", {0x01, 0x05, 0x00, 0x00, 0x00, 0x00}, 0, with_crc({0x01, 0x05, 0x00, 0x00, 0x00, 0x00})},
-        {"command, hint 10: a 10-byte frame", {0x01, 0x0E, 0x5A, 0xC3, 0x12, 0x34, 0x07, 0xA5}, 10,
+        {"command, hint 10: a 10-byte frame",
+         {0x01, 0x0E, 0x5A, 0xC3, 0x12, 0x34, 0x07, 0xA5},
+         10,
          with_crc({0x01, 0x0E, 0x5A, 0xC3, 0x12, 0x34, 0x07, 0xA5})},
-        {"set clock, hint 0", {0x01, 0x0E, 0xA3, 0x00, 25, 6, 30, 12, 0, 0, 1, 0}, 0,
+        {"set clock, hint 0",
+         {0x01, 0x0E, 0xA3, 0x00, 25, 6, 30, 12, 0, 0, 1, 0},
+         0,
          with_crc({0x01, 0x0E, 0xA3, 0x00, 0x00, 0x00, 0x00, 0x00})},
-        {"record of 38 registers", {0x01, 0x14, 0x07, 0x06, 0x00, 0x04, 0x00, 0x00, 0x05, 38}, 76,
+        {"record of 38 registers",
+         {0x01, 0x14, 0x07, 0x06, 0x00, 0x04, 0x00, 0x00, 0x05, 38},
+         76,
          with_crc(record)},
     };
     for (const Case &c : cases) {
@@ -159,8 +167,7 @@ TEST_F(SerialEngine, FunctionCodesReadTheirOwnLengths)
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(run(c.request, reply, c.hint), 1) << c.what;
         EXPECT_LT(seconds_since(start), 0.25) << c.what;
-        EXPECT_EQ(Bytes(reply.begin(), reply.begin() + static_cast<long>(c.reply.size())), c.reply)
-            << c.what;
+        EXPECT_EQ(Bytes(reply.begin(), reply.begin() + static_cast<long>(c.reply.size())), c.reply) << c.what;
         ASSERT_TRUE(peer.wait_idle());
     }
 }

@@ -50,8 +50,8 @@ protected:
     {
         unsigned char question[QUOR_TAM_TRAMA];
         std::memcpy(question, request.data(), request.size());
-        return Quor_Transmitir_Modbus(99, question, static_cast<int>(request.size()), reply.data(),
-                                      hint, 0, "", tcp_port(), "127.0.0.1");
+        return Quor_Transmitir_Modbus(99, question, static_cast<int>(request.size()), reply.data(), hint, 0,
+                                      "", tcp_port(), "127.0.0.1");
     }
 
     // A reply buffer exactly as large as the expected reply plus the 2 spare bytes, so
@@ -86,10 +86,10 @@ TEST_P(TcpEngine, ReadsTheRegistersAndShowsEachStep)
     auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 2u);
     if (mbap_framing()) {
-        EXPECT_EQ(requests[0], (Bytes{0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x06,
-                                      0x00, 0x50}));
-        EXPECT_EQ(requests[1], (Bytes{0x00, 0x02, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x06,
-                                      0x00, 0x50}));
+        EXPECT_EQ(requests[0],
+                  (Bytes{0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x06, 0x00, 0x50}));
+        EXPECT_EQ(requests[1],
+                  (Bytes{0x00, 0x02, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x06, 0x00, 0x50}));
     } else {
         EXPECT_EQ(requests[0], (Bytes{0x01, 0x03, 0x00, 0x06, 0x00, 0x50, 0xA5, 0xF7}));
         EXPECT_EQ(requests[1], requests[0]);
@@ -101,9 +101,9 @@ TEST_P(TcpEngine, ReassemblesAReplySplitOverSegments)
     const Bytes pdu = read_reply(1, 3, 80);
     const Bytes whole = framed(1, pdu);
     auto reply = buffer_for(pdu);
-    peer.expect(wire(1, kRead80).size(), {send(head(whole, 3)), sleep_ms(40),
-                                          send(Bytes(whole.begin() + 3, whole.begin() + 90)),
-                                          sleep_ms(40), send(tail(whole, 90))});
+    peer.expect(wire(1, kRead80).size(),
+                {send(head(whole, 3)), sleep_ms(40), send(Bytes(whole.begin() + 3, whole.begin() + 90)),
+                 sleep_ms(40), send(tail(whole, 90))});
     EXPECT_EQ(run(kRead80, reply), 1);
     EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), in_buffer(pdu));
     EXPECT_EQ(recorded_icons(), kSuccessIcons);
@@ -148,8 +148,7 @@ TEST_P(TcpEngine, ServerClosingIsReportedAndTheNextWriteFails)
 
     recorded_icons().clear();
     EXPECT_EQ(run(kRead80, reply), -1);
-    EXPECT_EQ(recorded_icons(), (std::vector<int>{ICONO_REPOSO, ICONO_ENVIANDO, ICONO_ERROR,
-                                                  ICONO_REPOSO}));
+    EXPECT_EQ(recorded_icons(), (std::vector<int>{ICONO_REPOSO, ICONO_ENVIANDO, ICONO_ERROR, ICONO_REPOSO}));
 }
 
 TEST_P(TcpEngine, ServerClosingWithoutAReply)
@@ -214,16 +213,21 @@ TEST_P(TcpEngine, FunctionCodesReadTheirOwnLengths)
     for (int k = 0; k < 76; ++k)
         record.push_back(static_cast<uint8_t>(k));
     const Case cases[] = {
-        {"write multiple", {0x01, 0x10, 0x08, 0x06, 0x00, 0x01, 0x02, 0x12, 0x34}, 0,
+        {"write multiple",
+         {0x01, 0x10, 0x08, 0x06, 0x00, 0x01, 0x02, 0x12, 0x34},
+         0,
          {0x01, 0x10, 0x08, 0x06, 0x00, 0x01}},
         {"write single", {0x01, 0x06, 0x08, 0x03, 0x00, 0x02}, 0, {0x01, 0x06, 0x08, 0x03, 0x00, 0x02}},
         {"coil", {0x01, 0x05, 0x00, 0x01, 0xFF, 0x00}, 0, {0x01, 0x05, 0x00, 0x01, 0xFF, 0x00}},
-        {"command", {0x01, 0x0E, 0x5A, 0xC3, 0x12, 0x34, 0x07, 0xA5}, 10,
+        {"command",
+         {0x01, 0x0E, 0x5A, 0xC3, 0x12, 0x34, 0x07, 0xA5},
+         10,
          {0x01, 0x0E, 0x5A, 0xC3, 0x12, 0x34, 0x07, 0xA5}},
-        {"set clock, no hint", {0x01, 0x0E, 0xA3, 0x00, 25, 6, 30, 12, 0, 0, 1, 0}, 0,
+        {"set clock, no hint",
+         {0x01, 0x0E, 0xA3, 0x00, 25, 6, 30, 12, 0, 0, 1, 0},
+         0,
          {0x01, 0x0E, 0xA3, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        {"record of 38 registers", {0x01, 0x14, 0x07, 0x06, 0x00, 0x04, 0x00, 0x00, 0x05, 38}, 76,
-         record},
+        {"record of 38 registers", {0x01, 0x14, 0x07, 0x06, 0x00, 0x04, 0x00, 0x00, 0x05, 38}, 76, record},
     };
     uint16_t tid = 1;
     for (const Case &c : cases) {
@@ -247,10 +251,9 @@ TEST_P(TcpEngine, EmptyIpSendsNothing)
     EXPECT_TRUE(peer.requests().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Framings, TcpEngine, ::testing::Values(ModbusTcp, RtuOverTcp),
-                         [](const auto &info) {
-                             return info.param == ModbusTcp ? "ModbusTcp" : "RtuOverTcp";
-                         });
+INSTANTIATE_TEST_SUITE_P(Framings, TcpEngine, ::testing::Values(ModbusTcp, RtuOverTcp), [](const auto &info) {
+    return info.param == ModbusTcp ? "ModbusTcp" : "RtuOverTcp";
+});
 
 class ModbusTcpOnly : public TcpEngine {};
 
@@ -267,16 +270,14 @@ TEST_P(ModbusTcpOnly, ALateReplyWithAnotherTransactionIdIsDropped)
     ASSERT_TRUE(peer.wait_idle());
 
     // tid 2: the late answer to tid 1 comes first, in its own segment.
-    peer.expect(mbap(2, kRead80).size(),
-                {send(mbap(1, late)), sleep_ms(30), send(mbap(2, right))});
+    peer.expect(mbap(2, kRead80).size(), {send(mbap(1, late)), sleep_ms(30), send(mbap(2, right))});
     EXPECT_EQ(run(kRead80, reply), 1);
     EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), right);
     ASSERT_TRUE(peer.wait_idle());
 
     // tid 3: a stale frame and the answer in one segment, the answer cut in two.
     const Bytes both = concat(mbap(2, late), mbap(3, right));
-    peer.expect(mbap(3, kRead80).size(),
-                {send(head(both, 180)), sleep_ms(30), send(tail(both, 180))});
+    peer.expect(mbap(3, kRead80).size(), {send(head(both, 180)), sleep_ms(30), send(tail(both, 180))});
     EXPECT_EQ(run(kRead80, reply), 1);
     EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), right);
 }
@@ -289,8 +290,7 @@ TEST_P(ModbusTcpOnly, Port100AlwaysUsesModbusTcpAndOpeningRestartsTheCounter)
     for (uint16_t tid = 1; tid <= 2; ++tid) {
         std::memcpy(question, kRead80.data(), kRead80.size());
         peer.expect(12, {send(mbap(tid, pdu))});
-        EXPECT_EQ(Quor_Transmitir_Modbus(100, question, 6, reply.data(), 0, 0, "", peer.port(),
-                                         "127.0.0.1"),
+        EXPECT_EQ(Quor_Transmitir_Modbus(100, question, 6, reply.data(), 0, 0, "", peer.port(), "127.0.0.1"),
                   1);
     }
     ASSERT_TRUE(peer.wait_idle());
@@ -300,9 +300,7 @@ TEST_P(ModbusTcpOnly, Port100AlwaysUsesModbusTcpAndOpeningRestartsTheCounter)
     ASSERT_EQ(Quor_Abrir_Puerto(100, 0, 0, 0, 0, peer.port(), "127.0.0.1"), 0);
     std::memcpy(question, kRead80.data(), kRead80.size());
     peer.expect(12, {send(mbap(1, pdu))});
-    EXPECT_EQ(Quor_Transmitir_Modbus(100, question, 6, reply.data(), 0, 0, "", peer.port(),
-                                     "127.0.0.1"),
-              1);
+    EXPECT_EQ(Quor_Transmitir_Modbus(100, question, 6, reply.data(), 0, 0, "", peer.port(), "127.0.0.1"), 1);
     ASSERT_TRUE(peer.wait_idle());
     EXPECT_EQ(peer.requests()[2], mbap(1, kRead80));
 }

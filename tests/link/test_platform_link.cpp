@@ -21,9 +21,9 @@ TEST(PortNames, FixedNumbersOfLinuxDevices)
         int port;
     };
     const Case cases[] = {
-        {"/dev/ttyS0", 1},     {"/dev/ttyS15", 16},   {"/dev/ttyS16", 0},   {"/dev/ttyUSB0", 17},
-        {"/dev/ttyUSB15", 32}, {"/dev/ttyACM0", 33},  {"/dev/ttyACM3", 36}, {"/dev/ttyAMA0", 0},
-        {"/dev/pts/5", 0},     {"/dev/ttyUSBx", 0},   {"/dev/ttyS", 0},
+        {"/dev/ttyS0", 1},     {"/dev/ttyS15", 16},  {"/dev/ttyS16", 0},   {"/dev/ttyUSB0", 17},
+        {"/dev/ttyUSB15", 32}, {"/dev/ttyACM0", 33}, {"/dev/ttyACM3", 36}, {"/dev/ttyAMA0", 0},
+        {"/dev/pts/5", 0},     {"/dev/ttyUSBx", 0},  {"/dev/ttyS", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::fixed_number_for_device(c.device), c.port) << c.device;
@@ -33,8 +33,8 @@ TEST(PortNames, ListsOfNumbersAndDevices)
 {
     auto table = platform::parse_serial_port_list("7=/dev/pts/5, 8=/dev/ttyUSB0,0=/dev/x,99=/dev/y,"
                                                   "x=/dev/z,=/dev/w,9=,12=/dev/ttyS3");
-    EXPECT_EQ(table, (std::map<int, std::string>{{7, "/dev/pts/5"}, {8, "/dev/ttyUSB0"},
-                                                 {12, "/dev/ttyS3"}}));
+    EXPECT_EQ(table,
+              (std::map<int, std::string>{{7, "/dev/pts/5"}, {8, "/dev/ttyUSB0"}, {12, "/dev/ttyS3"}}));
     EXPECT_TRUE(platform::parse_serial_port_list("").empty());
 }
 

@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         server.setProgram("/usr/bin/python3");
-        server.setArguments({ZENT4_LINK_TEST_DIR "/pymodbus_server.py",
-                             GetParam() == ModbusTcp ? "socket" : "rtu"});
+        server.setArguments(
+            {ZENT4_LINK_TEST_DIR "/pymodbus_server.py", GetParam() == ModbusTcp ? "socket" : "rtu"});
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
@@ -51,8 +51,8 @@ protected:
     int read(int function, int first, int count)
     {
         Quor_Comando_Lectura(1, function, first, count, Trama_Pregunta);
-        return Quor_Transmitir_Modbus(link, Trama_Pregunta, 6, Trama_Respuesta, 2 * count, 0, "",
-                                      port, "127.0.0.1");
+        return Quor_Transmitir_Modbus(link, Trama_Pregunta, 6, Trama_Respuesta, 2 * count, 0, "", port,
+                                      "127.0.0.1");
     }
 
     static uint16_t stored(int r) { return static_cast<uint16_t>(r * 3 + 1); }
@@ -84,9 +84,9 @@ TEST_P(PymodbusPeer, WritesAndReadsBack)
     Escribir_Float(data, 0, -12.5f);
     int length = 4;
     Quor_Comando_16(1, 300, 2, data, Trama_Pregunta, &length);
-    ASSERT_EQ(Quor_Transmitir_Modbus(link, Trama_Pregunta, length, Trama_Respuesta, 0, 0, "", port,
-                                     "127.0.0.1"),
-              1);
+    ASSERT_EQ(
+        Quor_Transmitir_Modbus(link, Trama_Pregunta, length, Trama_Respuesta, 0, 0, "", port, "127.0.0.1"),
+        1);
     EXPECT_EQ(Leer_Registro_16(Trama_Respuesta + 2, 0), 300); // echo of the first register
 
     ASSERT_EQ(Quor_Escribir_Comando_6(link, 1, 302, 0xBEEF, 0, "", port, "127.0.0.1"), 1);
@@ -96,8 +96,7 @@ TEST_P(PymodbusPeer, WritesAndReadsBack)
     EXPECT_EQ(Leer_Registro_16(Trama_Respuesta + 3, 2), 0xBEEF);
 
     Quor_Comando_0x5(1, 1, 0xFF00, Trama_Pregunta);
-    EXPECT_EQ(Quor_Transmitir_Modbus(link, Trama_Pregunta, 6, Trama_Respuesta, 0, 0, "", port,
-                                     "127.0.0.1"),
+    EXPECT_EQ(Quor_Transmitir_Modbus(link, Trama_Pregunta, 6, Trama_Respuesta, 0, 0, "", port, "127.0.0.1"),
               1);
 }
 

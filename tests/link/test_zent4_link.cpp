@@ -43,18 +43,18 @@ protected:
 TEST_F(Zent4LinkTool, OneRequestOnEachLink)
 {
     ToolRun r = zent4_link({"--port", "100", "--ip", "127.0.0.1", "--tcp-port", QString::number(mbap_port),
-                        "01", "03", "00", "06", "00", "02"});
+                            "01", "03", "00", "06", "00", "02"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "result: 1\nreply: 01 03 04 43 67 80 00\n");
 
     // RTU frames over TCP: the reply keeps its CRC.
-    r = zent4_link({"--ip", "127.0.0.1", "--tcp-port", QString::number(rtu_port), "01", "03", "00",
-                    "06", "00", "02"});
+    r = zent4_link(
+        {"--ip", "127.0.0.1", "--tcp-port", QString::number(rtu_port), "01", "03", "00", "06", "00", "02"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out.substr(0, 38), "result: 1\nreply: 01 03 04 43 67 80 00 ");
 
-    r = zent4_link({"--device", QString::fromStdString(pty), "--baud", "9600", "--mode", "0",
-                    "010300060002"});
+    r = zent4_link(
+        {"--device", QString::fromStdString(pty), "--baud", "9600", "--mode", "0", "010300060002"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out.substr(0, 38), "result: 1\nreply: 01 03 04 43 67 80 00 ");
 }
@@ -63,12 +63,12 @@ TEST_F(Zent4LinkTool, FailuresAndMistakes)
 {
     // A register outside the meter's map: an exception, and a failing exit.
     ToolRun r = zent4_link({"--port", "100", "--ip", "127.0.0.1", "--tcp-port", QString::number(mbap_port),
-                        "01", "03", "7F", "00", "00", "01"});
+                            "01", "03", "7F", "00", "00", "01"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out.substr(0, 27), "result: -3\nreply: 01 83 02\n");
 
-    EXPECT_EQ(zent4_link({"--port", "5"}).exit_code, 2);             // no request
-    EXPECT_EQ(zent4_link({"--bogus", "01", "03"}).exit_code, 2);     // unknown flag
+    EXPECT_EQ(zent4_link({"--port", "5"}).exit_code, 2);               // no request
+    EXPECT_EQ(zent4_link({"--bogus", "01", "03"}).exit_code, 2);       // unknown flag
     EXPECT_EQ(zent4_link({"--port", "100", "01", "0G"}).exit_code, 2); // not hex
     EXPECT_EQ(zent4_link({"--help"}).exit_code, 0);
 }

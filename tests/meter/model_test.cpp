@@ -31,14 +31,14 @@ Bytes call(Model &m, const Bytes &pdu)
 
 Bytes read_pdu(uint16_t first, uint16_t count, uint8_t function = 3)
 {
-    return {function, static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first), static_cast<uint8_t>(count >> 8),
-            static_cast<uint8_t>(count)};
+    return {function, static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first),
+            static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)};
 }
 
 Bytes write_pdu(uint16_t first, const std::vector<uint16_t> &values)
 {
-    Bytes pdu{16, static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first), 0,
-              static_cast<uint8_t>(values.size()), static_cast<uint8_t>(2 * values.size())};
+    Bytes pdu{16, static_cast<uint8_t>(first >> 8),    static_cast<uint8_t>(first),
+              0,  static_cast<uint8_t>(values.size()), static_cast<uint8_t>(2 * values.size())};
     for (uint16_t v : values) {
         pdu.push_back(static_cast<uint8_t>(v >> 8));
         pdu.push_back(static_cast<uint8_t>(v));
@@ -94,8 +94,10 @@ TEST_F(ModelTest, LiveQuantitiesAgreeWithEachOther)
         EXPECT_NEAR(live(m, meter::Q), live(m, meter::Q1) + live(m, meter::Q2) + live(m, meter::Q3), 1e-3f);
         EXPECT_NEAR(live(m, meter::S), live(m, meter::S1) + live(m, meter::S2) + live(m, meter::S3), 1e-3f);
         EXPECT_NEAR(live(m, meter::PF), live(m, meter::P) / live(m, meter::S), 1e-4f);
-        EXPECT_NEAR(live(m, meter::Unavg), (live(m, meter::V1) + live(m, meter::V2) + live(m, meter::V3)) / 3, 1e-3f);
-        EXPECT_NEAR(live(m, meter::Iavg), (live(m, meter::I1) + live(m, meter::I2) + live(m, meter::I3)) / 3, 1e-3f);
+        EXPECT_NEAR(live(m, meter::Unavg), (live(m, meter::V1) + live(m, meter::V2) + live(m, meter::V3)) / 3,
+                    1e-3f);
+        EXPECT_NEAR(live(m, meter::Iavg), (live(m, meter::I1) + live(m, meter::I2) + live(m, meter::I3)) / 3,
+                    1e-3f);
         EXPECT_NEAR(live(m, meter::V12) / live(m, meter::Unavg), std::sqrt(3.0f), 0.05f);
         EXPECT_NEAR(live(m, meter::F), 50.0f, 0.1f);
         EXPECT_LT(live(m, meter::In), live(m, meter::Iavg));
@@ -115,7 +117,8 @@ TEST_F(ModelTest, HarmonicSummaryMatchesTheTable)
             double x = m.get(static_cast<uint16_t>(meter::reg::harmonic_table + 6 * h + k)) * 0.01;
             sum += x * x;
         }
-        EXPECT_NEAR(m.get(static_cast<uint16_t>(meter::reg::harmonics + k)) * 0.01, std::sqrt(sum), 0.011) << k;
+        EXPECT_NEAR(m.get(static_cast<uint16_t>(meter::reg::harmonics + k)) * 0.01, std::sqrt(sum), 0.011)
+            << k;
         EXPECT_GT(m.get(static_cast<uint16_t>(meter::reg::harmonics + k)), 100); // above 1 %
     }
     // Fundamentals (x0.1) sit just below the RMS values; crest factors (x0.001) near 1.414.
@@ -155,10 +158,14 @@ TEST_F(ModelTest, CountersGrowWithTheLoadAndDerivedValuesFollow)
         float energy = floating(m, static_cast<uint16_t>(meter::reg::cost_energies + 2 * t));
         float exported = floating(m, static_cast<uint16_t>(meter::reg::tariff_energies + 16 + 2 + 2 * t));
         EXPECT_FLOAT_EQ(energy, floating(m, static_cast<uint16_t>(meter::reg::tariff_energies + 2 + 2 * t)));
-        double cost = energy * m.get(static_cast<uint16_t>(2320 + t)) / 100.0 - exported * m.get(static_cast<uint16_t>(2326 + t)) / 100.0;
-        double emission = energy * m.get(static_cast<uint16_t>(2332 + t)) / 100.0 - exported * m.get(static_cast<uint16_t>(2338 + t)) / 100.0;
-        EXPECT_NEAR(floating(m, static_cast<uint16_t>(meter::reg::costs + 2 * t)), cost, 1e-4 * std::fabs(cost) + 1e-3);
-        EXPECT_NEAR(floating(m, static_cast<uint16_t>(meter::reg::emissions + 2 * t)), emission, 1e-4 * std::fabs(emission) + 1e-3);
+        double cost = energy * m.get(static_cast<uint16_t>(2320 + t)) / 100.0 -
+                      exported * m.get(static_cast<uint16_t>(2326 + t)) / 100.0;
+        double emission = energy * m.get(static_cast<uint16_t>(2332 + t)) / 100.0 -
+                          exported * m.get(static_cast<uint16_t>(2338 + t)) / 100.0;
+        EXPECT_NEAR(floating(m, static_cast<uint16_t>(meter::reg::costs + 2 * t)), cost,
+                    1e-4 * std::fabs(cost) + 1e-3);
+        EXPECT_NEAR(floating(m, static_cast<uint16_t>(meter::reg::emissions + 2 * t)), emission,
+                    1e-4 * std::fabs(emission) + 1e-3);
         total_cost += cost;
     }
     EXPECT_NEAR(floating(m, meter::reg::costs + 12), total_cost, 1e-4 * total_cost);
@@ -223,13 +230,15 @@ TEST_F(ModelTest, MaximumsMinimumsAndDemandFollowAndReset)
     EXPECT_EQ(cell(2, p_row), old_max) << "the previous period keeps the old maximum";
 
     float old_demand_max = floating(m, meter::reg::demand + 12);
-    ASSERT_EQ(call(m, command_pdu(code, QUOR_CMD_BORRAR_DEMANDA)), command_pdu(code, QUOR_CMD_BORRAR_DEMANDA));
+    ASSERT_EQ(call(m, command_pdu(code, QUOR_CMD_BORRAR_DEMANDA)),
+              command_pdu(code, QUOR_CMD_BORRAR_DEMANDA));
     EXPECT_EQ(floating(m, meter::reg::demand + 12), 0.0f);
     EXPECT_EQ(floating(m, meter::reg::demand + 24), old_demand_max);
     m.tick(start + 1801);
     EXPECT_NEAR(floating(m, meter::reg::demand), live(m, meter::P), 1e-3f);
 
-    ASSERT_EQ(call(m, command_pdu(code, QUOR_CMD_BORRAR_ENERGIAS)), command_pdu(code, QUOR_CMD_BORRAR_ENERGIAS));
+    ASSERT_EQ(call(m, command_pdu(code, QUOR_CMD_BORRAR_ENERGIAS)),
+              command_pdu(code, QUOR_CMD_BORRAR_ENERGIAS));
     for (uint16_t r = 66; r < 150; r += 2)
         EXPECT_EQ(floating(m, r), 0.0f) << r;
     EXPECT_EQ(floating(m, meter::reg::costs + 12), 0.0f);
@@ -251,7 +260,8 @@ TEST_F(ModelTest, CommandsNeedTheGuardBytesClosingByteAndCurrentCode)
         {"wrong first guard", command_pdu(code, QUOR_CMD_BORRAR_EVENTOS, 0x00), false},
         {"wrong second guard", command_pdu(code, QUOR_CMD_BORRAR_EVENTOS, QUOR_GUARDA_1, 0x00), false},
         {"guards swapped", command_pdu(code, QUOR_CMD_BORRAR_EVENTOS, QUOR_GUARDA_2, QUOR_GUARDA_1), false},
-        {"wrong closing byte", command_pdu(code, QUOR_CMD_BORRAR_EVENTOS, QUOR_GUARDA_1, QUOR_GUARDA_2, 0), false},
+        {"wrong closing byte", command_pdu(code, QUOR_CMD_BORRAR_EVENTOS, QUOR_GUARDA_1, QUOR_GUARDA_2, 0),
+         false},
         {"wrong code", command_pdu(static_cast<uint16_t>(code + 1), QUOR_CMD_BORRAR_EVENTOS), false},
         {"code of a failed read", command_pdu(0xFFFF, QUOR_CMD_BORRAR_EVENTOS), false},
         {"unknown command", command_pdu(code, 9), false},
@@ -267,7 +277,8 @@ TEST_F(ModelTest, CommandsNeedTheGuardBytesClosingByteAndCurrentCode)
     // A new code takes over at once.
     call(m, write_pdu(meter::reg::access_code, {4321}));
     EXPECT_EQ(call(m, command_pdu(code, QUOR_CMD_BORRAR_EVENTOS)), exception(14, meter::illegal_value));
-    EXPECT_EQ(call(m, command_pdu(4321, QUOR_CMD_BORRAR_EVENTOS)), command_pdu(4321, QUOR_CMD_BORRAR_EVENTOS));
+    EXPECT_EQ(call(m, command_pdu(4321, QUOR_CMD_BORRAR_EVENTOS)),
+              command_pdu(4321, QUOR_CMD_BORRAR_EVENTOS));
 }
 
 TEST_F(ModelTest, RefusesWhatItDoesNotServe)
@@ -293,7 +304,9 @@ TEST_F(ModelTest, RefusesWhatItDoesNotServe)
         {"byte count disagrees", {16, 0x08, 0x0B, 0, 1, 4, 0, 1, 0, 2}, exception(16, 3)},
         {"coil 2", {5, 0, 2, 0xFF, 0}, exception(5, 2)},
         {"coil value 0x1234", {5, 0, 0, 0x12, 0x34}, exception(5, 3)},
-        {"set clock to 30 February", {14, QUOR_OP_PONER_RELOJ, 0, 26, 2, 30, 10, 0, 0, 1, 0}, exception(14, 3)},
+        {"set clock to 30 February",
+         {14, QUOR_OP_PONER_RELOJ, 0, 26, 2, 30, 10, 0, 0, 1, 0},
+         exception(14, 3)},
         {"clock month 13 by write", write_pdu(2044, {0x1A0D}), exception(16, 3)},
     };
     for (const Case &c : cases)
@@ -306,7 +319,8 @@ TEST_F(ModelTest, ConfigurationBlocksKeepWhatIsWritten)
 {
     Model m(options, start);
     // Every settings area, in one write per block, read back unchanged.
-    const std::pair<uint16_t, int> blocks[] = {{2052, 42}, {2096, 123}, {2193, 44}, {2270, 23}, {2300, 17}, {2320, 24}};
+    const std::pair<uint16_t, int> blocks[] = {{2052, 42}, {2096, 123}, {2193, 44},
+                                               {2270, 23}, {2300, 17},  {2320, 24}};
     uint16_t seed = 7;
     for (auto [first, count] : blocks) {
         std::vector<uint16_t> values;
@@ -330,7 +344,8 @@ TEST_F(ModelTest, ConfigurationBlocksKeepWhatIsWritten)
     EXPECT_EQ(call(m, {5, 0, 0, 0xFF, 0}), Bytes({5, 0, 0, 0xFF, 0}));
     EXPECT_EQ(call(m, {5, 0, 1, 0xFF, 0}), Bytes({5, 0, 1, 0xFF, 0}));
     EXPECT_EQ(m.get(150), 0x0101);
-    EXPECT_EQ(call(m, read_pdu(150, 1, 4)), Bytes({4, 2, 0, 1})) << "output 2 is not manual: only output 1 is on";
+    EXPECT_EQ(call(m, read_pdu(150, 1, 4)), Bytes({4, 2, 0, 1}))
+        << "output 2 is not manual: only output 1 is on";
     call(m, write_pdu(2086, {2}));
     EXPECT_EQ(call(m, read_pdu(150, 1, 4)), Bytes({4, 2, 0, 3}));
 }
@@ -371,19 +386,34 @@ TEST_F(ModelTest, ClockRunsAndIsSetByTheSetClockCommand)
 
 Bytes record_request(uint32_t a, uint16_t b)
 {
-    return {20, 7, 6, 0, QUOR_FICHERO_EVENTOS, static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a),
-            static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b)};
+    return {20,
+            7,
+            6,
+            0,
+            QUOR_FICHERO_EVENTOS,
+            static_cast<uint8_t>(a >> 8),
+            static_cast<uint8_t>(a),
+            static_cast<uint8_t>(b >> 8),
+            static_cast<uint8_t>(b)};
 }
 
 Bytes field_request(uint32_t index, uint8_t registers)
 {
-    return {20, 7, 6, 0, QUOR_FICHERO_EVENTOS, static_cast<uint8_t>(index >> 16), static_cast<uint8_t>(index >> 8),
-            static_cast<uint8_t>(index), registers};
+    return {20,
+            7,
+            6,
+            0,
+            QUOR_FICHERO_EVENTOS,
+            static_cast<uint8_t>(index >> 16),
+            static_cast<uint8_t>(index >> 8),
+            static_cast<uint8_t>(index),
+            registers};
 }
 
 float float_at(const Bytes &b, size_t offset)
 {
-    uint32_t u = (static_cast<uint32_t>(b[offset]) << 24) | (b[offset + 1] << 16) | (b[offset + 2] << 8) | b[offset + 3];
+    uint32_t u = (static_cast<uint32_t>(b[offset]) << 24) | (b[offset + 1] << 16) | (b[offset + 2] << 8) |
+                 b[offset + 3];
     float f;
     std::memcpy(&f, &u, 4);
     return f;
@@ -476,7 +506,8 @@ TEST(EventLog, OtherTypesHaveNoLog)
 
 TEST(StateFile, WrittenSettingsSurviveARestart)
 {
-    std::string path = (std::filesystem::temp_directory_path() / ("zent4-meter-state-" + std::to_string(getpid()))).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("zent4-meter-state-" + std::to_string(getpid()))).string();
     std::remove(path.c_str());
     meter::Options options;
     options.history = false;

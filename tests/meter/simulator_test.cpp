@@ -31,7 +31,7 @@ Bytes rtu(Bytes frame)
 
 Bytes mbap(uint16_t transaction, const Bytes &unit_and_pdu)
 {
-    Bytes frame{static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction), 0, 0, 0,
+    Bytes frame{static_cast<uint8_t>(transaction >> 8),   static_cast<uint8_t>(transaction), 0, 0, 0,
                 static_cast<uint8_t>(unit_and_pdu.size())};
     frame.insert(frame.end(), unit_and_pdu.begin(), unit_and_pdu.end());
     return frame;
@@ -72,7 +72,10 @@ public:
             close(fd_);
     }
 
-    void send(const Bytes &bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void send(const Bytes &bytes)
+    {
+        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
 
     // Everything that arrives within `window` (or until `count` bytes are in, or the
     // other side closes), piece by piece as read.
@@ -152,7 +155,8 @@ TEST_F(SimulatorTest, EveryTransportAnswersWithTheExactBytes)
         Peer peer = Peer::tcp(mbap_port);
         Bytes request = mbap(7, {0x01, 0x03, 0x08, 0x0B, 0x00, 0x01});
         peer.send(request);
-        EXPECT_EQ(peer.receive(11), Bytes({0x00, 0x07, 0x00, 0x00, 0x00, 0x05, 0x01, 0x03, 0x02, 0x12, 0x34}));
+        EXPECT_EQ(peer.receive(11),
+                  Bytes({0x00, 0x07, 0x00, 0x00, 0x00, 0x05, 0x01, 0x03, 0x02, 0x12, 0x34}));
         EXPECT_EQ(meter->last_request(), request);
     }
     {
@@ -209,10 +213,12 @@ TEST_F(SimulatorTest, FaultsAsSeenOnTheWire)
         bool rtu;
     };
     const Case cases[] = {
-        {meter::Fault::Silent, false},    {meter::Fault::Silent, true},    {meter::Fault::BadCrc, true},
-        {meter::Fault::BadCrc, false},    {meter::Fault::Truncated, true}, {meter::Fault::Truncated, false},
-        {meter::Fault::Split, true},      {meter::Fault::Split, false},    {meter::Fault::Exception, true},
-        {meter::Fault::Exception, false}, {meter::Fault::CloseMidReply, true}, {meter::Fault::CloseMidReply, false},
+        {meter::Fault::Silent, false},       {meter::Fault::Silent, true},
+        {meter::Fault::BadCrc, true},        {meter::Fault::BadCrc, false},
+        {meter::Fault::Truncated, true},     {meter::Fault::Truncated, false},
+        {meter::Fault::Split, true},         {meter::Fault::Split, false},
+        {meter::Fault::Exception, true},     {meter::Fault::Exception, false},
+        {meter::Fault::CloseMidReply, true}, {meter::Fault::CloseMidReply, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.rtu ? " rtu" : " mbap"));
@@ -252,7 +258,8 @@ TEST_F(SimulatorTest, FaultsAsSeenOnTheWire)
             EXPECT_GE(got.back().at - got.front().at, 120ms);
             break;
         case meter::Fault::Exception:
-            EXPECT_EQ(all, c.rtu ? rtu({0x01, 0x83, 0x04}) : Bytes({0x00, 0x05, 0, 0, 0, 3, 0x01, 0x83, 0x04}));
+            EXPECT_EQ(all,
+                      c.rtu ? rtu({0x01, 0x83, 0x04}) : Bytes({0x00, 0x05, 0, 0, 0, 3, 0x01, 0x83, 0x04}));
             break;
         case meter::Fault::CloseMidReply:
             EXPECT_EQ(all, Bytes(normal.begin(), normal.begin() + 3));

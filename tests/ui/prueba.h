@@ -17,24 +17,28 @@ struct Llamada {
     int event;
     int data1;
     int data2;
-    bool operator==(const Llamada &o) const {
-        return panel == o.panel && control == o.control && event == o.event &&
-               data1 == o.data1 && data2 == o.data2;
+    bool operator==(const Llamada &o) const
+    {
+        return panel == o.panel && control == o.control && event == o.event && data1 == o.data1 &&
+               data2 == o.data2;
     }
 };
 
-inline std::vector<Llamada> &llamadas() {
+inline std::vector<Llamada> &llamadas()
+{
     static std::vector<Llamada> v;
     return v;
 }
 
 // Runs inside a callback when set (a test's own action).
-inline std::function<void(const Llamada &)> &accion() {
+inline std::function<void(const Llamada &)> &accion()
+{
     static std::function<void(const Llamada &)> f;
     return f;
 }
 
-inline int cb_recorder(int panel, int control, int event, void *, int d1, int d2) {
+inline int cb_recorder(int panel, int control, int event, void *, int d1, int d2)
+{
     Llamada l{panel, control, event, d1, d2};
     llamadas().push_back(l);
     if (accion())
@@ -42,13 +46,15 @@ inline int cb_recorder(int panel, int control, int event, void *, int d1, int d2
     return 0;
 }
 
-inline void cb_menu_recorder(int menuBar, int item, void *, int panel) {
+inline void cb_menu_recorder(int menuBar, int item, void *, int panel)
+{
     llamadas().push_back({panel, item, ui::EVENT_COMMIT, menuBar, 0});
 }
 
 class Prueba : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ui::register_callback("cb_control", cb_recorder);
         ui::register_callback("cb_panel", cb_recorder);
         ui::register_menu_callback("cb_menu", cb_menu_recorder);
@@ -57,7 +63,8 @@ protected:
         panel = ui::load_panel(0, TEST_UIR, PRUEBA);
         ASSERT_GT(panel, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         accion() = nullptr;
         ui::discard_panel(panel);
         ui::process_draw_events();

@@ -17,24 +17,30 @@ namespace {
 class Pintadas : public QObject {
 public:
     int n = 0;
-    bool eventFilter(QObject *, QEvent *e) override {
+    bool eventFilter(QObject *, QEvent *e) override
+    {
         if (e->type() == QEvent::Paint)
             ++n;
         return false;
     }
 };
 
-void despues(int ms, std::function<void()> f) { QTimer::singleShot(ms, qApp, std::move(f)); }
+void despues(int ms, std::function<void()> f)
+{
+    QTimer::singleShot(ms, qApp, std::move(f));
+}
 
 // A link wait as the engine makes it: busy, processing events.
-void espera_del_enlace(double segundos) {
+void espera_del_enlace(double segundos)
+{
     platform::BusyScope busy;
     platform::delay(segundos);
 }
 
 } // namespace
 
-TEST_F(Prueba, UserInputBecomesTheEventsOfEachKindOfControl) {
+TEST_F(Prueba, UserInputBecomesTheEventsOfEachKindOfControl)
+{
     user_commit(panel, PRUEBA_BOTON);
     user_commit(panel, PRUEBA_INTERRUPTOR);
     user_commit(panel, PRUEBA_ANILLO);
@@ -43,14 +49,10 @@ TEST_F(Prueba, UserInputBecomesTheEventsOfEachKindOfControl) {
     insert_rows(panel, PRUEBA_TABLA, -1, 2);
     t->item(1, 2)->setData(Qt::EditRole, QStringLiteral("typed")); // as the user's editor does
     std::vector<Llamada> esperadas = {
-        {panel, PRUEBA_BOTON, EVENT_COMMIT, 0, 0},
-        {panel, PRUEBA_INTERRUPTOR, EVENT_VAL_CHANGED, 0, 0},
-        {panel, PRUEBA_INTERRUPTOR, EVENT_COMMIT, 0, 0},
-        {panel, PRUEBA_ANILLO, EVENT_VAL_CHANGED, 0, 0},
-        {panel, PRUEBA_ANILLO, EVENT_COMMIT, 0, 0},
-        {panel, PRUEBA_OPCION, EVENT_COMMIT, panel, 0},
-        {panel, PRUEBA_TABLA, EVENT_VAL_CHANGED, 2, 3},
-        {panel, PRUEBA_TABLA, EVENT_COMMIT, 2, 3},
+        {panel, PRUEBA_BOTON, EVENT_COMMIT, 0, 0},       {panel, PRUEBA_INTERRUPTOR, EVENT_VAL_CHANGED, 0, 0},
+        {panel, PRUEBA_INTERRUPTOR, EVENT_COMMIT, 0, 0}, {panel, PRUEBA_ANILLO, EVENT_VAL_CHANGED, 0, 0},
+        {panel, PRUEBA_ANILLO, EVENT_COMMIT, 0, 0},      {panel, PRUEBA_OPCION, EVENT_COMMIT, panel, 0},
+        {panel, PRUEBA_TABLA, EVENT_VAL_CHANGED, 2, 3},  {panel, PRUEBA_TABLA, EVENT_COMMIT, 2, 3},
     };
     EXPECT_EQ(llamadas(), esperadas);
     int on = 0;
@@ -63,7 +65,8 @@ TEST_F(Prueba, UserInputBecomesTheEventsOfEachKindOfControl) {
     EXPECT_TRUE(llamadas().empty());
 }
 
-TEST_F(Prueba, TheCloseBoxIsAnEventOfThePanelAndClosesNothingByItself) {
+TEST_F(Prueba, TheCloseBoxIsAnEventOfThePanelAndClosesNothingByItself)
+{
     display_panel(panel);
     user_close(panel);
     ASSERT_EQ(llamadas().size(), 1u);
@@ -71,7 +74,8 @@ TEST_F(Prueba, TheCloseBoxIsAnEventOfThePanelAndClosesNothingByItself) {
     EXPECT_TRUE(panel_visible(panel));
 }
 
-TEST_F(Prueba, DuringALinkWaitWindowsPaintButCallbacksWaitThenComeInOrder) {
+TEST_F(Prueba, DuringALinkWaitWindowsPaintButCallbacksWaitThenComeInOrder)
+{
     display_panel(panel);
     Pintadas pintadas;
     detail::panel_widget(panel)->installEventFilter(&pintadas);
@@ -102,7 +106,8 @@ TEST_F(Prueba, DuringALinkWaitWindowsPaintButCallbacksWaitThenComeInOrder) {
     detail::panel_widget(panel)->removeEventFilter(&pintadas);
 }
 
-TEST_F(Prueba, ATickOfATimerSwitchedOffMeanwhileIsDropped) {
+TEST_F(Prueba, ATickOfATimerSwitchedOffMeanwhileIsDropped)
+{
     set_timer_enabled(panel, PRUEBA_RELOJ, true);
     {
         platform::BusyScope busy;
@@ -113,7 +118,8 @@ TEST_F(Prueba, ATickOfATimerSwitchedOffMeanwhileIsDropped) {
     EXPECT_TRUE(llamadas().empty());
 }
 
-TEST_F(Prueba, CallbacksNeverNestEvenWhenOnePausesOrShowsAMessage) {
+TEST_F(Prueba, CallbacksNeverNestEvenWhenOnePausesOrShowsAMessage)
+{
     std::vector<std::string> orden;
     accion() = [&](const Llamada &l) {
         if (l.control == PRUEBA_BOTON) {
@@ -134,7 +140,8 @@ TEST_F(Prueba, CallbacksNeverNestEvenWhenOnePausesOrShowsAMessage) {
     EXPECT_EQ(orden, (std::vector<std::string>{"button in", "button out", "check"}));
 }
 
-TEST_F(Prueba, ALongLoopFetchesAQueuedCommitOfAButtonWithoutCallback) {
+TEST_F(Prueba, ALongLoopFetchesAQueuedCommitOfAButtonWithoutCallback)
+{
     // A click on Stop while the program idles goes nowhere.
     user_commit(panel, PRUEBA_PARAR);
     int p = 0, c = 0;
@@ -167,7 +174,8 @@ TEST_F(Prueba, ALongLoopFetchesAQueuedCommitOfAButtonWithoutCallback) {
     EXPECT_EQ(get_user_event(false, &p, &c), EVENT_NONE);
 }
 
-TEST_F(Prueba, NestedLoopsRunCallbacksAndEndWithTheirOwnValue) {
+TEST_F(Prueba, NestedLoopsRunCallbacksAndEndWithTheirOwnValue)
+{
     int interno = -1;
     accion() = [&](const Llamada &l) {
         if (l.control == PRUEBA_BOTON) {
@@ -186,7 +194,8 @@ TEST_F(Prueba, NestedLoopsRunCallbacksAndEndWithTheirOwnValue) {
     EXPECT_EQ(run_user_interface(), 5);
 }
 
-TEST_F(Prueba, APanelDiscardedByItsOwnButtonGoesQuietlyWithWhatItHadQueued) {
+TEST_F(Prueba, APanelDiscardedByItsOwnButtonGoesQuietlyWithWhatItHadQueued)
+{
     display_panel(panel);
     process_draw_events();
     llamadas().clear();

@@ -12,18 +12,19 @@
 
 using namespace ui;
 
-TEST_F(Prueba, FormGivesEachNamedControlItsKindAndLeavesLayoutWidgetsOut) {
+TEST_F(Prueba, FormGivesEachNamedControlItsKindAndLeavesLayoutWidgetsOut)
+{
     struct {
         int control;
         ControlKind kind;
     } const esperados[] = {
-        {PRUEBA_LECTURA, KIND_NUMERIC},     {PRUEBA_ENTERO, KIND_NUMERIC},
-        {PRUEBA_REAL, KIND_NUMERIC},        {PRUEBA_CADENA, KIND_STRING},
+        {PRUEBA_LECTURA, KIND_NUMERIC},      {PRUEBA_ENTERO, KIND_NUMERIC},
+        {PRUEBA_REAL, KIND_NUMERIC},         {PRUEBA_CADENA, KIND_STRING},
         {PRUEBA_MENSAJE, KIND_TEXT_MESSAGE}, {PRUEBA_CASILLA, KIND_CHECK_BOX},
-        {PRUEBA_INTERRUPTOR, KIND_TOGGLE},  {PRUEBA_ANILLO, KIND_RING},
-        {PRUEBA_LISTA, KIND_LIST_BOX},      {PRUEBA_BOTON, KIND_COMMAND_BUTTON},
+        {PRUEBA_INTERRUPTOR, KIND_TOGGLE},   {PRUEBA_ANILLO, KIND_RING},
+        {PRUEBA_LISTA, KIND_LIST_BOX},       {PRUEBA_BOTON, KIND_COMMAND_BUTTON},
         {PRUEBA_PARAR, KIND_COMMAND_BUTTON}, {PRUEBA_IMAGEN, KIND_PICTURE},
-        {PRUEBA_RELOJ, KIND_TIMER},         {PRUEBA_TABLA, KIND_TABLE},
+        {PRUEBA_RELOJ, KIND_TIMER},          {PRUEBA_TABLA, KIND_TABLE},
         {PRUEBA_GRUPO, KIND_DECORATION},
     };
     for (const auto &e : esperados)
@@ -37,7 +38,8 @@ TEST_F(Prueba, FormGivesEachNamedControlItsKindAndLeavesLayoutWidgetsOut) {
     EXPECT_EQ(unbound_callbacks(panel), std::vector<std::string>{"cb_nobody_registers"});
 }
 
-TEST_F(Prueba, BadHandlesAndWrongKindsAreRefused) {
+TEST_F(Prueba, BadHandlesAndWrongKindsAreRefused)
+{
     int v = 0;
     std::string s;
     EXPECT_EQ(set_int(panel + 1000, PRUEBA_ENTERO, 1), ERR_BAD_PANEL);
@@ -53,7 +55,8 @@ TEST_F(Prueba, BadHandlesAndWrongKindsAreRefused) {
     EXPECT_EQ(get_int(panel, PRUEBA_ENTERO, &v), 0);
 }
 
-TEST_F(Prueba, ValuesGoInAndComeOutWithoutCallingTheCallbacks) {
+TEST_F(Prueba, ValuesGoInAndComeOutWithoutCallingTheCallbacks)
+{
     EXPECT_EQ(set_double(panel, PRUEBA_LECTURA, 230.456), 0);
     double d = 0;
     EXPECT_EQ(get_double(panel, PRUEBA_LECTURA, &d), 0);
@@ -101,16 +104,17 @@ TEST_F(Prueba, ValuesGoInAndComeOutWithoutCallingTheCallbacks) {
     EXPECT_TRUE(llamadas().empty());
 }
 
-TEST_F(Prueba, TextsCrossTheBoundaryAsWindows1252) {
+TEST_F(Prueba, TextsCrossTheBoundaryAsWindows1252)
+{
     struct {
         const char *in;
-        const char *shown;  // UTF-8 of what the widget shows
-        const char *out;    // what comes back, Windows-1252
+        const char *shown; // UTF-8 of what the widget shows
+        const char *out;   // what comes back, Windows-1252
     } const casos[] = {
         {"Notificaci\xF3n", "Notificación", "Notificaci\xF3n"},
-        {"Notificación", "Notificación", "Notificaci\xF3n"},  // a UTF-8 literal
+        {"Notificación", "Notificación", "Notificaci\xF3n"}, // a UTF-8 literal
         {"\x80 5 \x96 \x93ok\x94", "€ 5 – “ok”", "\x80 5 \x96 \x93ok\x94"},
-        {"Se\xF1or \xC3", "Señor Ã", "Se\xF1or \xC3"},          // not UTF-8: 1252
+        {"Se\xF1or \xC3", "Señor Ã", "Se\xF1or \xC3"}, // not UTF-8: 1252
         {"plain", "plain", "plain"},
     };
     auto *w = qobject_cast<QLabel *>(detail::control_rec(panel, PRUEBA_MENSAJE)->widget.data());
@@ -128,12 +132,13 @@ TEST_F(Prueba, TextsCrossTheBoundaryAsWindows1252) {
     EXPECT_EQ(detail::to_program(QStringLiteral("a\u4E2Db")), "a?b");
 }
 
-TEST_F(Prueba, LabelsAreTheButtonTextTheGroupTitleOrTheBuddyLabel) {
+TEST_F(Prueba, LabelsAreTheButtonTextTheGroupTitleOrTheBuddyLabel)
+{
     struct {
         int control;
         const char *before;
     } const casos[] = {
-        {PRUEBA_BOTON, "Press"}, {PRUEBA_CASILLA, "Check"}, {PRUEBA_INTERRUPTOR, "Switch"},
+        {PRUEBA_BOTON, "Press"}, {PRUEBA_CASILLA, "Check"},   {PRUEBA_INTERRUPTOR, "Switch"},
         {PRUEBA_GRUPO, "Group"}, {PRUEBA_LECTURA, "Reading"}, {PRUEBA_TABLA, "Table"},
     };
     for (const auto &c : casos) {
@@ -146,7 +151,8 @@ TEST_F(Prueba, LabelsAreTheButtonTextTheGroupTitleOrTheBuddyLabel) {
     EXPECT_EQ(label(panel, PRUEBA_CADENA), "IP");
 }
 
-TEST_F(Prueba, DimmingAndHidingTakeTheCaptionAlong) {
+TEST_F(Prueba, DimmingAndHidingTakeTheCaptionAlong)
+{
     QWidget *cap = detail::panel_widget(panel)->findChild<QWidget *>("cap_lectura");
     set_dimmed(panel, PRUEBA_LECTURA, true);
     EXPECT_TRUE(dimmed(panel, PRUEBA_LECTURA));
@@ -160,7 +166,8 @@ TEST_F(Prueba, DimmingAndHidingTakeTheCaptionAlong) {
     EXPECT_TRUE(menu_item_dimmed(panel, PRUEBA_OPCION));
 }
 
-TEST_F(Prueba, TablesGrowShrinkAndShowCellsInTheirColumnsFormat) {
+TEST_F(Prueba, TablesGrowShrinkAndShowCellsInTheirColumnsFormat)
+{
     EXPECT_EQ(column_count(panel, PRUEBA_TABLA), 3);
     EXPECT_EQ(insert_rows(panel, PRUEBA_TABLA, -1, 3), 0);
     EXPECT_EQ(row_count(panel, PRUEBA_TABLA), 3);
@@ -206,8 +213,9 @@ TEST_F(Prueba, TablesGrowShrinkAndShowCellsInTheirColumnsFormat) {
     EXPECT_TRUE(llamadas().empty());
 }
 
-TEST_F(Prueba, TimerAttributesAndPictures) {
-    EXPECT_FALSE(timer_enabled(panel, PRUEBA_RELOJ));  // forms leave timers off
+TEST_F(Prueba, TimerAttributesAndPictures)
+{
+    EXPECT_FALSE(timer_enabled(panel, PRUEBA_RELOJ)); // forms leave timers off
     EXPECT_DOUBLE_EQ(timer_interval(panel, PRUEBA_RELOJ), 0.05);
     set_timer_interval(panel, PRUEBA_RELOJ, 1.0);
     EXPECT_DOUBLE_EQ(timer_interval(panel, PRUEBA_RELOJ), 1.0);
@@ -223,7 +231,8 @@ TEST_F(Prueba, TimerAttributesAndPictures) {
     EXPECT_EQ(set_picture(panel, PRUEBA_MENSAJE, TEST_ICON), ERR_WRONG_KIND);
 }
 
-TEST(Paneles, PanelsBuiltInCodeCarryTheirControlsAndChildrenGoWithTheirParent) {
+TEST(Paneles, PanelsBuiltInCodeCarryTheirControlsAndChildrenGoWithTheirParent)
+{
     int p = new_panel(0, "Idioma / Language", -1, -1, 120, 220);
     ASSERT_GT(p, 0);
     int lista = new_control(p, KIND_LIST_BOX, "", 25, 35);
@@ -250,7 +259,8 @@ TEST(Paneles, PanelsBuiltInCodeCarryTheirControlsAndChildrenGoWithTheirParent) {
     discard_panel(otro);
 }
 
-TEST(Paneles, SavesAPictureOfAPanel) {
+TEST(Paneles, SavesAPictureOfAPanel)
+{
     int p = new_panel(0, "x", -1, -1, 40, 60);
     std::string png = ::testing::TempDir() + "zent4_panel.png";
     EXPECT_EQ(save_panel_image(p, png.c_str()), 0);
@@ -260,7 +270,8 @@ TEST(Paneles, SavesAPictureOfAPanel) {
     std::remove(png.c_str());
 }
 
-TEST(Popups, AHandlerTakesThemAndWithoutOneTheEnvironmentRecordsThem) {
+TEST(Popups, AHandlerTakesThemAndWithoutOneTheEnvironmentRecordsThem)
+{
     std::vector<Popup> vistos;
     set_popup_handler([&](const std::string &t, const std::string &m) { vistos.push_back({t, m}); });
     message_popup("Notificaci\xF3n", "Texto");
@@ -278,7 +289,8 @@ TEST(Popups, AHandlerTakesThemAndWithoutOneTheEnvironmentRecordsThem) {
     EXPECT_TRUE(vistos.size() == 1u);
 }
 
-TEST(Cursor, HourglassAndBack) {
+TEST(Cursor, HourglassAndBack)
+{
     set_mouse_cursor(CURSOR_HOURGLASS);
     EXPECT_EQ(mouse_cursor(), CURSOR_HOURGLASS);
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
