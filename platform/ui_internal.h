@@ -4,6 +4,13 @@
 #include "platform/ui.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QList>
+#include <QPoint>
+#include <QTableWidget>
+#include <QVariant>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -65,5 +72,62 @@ void post_user_commit(int panel, int control);
 // Forgets queued events of a panel that goes away.
 void forget_panel(int panel);
 void install_busy_hooks();
+
+// ---- Shared between the layer's files (ui*.cpp), one section each.
+
+// Registry and resource file (ui.cpp).
+extern std::map<int, std::unique_ptr<PanelRec>> g_panels;
+extern int g_nextPanel;
+extern std::string g_programDirOverride;
+extern QPoint g_lastCentre; // where the panel hidden last stood, for the next one shown
+extern bool g_haveLastCentre;
+extern std::vector<int> g_popups; // installed pop-up panels, innermost last
+std::map<std::string, ControlCallback> &control_callbacks();
+std::map<std::string, MenuCallback> &menu_callbacks();
+inline constexpr const char *kMount = "/zent4uir";
+
+struct FormInfo {
+    int id = 0;
+    QString name;
+    QString file;
+    std::vector<std::pair<QString, int>> controls;
+    std::vector<std::pair<QString, int>> menus;
+};
+
+struct ResourceFile {
+    QString path; // absolute, empty when none is open
+    std::map<int, FormInfo> forms;
+};
+extern ResourceFile g_resource;
+QString resolve(const char *file);
+bool read_index(std::map<int, FormInfo> *forms);
+// Checks a control address: 0 with *out set, or ERR_BAD_PANEL / ERR_BAD_CONTROL.
+int check(int panel, int control, ControlRec **out);
+template <class T>
+T *widget_as(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c ? qobject_cast<T *>(c->widget.data()) : nullptr;
+}
+void style_application(QApplication *app);
+
+// Wiring of user input (ui_wiring.cpp).
+ControlKind kind_of(QWidget *w);
+QList<int> form_values(QWidget *w, int count);
+QLabel *buddy_label(QWidget *control);
+void user_input(int panel, int control, int event, int d1 = 0, int d2 = 0);
+void user_changed_and_committed(int panel, int control, int d1 = 0, int d2 = 0);
+void wire_control(PanelRec *p, int id);
+
+// Panels and their placement (ui_panels.cpp).
+PanelRec *new_panel_rec(QWidget *w, int parent);
+void place(PanelRec *p);
+
+// Values and pictures (ui_values.cpp).
+QIcon cached_icon(const QString &path);
+
+// Tables (ui_tables.cpp).
+QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create);
+QVariant column_default(QTableWidget *t, int column);
 
 } // namespace ui::detail

@@ -1,0 +1,501 @@
+// The user-interface layer: panels loaded, placed, shown, discarded; controls built in code.
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+#include "platform/ui_widgets.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResource>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+using namespace detail;
+
+namespace detail {
+
+class PanelWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        int h = obj->property("zent4_handle").toInt();
+        PanelRec *p = panel_rec(h);
+        if (!p || obj != p->widget)
+            return false;
+        switch (ev->type()) {
+        case QEvent::Close:
+            if (p->discarding)
+                return false;
+            ev->ignore();
+            post_event(Target::Panel, h, 0, EVENT_CLOSE);
+            return true;
+        case QEvent::WindowActivate:
+            if (p->callback)
+                post_event(Target::Panel, h, 0, EVENT_GOT_FOCUS);
+            return false;
+        case QEvent::WindowDeactivate:
+            if (p->callback)
+                post_event(Target::Panel, h, 0, EVENT_LOST_FOCUS);
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+PanelWatcher *watcher()
+{
+    static PanelWatcher *w = new PanelWatcher(qApp);
+    return w;
+}
+
+PanelRec *new_panel_rec(QWidget *w, int parent)
+{
+    auto rec = std::make_unique<PanelRec>();
+    rec->handle = g_nextPanel++;
+    rec->parent = parent;
+    rec->widget = w;
+    w->setProperty("zent4_handle", rec->handle);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    PanelRec *parentRec = panel_rec(parent);
+    if (parentRec && parentRec->widget)
+        w->setParent(parentRec->widget, Qt::Dialog);
+    else
+        w->setWindowFlags(w->windowFlags() | Qt::Window);
+    w->installEventFilter(watcher());
+    PanelRec *raw = rec.get();
+    g_panels[raw->handle] = std::move(rec);
+    return raw;
+}
+
+void place(PanelRec *p)
+{
+    QWidget *w = p->widget;
+    if (p->placed || !w)
+        return;
+    p->placed = true;
+    w->adjustSize();
+    QPoint centre;
+    PanelRec *parent = panel_rec(p->parent);
+    if (parent && parent->widget && parent->widget->isVisible()) {
+        centre = parent->widget->frameGeometry().center();
+    } else if (g_haveLastCentre) {
+        centre = g_lastCentre;
+    } else {
+        QScreen *s = QGuiApplication::primaryScreen();
+        centre = s ? s->availableGeometry().center() : QPoint(400, 300);
+    }
+    QRect r(QPoint(0, 0), w->size());
+    r.moveCenter(centre);
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        QRect avail = s->availableGeometry();
+        r.moveLeft(std::max(avail.left(), std::min(r.left(), avail.right() - r.width())));
+        r.moveTop(std::max(avail.top(), std::min(r.top(), avail.bottom() - r.height())));
+    }
+    w->move(r.topLeft());
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------- panels
+
+int load_panel(int parent, const char *resourceFile, int panelId)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return ERR_BAD_PANEL;
+    if (parent != 0 && !panel_rec(parent))
+        return ERR_BAD_PANEL;
+    if (open_resource_file(resourceFile) < 0)
+        return ERR_NO_FILE;
+    auto it = g_resource.forms.find(panelId);
+    if (it == g_resource.forms.end())
+        return ERR_BAD_PANEL;
+    const FormInfo &form = it->second;
+    QFile f(QStringLiteral(":%1/%2").arg(QLatin1String(kMount), form.file));
+    if (!f.open(QIODevice::ReadOnly))
+        return ERR_NO_FILE;
+    FormLoader loader;
+    QWidget *w = loader.load(&f, nullptr);
+    if (!w) {
+        std::fprintf(stderr, "ui: form %s: %s\n", qPrintable(form.file), qPrintable(loader.errorString()));
+        return ERR_NO_FILE;
+    }
+    w->hide();
+    PanelRec *p = new_panel_rec(w, parent);
+    p->resourceId = panelId;
+    QString panelCb = w->property("callback").toString();
+    if (!panelCb.isEmpty()) {
+        p->callback = find_callback(panelCb.toUtf8().constData());
+        if (!p->callback)
+            p->unbound.push_back(panelCb.toStdString());
+    }
+    for (auto &[name, id] : form.controls) {
+        QWidget *cw = w->findChild<QWidget *>(name);
+        if (!cw)
+            continue;
+        ControlRec &c = p->controls[id];
+        c.widget = cw;
+        c.kind = kind_of(cw);
+        c.name = name;
+        QString cb = cw->property("callback").toString();
+        if (!cb.isEmpty()) {
+            c.callback = find_callback(cb.toUtf8().constData());
+            if (!c.callback)
+                p->unbound.push_back(cb.toStdString());
+        }
+        wire_control(p, id);
+    }
+    for (auto &[name, id] : form.menus) {
+        QAction *a = w->findChild<QAction *>(name);
+        if (!a)
+            continue;
+        MenuRec &m = p->menus[id];
+        m.action = a;
+        m.name = name;
+        QString cb = a->property("callback").toString();
+        if (!cb.isEmpty()) {
+            m.callback = find_menu_callback(cb.toUtf8().constData());
+            if (!m.callback)
+                p->unbound.push_back(cb.toStdString());
+        }
+        int h = p->handle;
+        int item = id;
+        QObject::connect(a, &QAction::triggered, w, [h, item] {
+            PanelRec *pr = panel_rec(h);
+            if (!pr)
+                return;
+            auto mi = pr->menus.find(item);
+            if (mi != pr->menus.end() && mi->second.callback)
+                post_event(Target::Menu, h, item, EVENT_COMMIT);
+            else
+                post_user_commit(h, item);
+        });
+    }
+    for (const std::string &n : p->unbound)
+        std::fprintf(stderr, "ui: form %s names the callback %s, which nobody registered\n",
+                     qPrintable(form.file), n.c_str());
+    return p->handle;
+}
+
+int new_panel(int parent, const char *title, int top, int left, int height, int width)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return ERR_BAD_PANEL;
+    if (parent != 0 && !panel_rec(parent))
+        return ERR_BAD_PANEL;
+    auto *w = new QWidget;
+    w->hide();
+    PanelRec *p = new_panel_rec(w, parent);
+    w->setWindowTitle(from_program(title));
+    w->resize(std::max(width, 1), std::max(height, 1));
+    if (top >= 0 && left >= 0) {
+        w->move(left, top);
+        p->placed = true;
+    }
+    return p->handle;
+}
+
+int display_panel(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    place(p);
+    p->widget->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        p->widget->raise();
+    p->widget->activateWindow();
+    return 0;
+}
+
+int hide_panel(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    if (p->widget->isVisible()) {
+        g_lastCentre = p->widget->frameGeometry().center();
+        g_haveLastCentre = true;
+    }
+    p->widget->hide();
+    return 0;
+}
+
+int discard_panel(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return ERR_BAD_PANEL;
+    // Child panels go first.
+    std::vector<int> children;
+    for (auto &[h, rec] : g_panels)
+        if (rec->parent == panel)
+            children.push_back(h);
+    for (int c : children)
+        discard_panel(c);
+    p->discarding = true;
+    for (auto &[id, c] : p->controls)
+        if (auto *t = qobject_cast<TimerControl *>(c.widget.data()))
+            t->setActive(false);
+    forget_panel(panel);
+    g_popups.erase(std::remove(g_popups.begin(), g_popups.end(), panel), g_popups.end());
+    if (QWidget *w = p->widget) {
+        if (w->isVisible()) {
+            g_lastCentre = w->frameGeometry().center();
+            g_haveLastCentre = true;
+        }
+        w->hide();
+        w->removeEventFilter(watcher());
+        // The panel may be discarded by a callback of one of its own controls: the
+        // widgets go when control is back in the event loop.
+        w->deleteLater();
+    }
+    g_panels.erase(panel);
+    return 0;
+}
+
+bool panel_exists(int panel)
+{
+    return panel_rec(panel) != nullptr;
+}
+
+bool panel_visible(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    return p && p->widget && p->widget->isVisible();
+}
+
+int set_panel_title(int panel, const char *title)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    p->widget->setWindowTitle(from_program(title));
+    return 0;
+}
+
+std::string panel_title(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    return p && p->widget ? to_program(p->widget->windowTitle()) : std::string();
+}
+
+int install_popup(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    QWidget *w = p->widget;
+    if (w->isVisible())
+        w->hide();
+    w->setWindowModality(Qt::ApplicationModal);
+    g_popups.push_back(panel);
+    return display_panel(panel);
+}
+
+int remove_popup(int panel)
+{
+    if (panel == 0 && !g_popups.empty())
+        panel = g_popups.back();
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    p->widget->hide();
+    p->widget->setWindowModality(Qt::NonModal);
+    g_popups.erase(std::remove(g_popups.begin(), g_popups.end(), panel), g_popups.end());
+    return 0;
+}
+
+int panel_resource_id(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    return p ? p->resourceId : ERR_BAD_PANEL;
+}
+
+int set_panel_callback(int panel, ControlCallback fn, void *callbackData)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return ERR_BAD_PANEL;
+    p->callback = fn;
+    p->callbackData = callbackData;
+    return 0;
+}
+
+std::vector<std::string> unbound_callbacks(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    return p ? p->unbound : std::vector<std::string>{};
+}
+
+int save_panel_image(int panel, const char *pngPath)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    QPixmap pm = p->widget->grab();
+    return pm.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : ERR_NO_FILE;
+}
+
+QWidget *detail::panel_widget(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    return p ? p->widget.data() : nullptr;
+}
+
+// ---------------------------------------------------------------- controls built in code
+
+int new_control(int panel, ControlKind kind, const char *label, int top, int left)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    QWidget *parent = p->widget;
+    if (auto *mw = qobject_cast<QMainWindow *>(parent))
+        parent = mw->centralWidget() ? mw->centralWidget() : parent;
+    QString text = from_program(label);
+    QWidget *w = nullptr;
+    bool ownCaption = false;
+    switch (kind) {
+    case KIND_NUMERIC:
+        w = new QSpinBox(parent);
+        static_cast<QSpinBox *>(w)->setRange(INT_MIN, INT_MAX);
+        break;
+    case KIND_STRING:
+        w = new QLineEdit(parent);
+        break;
+    case KIND_TEXT_MESSAGE:
+        w = new QLabel(text, parent);
+        ownCaption = true;
+        break;
+    case KIND_CHECK_BOX:
+        w = new QCheckBox(text, parent);
+        ownCaption = true;
+        break;
+    case KIND_TOGGLE:
+        w = new ToggleSwitch(parent);
+        static_cast<ToggleSwitch *>(w)->setText(text);
+        ownCaption = true;
+        break;
+    case KIND_RING:
+        w = new QComboBox(parent);
+        w->setProperty("zent4_values_set", true);
+        break;
+    case KIND_LIST_BOX:
+        w = new QListWidget(parent);
+        break;
+    case KIND_COMMAND_BUTTON:
+        w = new QPushButton(text, parent);
+        ownCaption = true;
+        break;
+    case KIND_PICTURE:
+        w = new QLabel(parent);
+        w->setProperty("kind", QStringLiteral("picture"));
+        break;
+    case KIND_TABLE:
+        w = new QTableWidget(parent);
+        break;
+    case KIND_TIMER:
+        w = new TimerControl(parent);
+        ownCaption = true;
+        break;
+    case KIND_DECORATION:
+        w = new QGroupBox(text, parent);
+        ownCaption = true;
+        break;
+    default:
+        return ERR_WRONG_KIND;
+    }
+    int id = p->nextCodeControl++;
+    while (p->controls.count(id))
+        id = p->nextCodeControl++;
+    ControlRec &c = p->controls[id];
+    c.widget = w;
+    c.kind = kind;
+    c.name = QStringLiteral("CTRL%1").arg(id);
+    if (kind != KIND_TIMER) {
+        QSize hint = w->sizeHint();
+        if (kind == KIND_LIST_BOX)
+            hint = QSize(150, 60);
+        w->setGeometry(left, top, hint.width(), hint.height());
+        w->show();
+    }
+    if (!ownCaption && !text.isEmpty()) {
+        auto *cap = new QLabel(text, parent);
+        cap->adjustSize();
+        cap->move(left, std::max(0, top - cap->height() - 2));
+        cap->setBuddy(w);
+        cap->show();
+    }
+    wire_control(p, id);
+    return id;
+}
+
+int set_control_width(int panel, int control, int width)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    c->widget->resize(std::max(width, 1), c->widget->height());
+    return 0;
+}
+
+int set_control_callback(int panel, int control, ControlCallback fn, void *callbackData)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    c->callback = fn;
+    c->callbackData = callbackData;
+    return 0;
+}
+
+ControlKind control_kind(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c && c->widget ? c->kind : KIND_UNKNOWN;
+}
+
+std::vector<int> control_ids(int panel)
+{
+    std::vector<int> out;
+    if (PanelRec *p = panel_rec(panel))
+        for (auto &[id, c] : p->controls)
+            out.push_back(id);
+    return out;
+}
+
+std::string control_name(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c ? c->name.toStdString() : std::string();
+}
+
+} // namespace ui

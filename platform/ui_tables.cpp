@@ -1,0 +1,404 @@
+// The user-interface layer: selection lists, rings and tables.
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+#include "platform/ui_widgets.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResource>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+using namespace detail;
+
+namespace detail {
+
+QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create)
+{
+    if (row < 1 || column < 1 || row > t->rowCount() || column > t->columnCount())
+        return nullptr;
+    QTableWidgetItem *it = t->item(row - 1, column - 1);
+    if (!it && create) {
+        it = new QTableWidgetItem;
+        QSignalBlocker b(t);
+        t->setItem(row - 1, column - 1, it);
+    }
+    return it;
+}
+
+// The type a table gives the new cells of a column: the form's `types` property
+// (int, double or text per column).
+QVariant column_default(QTableWidget *t, int column)
+{
+    QVariant v = t->property("types");
+    QStringList list = v.typeId() == QMetaType::QStringList
+                           ? v.toStringList()
+                           : v.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    QString type = column < list.size() ? list[column].trimmed() : QString();
+    if (type == QLatin1String("int"))
+        return QVariant(0);
+    if (type == QLatin1String("double"))
+        return QVariant(0.0);
+    if (type == QLatin1String("text"))
+        return QVariant(QString());
+    return {};
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------- lists and rings
+
+namespace {
+
+int list_check(int panel, int control, QComboBox **ring, QListWidget **list)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    *ring = qobject_cast<QComboBox *>(c->widget.data());
+    *list = qobject_cast<QListWidget *>(c->widget.data());
+    return (*ring || *list) ? 0 : ERR_WRONG_KIND;
+}
+
+} // namespace
+
+int clear_list(int panel, int control)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    QSignalBlocker b(r ? static_cast<QWidget *>(r) : l);
+    if (r)
+        r->clear();
+    else
+        l->clear();
+    return 0;
+}
+
+int add_list_item(int panel, int control, const char *text, int value)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    QSignalBlocker b(r ? static_cast<QWidget *>(r) : l);
+    if (r) {
+        r->addItem(from_program(text), value);
+    } else {
+        auto *it = new QListWidgetItem(from_program(text));
+        it->setData(Qt::UserRole, value);
+        l->addItem(it);
+        if (!l->currentItem())
+            l->setCurrentItem(it);
+    }
+    return 0;
+}
+
+int list_count(int panel, int control)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    return r ? r->count() : l->count();
+}
+
+int set_list_item_text(int panel, int control, int index, const char *text)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    int n = r ? r->count() : l->count();
+    if (index < 0 || index >= n)
+        return ERR_BAD_INDEX;
+    if (r)
+        r->setItemText(index, from_program(text));
+    else
+        l->item(index)->setText(from_program(text));
+    return 0;
+}
+
+std::string list_item_text(int panel, int control, int index)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (list_check(panel, control, &r, &l) < 0)
+        return {};
+    int n = r ? r->count() : l->count();
+    if (index < 0 || index >= n)
+        return {};
+    return to_program(r ? r->itemText(index) : l->item(index)->text());
+}
+
+int list_item_value(int panel, int control, int index)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    int n = r ? r->count() : l->count();
+    if (index < 0 || index >= n)
+        return ERR_BAD_INDEX;
+    return r ? r->itemData(index).toInt() : l->item(index)->data(Qt::UserRole).toInt();
+}
+
+int list_index(int panel, int control)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    int i = r ? r->currentIndex() : l->currentRow();
+    return i < 0 ? ERR_BAD_INDEX : i;
+}
+
+// ---------------------------------------------------------------- tables
+
+namespace {
+
+int table_check(int panel, int control, QTableWidget **t)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    *t = qobject_cast<QTableWidget *>(c->widget.data());
+    return *t ? 0 : ERR_WRONG_KIND;
+}
+
+} // namespace
+
+int insert_rows(int panel, int control, int beforeRow, int count)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (count < 0)
+        return ERR_BAD_INDEX;
+    int at = beforeRow < 0 ? t->rowCount() : beforeRow - 1;
+    if (at < 0 || at > t->rowCount())
+        return ERR_BAD_INDEX;
+    QSignalBlocker b(t);
+    for (int i = 0; i < count; ++i) {
+        t->insertRow(at + i);
+        for (int col = 0; col < t->columnCount(); ++col) {
+            QVariant v = column_default(t, col);
+            if (v.isValid()) {
+                auto *it = new QTableWidgetItem;
+                it->setData(Qt::EditRole, v);
+                t->setItem(at + i, col, it);
+            }
+        }
+    }
+    return 0;
+}
+
+int delete_rows(int panel, int control, int firstRow, int count)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (firstRow < 1 || firstRow > t->rowCount() + 1)
+        return ERR_BAD_INDEX;
+    int n = count < 0 ? t->rowCount() - firstRow + 1 : count;
+    if (firstRow - 1 + n > t->rowCount())
+        return ERR_BAD_INDEX;
+    QSignalBlocker b(t);
+    if (firstRow == 1 && n == t->rowCount()) {
+        t->setRowCount(0);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i)
+        t->removeRow(firstRow - 1);
+    return 0;
+}
+
+int row_count(int panel, int control)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    return t->rowCount();
+}
+
+int column_count(int panel, int control)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    return t->columnCount();
+}
+
+namespace {
+
+int set_cell(int panel, int control, int row, int column, const QVariant &v)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    QTableWidgetItem *it = cell(t, row, column, true);
+    if (!it)
+        return ERR_BAD_INDEX;
+    QSignalBlocker b(t);
+    it->setData(Qt::EditRole, v);
+    return 0;
+}
+
+int get_cell(int panel, int control, int row, int column, QVariant *v, QString *shown)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (row < 1 || column < 1 || row > t->rowCount() || column > t->columnCount())
+        return ERR_BAD_INDEX;
+    QTableWidgetItem *it = t->item(row - 1, column - 1);
+    *v = it ? it->data(Qt::EditRole) : QVariant();
+    if (shown) {
+        QVariant fmt = t->property("formats");
+        QStringList list = fmt.typeId() == QMetaType::QStringList
+                               ? fmt.toStringList()
+                               : fmt.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+        QString f = column - 1 < list.size() ? list[column - 1].trimmed() : QString();
+        int type = v->typeId();
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            *shown = format_number(f.isEmpty() ? QStringLiteral("%g") : f, v->toDouble());
+        else if (type == QMetaType::Int || type == QMetaType::LongLong)
+            *shown = format_number(f.isEmpty() ? QStringLiteral("%d") : f, v->toDouble());
+        else
+            *shown = v->toString();
+    }
+    return 0;
+}
+
+} // namespace
+
+int set_cell_int(int panel, int control, int row, int column, int value)
+{
+    return set_cell(panel, control, row, column, QVariant(value));
+}
+
+int set_cell_double(int panel, int control, int row, int column, double value)
+{
+    return set_cell(panel, control, row, column, QVariant(value));
+}
+
+int set_cell_text(int panel, int control, int row, int column, const char *text)
+{
+    return set_cell(panel, control, row, column, QVariant(from_program(text)));
+}
+
+int get_cell_int(int panel, int control, int row, int column, int *value)
+{
+    QVariant v;
+    if (int e = get_cell(panel, control, row, column, &v, nullptr))
+        return e;
+    bool ok = false;
+    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        return ERR_WRONG_KIND;
+    if (value)
+        *value = static_cast<int>(std::lround(d));
+    return 0;
+}
+
+int get_cell_double(int panel, int control, int row, int column, double *value)
+{
+    QVariant v;
+    if (int e = get_cell(panel, control, row, column, &v, nullptr))
+        return e;
+    bool ok = false;
+    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        return ERR_WRONG_KIND;
+    if (value)
+        *value = d;
+    return 0;
+}
+
+int get_cell_text(int panel, int control, int row, int column, std::string *text)
+{
+    QVariant v;
+    QString shown;
+    if (int e = get_cell(panel, control, row, column, &v, &shown))
+        return e;
+    if (text)
+        *text = to_program(shown);
+    return 0;
+}
+
+int set_column_label(int panel, int control, int column, const char *text)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (column < 1 || column > t->columnCount())
+        return ERR_BAD_INDEX;
+    t->setHorizontalHeaderItem(column - 1, new QTableWidgetItem(from_program(text)));
+    return 0;
+}
+
+int set_row_label(int panel, int control, int row, const char *text)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (row < 1 || row > t->rowCount())
+        return ERR_BAD_INDEX;
+    t->setVerticalHeaderItem(row - 1, new QTableWidgetItem(from_program(text)));
+    return 0;
+}
+
+int set_column_visible(int panel, int control, int column, bool isVisible)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (column < 1 || column > t->columnCount())
+        return ERR_BAD_INDEX;
+    t->setColumnHidden(column - 1, !isVisible);
+    return 0;
+}
+
+int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    QTableWidgetItem *it = cell(t, row, column, true);
+    if (!it)
+        return ERR_BAD_INDEX;
+    QSignalBlocker b(t);
+    Qt::ItemFlags f = it->flags();
+    it->setFlags(isDimmed ? (f & ~Qt::ItemIsEnabled) : (f | Qt::ItemIsEnabled));
+    return 0;
+}
+
+} // namespace ui

@@ -1,0 +1,404 @@
+// The user-interface layer: control values, attributes, timers, pictures and menus.
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+#include "platform/ui_widgets.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResource>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+using namespace detail;
+
+namespace detail {
+
+QIcon cached_icon(const QString &path)
+{
+    static std::map<QString, QIcon> cache;
+    auto it = cache.find(path);
+    if (it != cache.end())
+        return it->second;
+    QIcon icon;
+    if (QFileInfo::exists(path))
+        icon = QIcon(path);
+    cache[path] = icon;
+    return icon;
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------- values
+
+int set_int(int panel, int control, int value)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    QSignalBlocker block(w);
+    switch (c->kind) {
+    case KIND_NUMERIC:
+        if (auto *s = qobject_cast<QSpinBox *>(w))
+            s->setValue(value);
+        else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+            d->setValue(value);
+        else if (auto *n = qobject_cast<NumericDisplay *>(w))
+            n->setValue(value);
+        return 0;
+    case KIND_CHECK_BOX:
+    case KIND_TOGGLE:
+        static_cast<QCheckBox *>(w)->setChecked(value != 0);
+        return 0;
+    case KIND_RING: {
+        auto *r = static_cast<QComboBox *>(w);
+        int i = r->findData(value);
+        if (i < 0)
+            return ERR_BAD_INDEX;
+        r->setCurrentIndex(i);
+        return 0;
+    }
+    case KIND_LIST_BOX: {
+        auto *l = static_cast<QListWidget *>(w);
+        for (int i = 0; i < l->count(); ++i) {
+            if (l->item(i)->data(Qt::UserRole).toInt() == value) {
+                l->setCurrentRow(i);
+                return 0;
+            }
+        }
+        return ERR_BAD_INDEX;
+    }
+    default:
+        return ERR_WRONG_KIND;
+    }
+}
+
+int set_double(int panel, int control, double value)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    QSignalBlocker block(w);
+    if (auto *s = qobject_cast<QSpinBox *>(w))
+        s->setValue(static_cast<int>(std::lround(value)));
+    else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+        d->setValue(value);
+    else if (auto *n = qobject_cast<NumericDisplay *>(w))
+        n->setValue(value);
+    else
+        return ERR_WRONG_KIND;
+    return 0;
+}
+
+int set_text(int panel, int control, const char *text)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    QSignalBlocker block(w);
+    if (c->kind == KIND_STRING)
+        static_cast<QLineEdit *>(w)->setText(from_program(text));
+    else if (c->kind == KIND_TEXT_MESSAGE)
+        static_cast<QLabel *>(w)->setText(from_program(text));
+    else
+        return ERR_WRONG_KIND;
+    return 0;
+}
+
+int get_int(int panel, int control, int *value)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    int v = 0;
+    switch (c->kind) {
+    case KIND_NUMERIC:
+        if (auto *s = qobject_cast<QSpinBox *>(w)) {
+            s->interpretText();
+            v = s->value();
+        } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
+            d->interpretText();
+            v = static_cast<int>(std::lround(d->value()));
+        } else if (auto *n = qobject_cast<NumericDisplay *>(w)) {
+            v = static_cast<int>(std::lround(n->value()));
+        }
+        break;
+    case KIND_CHECK_BOX:
+    case KIND_TOGGLE:
+        v = static_cast<QCheckBox *>(w)->isChecked() ? 1 : 0;
+        break;
+    case KIND_RING: {
+        auto *r = static_cast<QComboBox *>(w);
+        if (r->currentIndex() < 0)
+            return ERR_BAD_INDEX;
+        v = r->currentData().toInt();
+        break;
+    }
+    case KIND_LIST_BOX: {
+        auto *l = static_cast<QListWidget *>(w);
+        if (!l->currentItem())
+            return ERR_BAD_INDEX;
+        v = l->currentItem()->data(Qt::UserRole).toInt();
+        break;
+    }
+    default:
+        return ERR_WRONG_KIND;
+    }
+    if (value)
+        *value = v;
+    return 0;
+}
+
+int get_double(int panel, int control, double *value)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    double v = 0;
+    if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        s->interpretText();
+        v = s->value();
+    } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
+        d->interpretText();
+        v = d->value();
+    } else if (auto *n = qobject_cast<NumericDisplay *>(w)) {
+        v = n->value();
+    } else {
+        return ERR_WRONG_KIND;
+    }
+    if (value)
+        *value = v;
+    return 0;
+}
+
+int get_text(int panel, int control, std::string *text)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    QString t;
+    if (c->kind == KIND_STRING)
+        t = static_cast<QLineEdit *>(w)->text();
+    else if (c->kind == KIND_TEXT_MESSAGE)
+        t = static_cast<QLabel *>(w)->text();
+    else if (c->kind == KIND_RING)
+        t = static_cast<QComboBox *>(w)->currentText();
+    else if (c->kind == KIND_LIST_BOX && static_cast<QListWidget *>(w)->currentItem())
+        t = static_cast<QListWidget *>(w)->currentItem()->text();
+    else
+        return ERR_WRONG_KIND;
+    if (text)
+        *text = to_program(t);
+    return 0;
+}
+
+// ---------------------------------------------------------------- attributes
+
+int set_label(int panel, int control, const char *text)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    QString t = from_program(text);
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        b->setText(t);
+        b->updateGeometry();
+    } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        g->setTitle(t);
+    } else if (QLabel *l = buddy_label(w)) {
+        l->setText(t);
+    } else if (c->kind == KIND_TEXT_MESSAGE) {
+        static_cast<QLabel *>(w)->setText(t);
+    } else {
+        // No caption on the panel: keep it, so label() still answers.
+        w->setProperty("zent4_label", t);
+    }
+    return 0;
+}
+
+std::string label(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    if (!c || !c->widget)
+        return {};
+    QWidget *w = c->widget;
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return to_program(b->text());
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        return to_program(g->title());
+    if (QLabel *l = buddy_label(w))
+        return to_program(l->text());
+    if (c->kind == KIND_TEXT_MESSAGE)
+        return to_program(static_cast<QLabel *>(w)->text());
+    return to_program(w->property("zent4_label").toString());
+}
+
+int set_dimmed(int panel, int control, bool isDimmed)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    if (c->kind == KIND_TIMER)
+        return set_timer_enabled(panel, control, !isDimmed);
+    c->widget->setEnabled(!isDimmed);
+    if (QLabel *l = buddy_label(c->widget))
+        l->setEnabled(!isDimmed);
+    return 0;
+}
+
+bool dimmed(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    if (!c || !c->widget)
+        return false;
+    if (c->kind == KIND_TIMER)
+        return !timer_enabled(panel, control);
+    return !c->widget->isEnabled();
+}
+
+int set_visible(int panel, int control, bool isVisible)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    if (c->kind == KIND_TIMER)
+        return 0;
+    c->widget->setVisible(isVisible);
+    if (QLabel *l = buddy_label(c->widget))
+        l->setVisible(isVisible);
+    return 0;
+}
+
+bool visible(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c && c->widget && c->kind != KIND_TIMER && !c->widget->isHidden();
+}
+
+int set_timer_enabled(int panel, int control, bool enabled)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    auto *t = qobject_cast<TimerControl *>(c->widget.data());
+    if (!t)
+        return ERR_WRONG_KIND;
+    t->setActive(enabled);
+    return 0;
+}
+
+bool timer_enabled(int panel, int control)
+{
+    auto *t = widget_as<TimerControl>(panel, control);
+    return t && t->active();
+}
+
+int set_timer_interval(int panel, int control, double seconds)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    auto *t = qobject_cast<TimerControl *>(c->widget.data());
+    if (!t)
+        return ERR_WRONG_KIND;
+    if (!(seconds > 0))
+        return ERR_BAD_INDEX;
+    t->setInterval(seconds);
+    return 0;
+}
+
+double timer_interval(int panel, int control)
+{
+    auto *t = widget_as<TimerControl>(panel, control);
+    return t ? t->interval() : 0.0;
+}
+
+int reset_timer(int panel, int control)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    auto *t = qobject_cast<TimerControl *>(c->widget.data());
+    if (!t)
+        return ERR_WRONG_KIND;
+    t->restart();
+    return 0;
+}
+
+// ---------------------------------------------------------------- pictures and menus
+
+int set_picture(int panel, int control, const char *imageFile)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    auto *l = qobject_cast<QLabel *>(c->widget.data());
+    if (!l || c->kind != KIND_PICTURE)
+        return ERR_WRONG_KIND;
+    QIcon icon = cached_icon(resolve(imageFile));
+    if (icon.isNull())
+        return ERR_NO_FILE;
+    QSize size = l->property("iconSize").toSize();
+    if (!size.isValid() || size.isEmpty()) {
+        int side = l->property("iconSize").toInt();
+        size = side > 0 ? QSize(side, side) : QSize(32, 32);
+    }
+    l->setPixmap(icon.pixmap(size));
+    return 0;
+}
+
+int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return ERR_BAD_PANEL;
+    auto it = p->menus.find(menuItem);
+    if (it == p->menus.end() || !it->second.action)
+        return ERR_BAD_CONTROL;
+    it->second.action->setEnabled(!isDimmed);
+    return 0;
+}
+
+bool menu_item_dimmed(int panel, int menuItem)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return false;
+    auto it = p->menus.find(menuItem);
+    return it != p->menus.end() && it->second.action && !it->second.action->isEnabled();
+}
+
+} // namespace ui

@@ -1,0 +1,233 @@
+// The user-interface layer: what the user does with a control, delivered to the program.
+#include "platform/ui.h"
+#include "platform/ui_internal.h"
+#include "platform/ui_widgets.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResource>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+using namespace detail;
+
+namespace detail {
+
+// ---------------------------------------------------------------- controls
+
+ControlKind kind_of(QWidget *w)
+{
+    if (qobject_cast<TimerControl *>(w))
+        return KIND_TIMER;
+    if (qobject_cast<ToggleSwitch *>(w))
+        return KIND_TOGGLE;
+    if (qobject_cast<QCheckBox *>(w))
+        return KIND_CHECK_BOX;
+    if (qobject_cast<NumericDisplay *>(w) || qobject_cast<QSpinBox *>(w) || qobject_cast<QDoubleSpinBox *>(w))
+        return KIND_NUMERIC;
+    if (qobject_cast<QLineEdit *>(w))
+        return KIND_STRING;
+    if (qobject_cast<QComboBox *>(w))
+        return KIND_RING;
+    if (qobject_cast<QListWidget *>(w))
+        return KIND_LIST_BOX;
+    if (qobject_cast<QPushButton *>(w))
+        return KIND_COMMAND_BUTTON;
+    if (qobject_cast<QTableWidget *>(w))
+        return KIND_TABLE;
+    if (qobject_cast<QGroupBox *>(w))
+        return KIND_DECORATION;
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->property("kind").toString() == QLatin1String("picture") ? KIND_PICTURE : KIND_TEXT_MESSAGE;
+    return KIND_UNKNOWN;
+}
+
+// Item values of rings and lists: the form's `values` property, else 0, 1, 2, ...
+QList<int> form_values(QWidget *w, int count)
+{
+    QList<int> out;
+    QVariant v = w->property("values");
+    QStringList parts =
+        v.typeId() == QMetaType::QStringList
+            ? v.toStringList()
+            : v.toString().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        int value = i < parts.size() ? parts[i].toInt(&ok) : 0;
+        out.append(ok ? value : i);
+    }
+    return out;
+}
+
+// The caption of a control that does not carry its own text: a label whose buddy it is.
+QLabel *buddy_label(QWidget *control)
+{
+    QWidget *top = control ? control->window() : nullptr;
+    if (!top)
+        return nullptr;
+    const auto labels = top->findChildren<QLabel *>();
+    for (QLabel *l : labels)
+        if (l->buddy() == control)
+            return l;
+    return nullptr;
+}
+
+void user_input(int panel, int control, int event, int d1, int d2)
+{
+    ControlRec *c = control_rec(panel, control);
+    if (!c)
+        return;
+    if (c->callback)
+        post_event(Target::Control, panel, control, event, d1, d2);
+    else if (event == EVENT_COMMIT)
+        post_user_commit(panel, control);
+}
+
+void user_changed_and_committed(int panel, int control, int d1, int d2)
+{
+    user_input(panel, control, EVENT_VAL_CHANGED, d1, d2);
+    user_input(panel, control, EVENT_COMMIT, d1, d2);
+}
+
+// Prepares a control for the layer and connects what the user does to the dispatch.
+void wire_control(PanelRec *p, int id)
+{
+    ControlRec &c = p->controls[id];
+    QWidget *w = c.widget;
+    int h = p->handle;
+    switch (c.kind) {
+    case KIND_COMMAND_BUTTON:
+        QObject::connect(static_cast<QPushButton *>(w), &QPushButton::clicked, w,
+                         [h, id] { user_input(h, id, EVENT_COMMIT); });
+        break;
+    case KIND_CHECK_BOX:
+    case KIND_TOGGLE:
+        QObject::connect(static_cast<QCheckBox *>(w), &QCheckBox::clicked, w,
+                         [h, id] { user_changed_and_committed(h, id); });
+        break;
+    case KIND_NUMERIC:
+        if (auto *s = qobject_cast<QSpinBox *>(w)) {
+            s->setKeyboardTracking(false);
+            QObject::connect(s, &QSpinBox::valueChanged, w, [h, id] { user_changed_and_committed(h, id); });
+        } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
+            d->setKeyboardTracking(false);
+            QObject::connect(d, &QDoubleSpinBox::valueChanged, w,
+                             [h, id] { user_changed_and_committed(h, id); });
+        }
+        break;
+    case KIND_STRING: {
+        auto *e = static_cast<QLineEdit *>(w);
+        QObject::connect(e, &QLineEdit::textEdited, w, [h, id] { user_input(h, id, EVENT_VAL_CHANGED); });
+        QObject::connect(e, &QLineEdit::editingFinished, w, [h, id, e] {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            user_input(h, id, EVENT_COMMIT);
+        });
+        break;
+    }
+    case KIND_RING: {
+        auto *r = static_cast<QComboBox *>(w);
+        if (!r->property("zent4_values_set").toBool()) {
+            QList<int> values = form_values(r, r->count());
+            for (int i = 0; i < r->count(); ++i)
+                r->setItemData(i, values[i]);
+        }
+        QObject::connect(r, &QComboBox::activated, w, [h, id] { user_changed_and_committed(h, id); });
+        break;
+    }
+    case KIND_LIST_BOX: {
+        auto *l = static_cast<QListWidget *>(w);
+        QList<int> values = form_values(l, l->count());
+        for (int i = 0; i < l->count(); ++i)
+            l->item(i)->setData(Qt::UserRole, values[i]);
+        QObject::connect(l, &QListWidget::itemClicked, w, [h, id] { user_input(h, id, EVENT_VAL_CHANGED); });
+        QObject::connect(l, &QListWidget::itemActivated, w, [h, id] { user_input(h, id, EVENT_COMMIT); });
+        break;
+    }
+    case KIND_TABLE: {
+        auto *t = static_cast<QTableWidget *>(w);
+        t->setItemDelegate(new CellDelegate(t));
+        QObject::connect(t, &QTableWidget::cellChanged, w, [h, id](int row, int column) {
+            user_changed_and_committed(h, id, row + 1, column + 1);
+        });
+        break;
+    }
+    case KIND_TIMER:
+        QObject::connect(static_cast<TimerControl *>(w), &TimerControl::tick, w,
+                         [h, id] { post_event(Target::Control, h, id, EVENT_TIMER_TICK); });
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------- acting as the user
+
+int user_commit(int panel, int control)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    if (!w->isEnabled())
+        return 0; // a dimmed control takes no input
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        b->click();
+        return 0;
+    }
+    user_changed_and_committed(panel, control);
+    return 0;
+}
+
+int user_close(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    p->widget->close();
+    return 0;
+}
+
+int user_menu(int panel, int menuItem)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return ERR_BAD_PANEL;
+    auto it = p->menus.find(menuItem);
+    if (it == p->menus.end() || !it->second.action)
+        return ERR_BAD_CONTROL;
+    it->second.action->trigger();
+    return 0;
+}
+
+} // namespace ui
