@@ -5,8 +5,9 @@
 #include "app/conexion.h"
 #include "app/principal.h"
 #include "lang/idioma.h"
-#include "panels/readouts/medidas.h"
-#include "panels/readouts/menu_datos.h"
+#include "lang/paneles.h"
+#include "panels/common/registro.h"
+#include "ZENT4_uir.h"
 #include "platform/ui.h"
 
 namespace {
@@ -22,24 +23,25 @@ int Sin_Implementar(int, int, int, void *, int, int)
 void Registrar_Callbacks()
 {
     // Main panel and About.
-    ui::register_callback("panelCB", panelCB);
-    ui::register_callback("QuitCallback", QuitCallback);
-    ui::register_menu_callback("Pantalla_HELP", Pantalla_HELP);
-    ui::register_callback("Terminar_Help", Terminar_Help);
+    REGISTRAR(panelCB);
+    REGISTRAR(QuitCallback);
+    REGISTRAR_MENU(Pantalla_HELP);
+    REGISTRAR(Terminar_Help);
 
     // Connection.
-    ui::register_callback("ZENT4_Seleccionar_Puerto", ZENT4_Seleccionar_Puerto);
-    ui::register_callback("ZENT4_Cambio_Puerto", ZENT4_Cambio_Puerto);
-
-    // Data consultation and the readouts.
-    ui::register_callback("ZENT4_MenuConsultaDatos", ZENT4_MenuConsultaDatos);
-    ui::register_callback("ZENT4_Salir_MenuDatos", ZENT4_Salir_MenuDatos);
-    ui::register_callback("ZENT4_Toma_Datos", ZENT4_Toma_Datos);
-    ui::register_callback("ZENT4_Timer_Medidas", ZENT4_Timer_Medidas);
-    ui::register_callback("ZENT4_Salir_Medidas", ZENT4_Salir_Medidas);
+    REGISTRAR(ZENT4_Seleccionar_Puerto);
+    REGISTRAR(ZENT4_Cambio_Puerto);
+    Restringir_Modelo_Simple(&panel_principal, MAIN_SALIDAS);
 
     // Languages: the menu items and the selector.
     Registrar_Callbacks_Idioma();
+
+    // The function panels, one folder each.
+    Registrar_Lecturas();
+    Registrar_Configuracion();
+    Registrar_Tarifas();
+    Registrar_Registrador();
+    Registrar_Costes();
 
     // ---- Not built yet: each line goes when its callback exists. ----
     for (const char *nombre :

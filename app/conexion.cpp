@@ -9,9 +9,11 @@
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/identificacion.h"
+#include "link/registros.h"
 #include "link/motor.h"
 #include "link/tramas.h"
 #include "platform/port_names.h"
+#include "panels/common/registro.h"
 #include "platform/ui.h"
 
 namespace {
@@ -129,8 +131,8 @@ void Identificar_Equipo(int panel)
     ui::get_int(panel, MAIN_CONECTAR, &estaba_encendido);
     ui::set_int(panel, MAIN_CONECTAR, 0);
 
-    bool respuesta_larga = Leer_Registros_Equipo(0xFFE0, 16) == 1;
-    if (!respuesta_larga && Leer_Registros_Equipo(2054, 2) != 1) {
+    bool respuesta_larga = Leer_Registros(0xFFE0, 16) == 1;
+    if (!respuesta_larga && Leer_Registros(2054, 2) != 1) {
         if (estaba_encendido)
             ui::message_popup(Mensaje(195), Mensaje(198));
         Ajustar_Campos_TCP(panel);
@@ -148,11 +150,10 @@ void Restricciones_Modelo()
 {
     if (std::strcmp(Nombre_Equipo, "ZENT4-TCP") != 0 && std::strcmp(Nombre_Equipo, "ZENT4") != 0)
         return;
-    if (panel_principal > 0 && ui::panel_exists(panel_principal))
-        ui::set_dimmed(panel_principal, MAIN_SALIDAS, true);
-    if (panel_menu_datos > 0 && ui::panel_exists(panel_menu_datos))
-        ui::set_dimmed(panel_menu_datos, MENU_DATOS_EMISIONES, true);
-    // The function panels that carry a restricted control add their lines here.
+    // Each panel folder adds the controls of its panels (panels/common/registro.h).
+    for (const Restriccion_Modelo &r : Restricciones_Modelo_Simple())
+        if (*r.panel > 0 && ui::panel_exists(*r.panel))
+            ui::set_dimmed(*r.panel, r.control, true);
 }
 
 int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)

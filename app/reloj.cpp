@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "link/identificacion.h"
+#include "link/registros.h"
 #include "link/tramas.h"
 
 const char *Texto_Dos_Cifras(int valor)
@@ -72,7 +73,7 @@ void Leer_Reloj_PC(Fecha_Hora *registro)
 
 int Leer_Reloj_Equipo(Fecha_Hora *registro)
 {
-    if (Leer_Registros_Equipo(2044, 3) != 1)
+    if (Leer_Registros(2044, 3) != 1)
         return 0;
     const unsigned char *d = Trama_Respuesta + 3;
     registro->anio = d[0] + 2000;

@@ -3,6 +3,8 @@
 // speaks the new language.
 #pragma once
 
+#include <span>
+
 // What an entry of the message table is set on.
 enum Tipo_Elemento {
     ETIQUETA_CONTROL, // a control's caption (label text)
@@ -20,6 +22,48 @@ struct Elemento_Etiquetado {
     int b;
     int entrada; // message-table entry
 };
+
+// Small constructors, so a panel's array reads like its labelling table.
+constexpr Elemento_Etiquetado Rotulo(int control, int entrada)
+{
+    return {ETIQUETA_CONTROL, control, 0, 0, entrada};
+}
+constexpr Elemento_Etiquetado Texto(int control, int entrada)
+{
+    return {TEXTO_CONTROL, control, 0, 0, entrada};
+}
+constexpr Elemento_Etiquetado Cabecera(int control, int columna, int entrada)
+{
+    return {CABECERA_COLUMNA, control, columna, 0, entrada};
+}
+constexpr Elemento_Etiquetado Fila(int control, int fila, int entrada)
+{
+    return {ETIQUETA_FILA, control, fila, 0, entrada};
+}
+constexpr Elemento_Etiquetado Elemento(int control, int indice, int entrada)
+{
+    return {ELEMENTO_LISTA, control, indice, 0, entrada};
+}
+constexpr Elemento_Etiquetado Celda(int control, int fila, int columna, int entrada)
+{
+    return {CELDA_TABLA, control, fila, columna, entrada};
+}
+
+// One row of the labelling table: the panel number, the variable holding the panel's
+// handle, the entry of its title and the elements, in the order they are set.
+struct Etiquetado_Panel {
+    int numero;
+    int *panel;
+    int titulo;
+    std::span<const Elemento_Etiquetado> elementos;
+};
+
+// Each folder's rows (lang/etiquetas_*.cpp).
+extern const std::span<const Etiquetado_Panel> Etiquetado_Lecturas;      // 1..6
+extern const std::span<const Etiquetado_Panel> Etiquetado_Configuracion; // 10..13
+extern const std::span<const Etiquetado_Panel> Etiquetado_Registrador;   // 14, 15
+extern const std::span<const Etiquetado_Panel> Etiquetado_Tarifas;       // 16..19
+extern const std::span<const Etiquetado_Panel> Etiquetado_Costes;        // 7..9, 20, 21
 
 // Labels function panel `numero` (1 to 22) when `panel` is the handle held for that
 // number; does nothing otherwise.

@@ -1,4 +1,5 @@
 #include "link/identificacion.h"
+#include "link/registros.h"
 
 #include <cstring>
 
@@ -26,13 +27,6 @@ bool Letra_Del_Producto(unsigned char c)
 }
 
 } // namespace
-
-int Leer_Registros_Equipo(int registro, int cantidad)
-{
-    Quor_Comando_Lectura(Identidad, 3, registro, cantidad, Trama_Pregunta);
-    return Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 2 * cantidad, 0, Telefono,
-                                  TCP_Puerto, IP);
-}
 
 int Leer_Nombre_Equipo()
 {
@@ -75,7 +69,7 @@ int Registros_Por_Evento()
 
 int Leer_Clave_Acceso()
 {
-    if (Leer_Registros_Equipo(2059, 1) != 1)
+    if (Leer_Registros(2059, 1) != 1)
         return -1;
     return Leer_Registro_16(Trama_Respuesta + 3, 0);
 }

@@ -6,11 +6,6 @@ extern char Nombre_Equipo[16]; // model name, at most 15 characters, or empty
 extern char Tipo_Equipo;       // type code, '1'..'4' on the supported meters
 extern int Equipo_Con_Sufijo;  // 1 when the identification text has '-' as 6th or 7th character
 
-// Reads `cantidad` holding registers from `registro` of the meter (`Identidad`) with the
-// shared buffers: the request in Trama_Pregunta, the reply in Trama_Respuesta. Returns
-// the transaction's result (1 = read; data byte k at Trama_Respuesta[3 + k]).
-int Leer_Registros_Equipo(int registro, int cantidad);
-
 int Leer_Nombre_Equipo();
 int Leer_Tipo_Equipo();
 int Registros_Por_Evento();

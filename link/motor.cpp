@@ -322,12 +322,7 @@ int Quor_Escribir_Comando_6(int puerto, int esclavo, int registro, int valor, in
 {
     unsigned char pregunta[6 + 2];
     unsigned char respuesta[32];
-    pregunta[0] = static_cast<unsigned char>(esclavo);
-    pregunta[1] = 0x06;
-    pregunta[2] = static_cast<unsigned char>((registro >> 8) & 0xFF);
-    pregunta[3] = static_cast<unsigned char>(registro & 0xFF);
-    pregunta[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
-    pregunta[5] = static_cast<unsigned char>(valor & 0xFF);
+    Quor_Comando_6(esclavo, registro, valor, pregunta);
     int resultado =
         Quor_Transmitir_Modbus(puerto, pregunta, 6, respuesta, 0, informar_error, telefono, tcp_puerto, ip);
     return resultado == 1 ? 1 : -1;

@@ -31,6 +31,16 @@ void Quor_Comando_16(int esclavo, int registro, int cantidad, const unsigned cha
     *longitud = n + 7;
 }
 
+void Quor_Comando_6(int esclavo, int registro, int valor, unsigned char *salida)
+{
+    salida[0] = static_cast<unsigned char>(esclavo);
+    salida[1] = 0x06;
+    salida[2] = static_cast<unsigned char>((registro >> 8) & 0xFF);
+    salida[3] = static_cast<unsigned char>(registro & 0xFF);
+    salida[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
+    salida[5] = static_cast<unsigned char>(valor & 0xFF);
+}
+
 void Quor_Comando_0x5(int esclavo, int bobina, int valor, unsigned char *salida)
 {
     salida[0] = static_cast<unsigned char>(esclavo);

@@ -13,6 +13,8 @@ extern unsigned char Trama_Respuesta[QUOR_TAM_TRAMA];
 void Quor_Comando_Lectura(int esclavo, int funcion, int registro, int cantidad, unsigned char *salida);
 void Quor_Comando_16(int esclavo, int registro, int cantidad, const unsigned char *datos,
                      unsigned char *salida, int *longitud);
+// Function 6: slave, 0x06, register high, low, value high, low (6 bytes).
+void Quor_Comando_6(int esclavo, int registro, int valor, unsigned char *salida);
 void Quor_Comando_0x5(int esclavo, int bobina, int valor, unsigned char *salida);
 void Quor_Comando_0x0E(int esclavo, int valor, int comando, unsigned char *salida);
 int Quor_Escribir_Comando_6(int puerto, int esclavo, int registro, int valor, int informar_error,

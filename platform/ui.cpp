@@ -253,7 +253,7 @@ int check(int panel, int control, ControlRec **out)
         return ERR_BAD_PANEL;
     ControlRec *c = control_rec(panel, control);
     if (!c || !c->widget)
-        return ERR_BAD_CONTROL;
+        return misuse(ERR_BAD_CONTROL, __func__, panel, control);
     *out = c;
     return 0;
 }
@@ -274,19 +274,31 @@ void style_application(QApplication *app)
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(10);
     QApplication::setFont(f);
-    app->setStyleSheet(
-        QStringLiteral("NumericDisplay, QLabel[kind=\"display\"] {"
-                       "  background: #f5f7f9; border: 1px solid #cdd5dd; border-radius: 3px;"
-                       "  padding: 2px 6px; font-family: 'DejaVu Sans Mono'; color: #1d2a36; }"
-                       "QGroupBox { border: 1px solid #d3dae1; border-radius: 6px; margin-top: 12px;"
-                       "  padding: 10px 8px 8px 8px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-                       "  left: 10px; padding: 0 4px; color: #2c4a66; }"
-                       "QPushButton[role=\"function\"] { min-height: 30px; padding: 4px 14px; }"
-                       "QLabel[role=\"caption\"] { color: #3b4a58; }"
-                       "QTableWidget { gridline-color: #dde3e8; }"
-                       "QHeaderView::section { background: #eef1f4; padding: 3px 6px; border: none;"
-                       "  border-right: 1px solid #d9dfe4; border-bottom: 1px solid #d9dfe4; }"));
+    app->setStyleSheet(QStringLiteral(
+        "NumericDisplay, QLabel[kind=\"display\"] {"
+        "  background: #f5f7f9; border: 1px solid #cdd5dd; border-radius: 3px;"
+        "  padding: 2px 6px; font-family: 'DejaVu Sans Mono'; color: #1d2a36; }"
+        "QGroupBox { border: 1px solid #d3dae1; border-radius: 6px; margin-top: 12px;"
+        "  padding: 10px 8px 8px 8px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        "  left: 10px; padding: 0 4px; color: #2c4a66; }"
+        "QPushButton[role=\"function\"] { min-height: 30px; padding: 4px 14px; }"
+        "QLabel[role=\"caption\"] { color: #3b4a58; }"
+        "QLabel[role=\"heading\"] { font-weight: bold; }"
+        "QLabel[role=\"product\"] { font-size: 20pt; font-weight: bold; color: #2c4a66; }"
+        "QTableWidget { gridline-color: #dde3e8; }"
+        "NumericDisplay[stale=\"true\"], QLabel[kind=\"display\"][stale=\"true\"] {"
+        "  color: #9aa5b0; background: #eceff2; }"
+        "QTableWidget[stale=\"true\"] { color: #9aa5b0; }"
+        "QAbstractSpinBox[outOfRange=\"true\"] { border: 1px solid #c0392b; background: #fdecea; }"
+        "QAbstractSpinBox[edited=\"true\"], QLineEdit[edited=\"true\"],"
+        "  QComboBox[edited=\"true\"] { border: 1px solid #2f80c0; background: #eaf3fb; }"
+        "QCheckBox[edited=\"true\"] { color: #1f5f99; }"
+        "QFrame#zent4_status_strip { border-top: 1px solid #d3dae1; }"
+        "QLabel#zent4_status_text { color: #3b4a58; }"
+        "QLabel#zent4_status_text[warning=\"true\"] { color: #b02a25; }"
+        "QHeaderView::section { background: #eef1f4; padding: 3px 6px; border: none;"
+        "  border-right: 1px solid #d9dfe4; border-bottom: 1px solid #d9dfe4; }"));
 }
 
 } // namespace detail

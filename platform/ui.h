@@ -177,6 +177,54 @@ int set_row_label(int panel, int control, int row, const char *text);
 int set_column_visible(int panel, int control, int column, bool visible);
 int set_cell_dimmed(int panel, int control, int row, int column, bool dimmed);
 
+// --- Link state, shown on every panel ---
+// Every panel loaded from the resource file gets a status strip along its bottom (unless
+// its form sets the top-level property `statusStrip` to false, as the main panel, which
+// has its own indicator, and About do): a small link light and a line of status text.
+enum LinkLight {
+    LIGHT_OFF = 0,  // grey: the link is off
+    LIGHT_IDLE = 1, // green: the last transaction succeeded
+    LIGHT_BUSY = 2, // amber: a transaction is running
+    LIGHT_FAIL = 3, // red: the last transaction failed (until the next success)
+};
+void set_link_light(LinkLight light); // all panels, now and loaded later
+LinkLight link_light();
+// The panel's status text ("" clears it); `warning` shows it in the colour of a failure.
+int set_status_text(int panel, const char *text, bool warning = false);
+std::string status_text(int panel);
+
+// Stale values: a display (numeric display, display label, table) greyed because the
+// value it shows is no longer live. set_panel_stale marks every display of the panel.
+int set_stale(int panel, int control, bool isStale);
+bool stale(int panel, int control);
+int set_panel_stale(int panel, bool isStale);
+// A numeric display holds no value yet (it shows "---" until one is set).
+bool has_value(int panel, int control);
+
+// Editable fields and what was read into them.
+// The range of a numeric field limits what the user can type. A value the program sets
+// outside it (a value read from the meter) is shown as it is, never clamped: the field's
+// range widens to hold it and the field is marked until it holds a value inside its range.
+bool out_of_range(int panel, int control);
+// True for a numeric control the user can type into (not a display).
+bool is_editable(int panel, int control);
+// The field's current value becomes the value read; from then on the field is marked
+// while the user's value differs from it.
+int mark_as_read(int panel, int control);
+bool edited(int panel, int control);
+
+// --- Misuse by program code ---
+// Every call on a control id the panel lacks, or on a control of the wrong kind, is
+// recorded (and reported on stderr); tests fail when one happened.
+struct Misuse {
+    std::string function;
+    int panel;
+    int control;
+    int error;
+};
+std::vector<Misuse> misuses();
+void clear_misuses();
+
 // --- Pictures ---
 int set_picture(int panel, int control, const char *imageFile);
 

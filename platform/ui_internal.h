@@ -111,6 +111,18 @@ T *widget_as(int panel, int control)
 }
 void style_application(QApplication *app);
 
+// Records a misuse by program code and returns `error` (ui_status.cpp).
+int misuse(int error, const char *function, int panel, int control);
+// Adds the status strip to a panel loaded from the resource file (ui_status.cpp).
+void attach_status_strip(PanelRec *p);
+// Refreshes the style of a widget whose dynamic properties changed.
+void repolish(QWidget *w);
+// Called when the program sets a field's value: widens the range of a spin box for a
+// value outside it and marks the field (ui_status.cpp).
+void note_set_value(QWidget *w, double value);
+// Called when the user changes a field: updates its edited mark.
+void note_user_value(QWidget *w);
+
 // Wiring of user input (ui_wiring.cpp).
 ControlKind kind_of(QWidget *w);
 QList<int> form_values(QWidget *w, int count);

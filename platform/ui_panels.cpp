@@ -201,6 +201,7 @@ int load_panel(int parent, const char *resourceFile, int panelId)
     for (const std::string &n : p->unbound)
         std::fprintf(stderr, "ui: form %s names the callback %s, which nobody registered\n",
                      qPrintable(form.file), n.c_str());
+    attach_status_strip(p);
     return p->handle;
 }
 
@@ -431,7 +432,7 @@ int new_control(int panel, ControlKind kind, const char *label, int top, int lef
         ownCaption = true;
         break;
     default:
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, 0);
     }
     int id = p->nextCodeControl++;
     while (p->controls.count(id))

@@ -84,7 +84,7 @@ int list_check(int panel, int control, QComboBox **ring, QListWidget **list)
         return e;
     *ring = qobject_cast<QComboBox *>(c->widget.data());
     *list = qobject_cast<QListWidget *>(c->widget.data());
-    return (*ring || *list) ? 0 : ERR_WRONG_KIND;
+    return (*ring || *list) ? 0 : misuse(ERR_WRONG_KIND, __func__, panel, control);
 }
 
 } // namespace
@@ -191,7 +191,7 @@ int table_check(int panel, int control, QTableWidget **t)
     if (int e = check(panel, control, &c))
         return e;
     *t = qobject_cast<QTableWidget *>(c->widget.data());
-    return *t ? 0 : ERR_WRONG_KIND;
+    return *t ? 0 : misuse(ERR_WRONG_KIND, __func__, panel, control);
 }
 
 } // namespace
@@ -323,7 +323,7 @@ int get_cell_int(int panel, int control, int row, int column, int *value)
     bool ok = false;
     double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
     if (!ok)
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     if (value)
         *value = static_cast<int>(std::lround(d));
     return 0;
@@ -337,7 +337,7 @@ int get_cell_double(int panel, int control, int row, int column, double *value)
     bool ok = false;
     double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
     if (!ok)
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     if (value)
         *value = d;
     return 0;

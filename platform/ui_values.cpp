@@ -66,6 +66,7 @@ int set_int(int panel, int control, int value)
     QSignalBlocker block(w);
     switch (c->kind) {
     case KIND_NUMERIC:
+        note_set_value(w, value);
         if (auto *s = qobject_cast<QSpinBox *>(w))
             s->setValue(value);
         else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
@@ -96,7 +97,7 @@ int set_int(int panel, int control, int value)
         return ERR_BAD_INDEX;
     }
     default:
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     }
 }
 
@@ -107,6 +108,7 @@ int set_double(int panel, int control, double value)
         return e;
     QWidget *w = c->widget;
     QSignalBlocker block(w);
+    note_set_value(w, value);
     if (auto *s = qobject_cast<QSpinBox *>(w))
         s->setValue(static_cast<int>(std::lround(value)));
     else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
@@ -114,7 +116,7 @@ int set_double(int panel, int control, double value)
     else if (auto *n = qobject_cast<NumericDisplay *>(w))
         n->setValue(value);
     else
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     return 0;
 }
 
@@ -130,7 +132,7 @@ int set_text(int panel, int control, const char *text)
     else if (c->kind == KIND_TEXT_MESSAGE)
         static_cast<QLabel *>(w)->setText(from_program(text));
     else
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     return 0;
 }
 
@@ -172,7 +174,7 @@ int get_int(int panel, int control, int *value)
         break;
     }
     default:
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     }
     if (value)
         *value = v;
@@ -195,7 +197,7 @@ int get_double(int panel, int control, double *value)
     } else if (auto *n = qobject_cast<NumericDisplay *>(w)) {
         v = n->value();
     } else {
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     }
     if (value)
         *value = v;
@@ -218,7 +220,7 @@ int get_text(int panel, int control, std::string *text)
     else if (c->kind == KIND_LIST_BOX && static_cast<QListWidget *>(w)->currentItem())
         t = static_cast<QListWidget *>(w)->currentItem()->text();
     else
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     if (text)
         *text = to_program(t);
     return 0;
@@ -315,7 +317,7 @@ int set_timer_enabled(int panel, int control, bool enabled)
         return e;
     auto *t = qobject_cast<TimerControl *>(c->widget.data());
     if (!t)
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     t->setActive(enabled);
     return 0;
 }
@@ -333,7 +335,7 @@ int set_timer_interval(int panel, int control, double seconds)
         return e;
     auto *t = qobject_cast<TimerControl *>(c->widget.data());
     if (!t)
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     if (!(seconds > 0))
         return ERR_BAD_INDEX;
     t->setInterval(seconds);
@@ -353,7 +355,7 @@ int reset_timer(int panel, int control)
         return e;
     auto *t = qobject_cast<TimerControl *>(c->widget.data());
     if (!t)
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     t->restart();
     return 0;
 }
@@ -367,7 +369,7 @@ int set_picture(int panel, int control, const char *imageFile)
         return e;
     auto *l = qobject_cast<QLabel *>(c->widget.data());
     if (!l || c->kind != KIND_PICTURE)
-        return ERR_WRONG_KIND;
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     QIcon icon = cached_icon(resolve(imageFile));
     if (icon.isNull())
         return ERR_NO_FILE;
@@ -387,7 +389,7 @@ int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed)
         return ERR_BAD_PANEL;
     auto it = p->menus.find(menuItem);
     if (it == p->menus.end() || !it->second.action)
-        return ERR_BAD_CONTROL;
+        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
     it->second.action->setEnabled(!isDimmed);
     return 0;
 }

@@ -120,12 +120,14 @@ void NumericDisplay::setUnit(const QString &unit)
 void NumericDisplay::setValue(double value)
 {
     value_ = value;
+    has_value_ = true;
     render();
 }
 
 void NumericDisplay::render()
 {
-    QString t = format_number(format_, value_);
+    // A value never read is not a zero.
+    QString t = has_value_ ? format_number(format_, value_) : QStringLiteral("---");
     if (!unit_.isEmpty())
         t += QLatin1Char(' ') + unit_;
     setText(t);

@@ -38,12 +38,15 @@ public:
     void setUnit(const QString &unit);
     double value() const { return value_; }
     void setValue(double value);
+    // True once a value was set; until then the display shows "---".
+    bool hasValue() const { return has_value_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 private:
     void render();
     double value_ = 0.0;
+    bool has_value_ = false;
     QString format_ = QStringLiteral("%g");
     QString unit_;
 };

@@ -225,7 +225,7 @@ int user_menu(int panel, int menuItem)
         return ERR_BAD_PANEL;
     auto it = p->menus.find(menuItem);
     if (it == p->menus.end() || !it->second.action)
-        return ERR_BAD_CONTROL;
+        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
     it->second.action->trigger();
     return 0;
 }

@@ -6,26 +6,23 @@
 #include "lang/paneles.h"
 #include "link/identificacion.h"
 #include "link/tramas.h"
-#include "panels/readouts/sondeo.h"
+#include "panels/common/campos.h"
+#include "panels/common/sondeo.h"
+#include "panels/readouts/bloques.h"
 #include "platform/ui.h"
 
 namespace {
 
-// The first register of the block and its size: 40 floats, of which the first 30 are
-// shown here (the last ten belong to the energy-and-time panel).
-constexpr int REGISTRO_MEDIDAS = 6;
-constexpr int REGISTROS_MEDIDAS = 80;
-
 // Float k of the block goes to display k.
-const int Displays_Medidas[30] = {
-    MEDIDAS_V1,    MEDIDAS_V2,    MEDIDAS_V3,   MEDIDAS_V12, MEDIDAS_V23, MEDIDAS_V31, // voltages
-    MEDIDAS_I1,    MEDIDAS_I2,    MEDIDAS_I3,   MEDIDAS_IN,                            // currents
-    MEDIDAS_P1,    MEDIDAS_P2,    MEDIDAS_P3,   MEDIDAS_P,                             // active power
-    MEDIDAS_Q1,    MEDIDAS_Q2,    MEDIDAS_Q3,   MEDIDAS_Q,                             // reactive power
-    MEDIDAS_S1,    MEDIDAS_S2,    MEDIDAS_S3,   MEDIDAS_S,                             // apparent power
-    MEDIDAS_PF1,   MEDIDAS_PF2,   MEDIDAS_PF3,  MEDIDAS_PF,                            // power factor
-    MEDIDAS_F,                                                                         // frequency
-    MEDIDAS_UNAVG, MEDIDAS_ULAVG, MEDIDAS_IAVG,                                        // averages
+const Destino_Campo Destinos_Medidas[30] = {
+    {MEDIDAS_V1},    {MEDIDAS_V2},    {MEDIDAS_V3},   {MEDIDAS_V12}, {MEDIDAS_V23}, {MEDIDAS_V31}, // voltages
+    {MEDIDAS_I1},    {MEDIDAS_I2},    {MEDIDAS_I3},   {MEDIDAS_IN},                                // currents
+    {MEDIDAS_P1},    {MEDIDAS_P2},    {MEDIDAS_P3},   {MEDIDAS_P},  // active power
+    {MEDIDAS_Q1},    {MEDIDAS_Q2},    {MEDIDAS_Q3},   {MEDIDAS_Q},  // reactive power
+    {MEDIDAS_S1},    {MEDIDAS_S2},    {MEDIDAS_S3},   {MEDIDAS_S},  // apparent power
+    {MEDIDAS_PF1},   {MEDIDAS_PF2},   {MEDIDAS_PF3},  {MEDIDAS_PF}, // power factor
+    {MEDIDAS_F},                                                    // frequency
+    {MEDIDAS_UNAVG}, {MEDIDAS_ULAVG}, {MEDIDAS_IAVG},               // averages
 };
 
 } // namespace
@@ -45,9 +42,7 @@ int ZENT4_Timer_Medidas(int panel, int control, int event, void *, int, int)
         return 0;
     if (Sondeo_Ciclo(panel, control, REGISTRO_MEDIDAS, REGISTROS_MEDIDAS) != 1)
         return 0;
-    const unsigned char *datos = Trama_Respuesta + 3;
-    for (int k = 0; k < 30; ++k)
-        ui::set_double(panel, Displays_Medidas[k], Leer_Float(datos, k));
+    Mostrar_Bloque(panel, Bloque_Medidas, Destinos_Medidas, Trama_Respuesta + 3);
     Sondeo_Reanudar(panel, control);
     // The identification is refreshed with every good read; its failures change nothing here.
     Leer_Nombre_Equipo();

@@ -29,6 +29,7 @@ const Lugar Item{"list item", 24, 1};
 const Lugar Explicacion{"explanatory text", 52, 2};
 const Lugar Titulo_Aviso{"pop-up caption", 32, 1};
 const Lugar Aviso{"pop-up message", 64, 4};
+const Lugar Estado{"status text or short caption", 64, 2};
 
 const Lugar &Lugar_De(int n)
 {
@@ -122,6 +123,7 @@ const Lugar &Lugar_De(int n)
         {207, 207, &Titulo_Aviso},
         {208, 212, &Aviso},
         {213, 213, &Titulo},
+        {214, 279, &Estado},
     };
     for (const auto &t : tramos)
         if (n >= t.desde && n <= t.hasta)

@@ -20,8 +20,8 @@ protected:
     // Three languages, each with every entry.
     void Tres_Idiomas()
     {
-        Escribir_Idiomas(Seccion("Uno", 214, "uno") + Seccion("Dos", 214, "dos") +
-                         Seccion("Tres", 214, "tres"));
+        Escribir_Idiomas(Seccion("Uno", NUM_MENSAJES, "uno") + Seccion("Dos", NUM_MENSAJES, "dos") +
+                         Seccion("Tres", NUM_MENSAJES, "tres"));
     }
 };
 
@@ -99,7 +99,8 @@ TEST_F(Eleccion_Idioma, MoreThanTwentySectionsAreAllListedAndChoosable)
     std::string fichero;
     const std::string largo(150, 'L');
     for (int i = 1; i <= 25; ++i)
-        fichero += Seccion(i == 21 ? largo : "Idioma " + std::to_string(i), 214, "texto" + std::to_string(i));
+        fichero += Seccion(i == 21 ? largo : "Idioma " + std::to_string(i), NUM_MENSAJES,
+                           "texto" + std::to_string(i));
     Escribir_Idiomas(fichero);
 
     // The names buffer holds twenty names of 99 characters: nothing is written past it
@@ -254,7 +255,7 @@ TEST_F(Eleccion_Idioma, MenuItemsSwitchToTheirLanguages)
 {
     std::string fichero;
     for (const char *nombre : {"Es", "En", "De", "Pt", "It"})
-        fichero += Seccion(nombre, 214, nombre);
+        fichero += Seccion(nombre, NUM_MENSAJES, nombre);
     Escribir_Idiomas(fichero);
     Registrar_Callbacks_Idioma();
     const std::vector<std::pair<const char *, std::string>> items = {{"ZENT4_Cambia_Idioma_ESP", "Es"},

@@ -13,7 +13,7 @@ class Tabla_Mensajes : public Entorno_Idiomas {};
 
 TEST_F(Tabla_Mensajes, FullSectionGivesEveryEntryItsText)
 {
-    Escribir_Idiomas(Seccion("Uno", 214, "uno") + Seccion("Dos", 214, "dos"));
+    Escribir_Idiomas(Seccion("Uno", NUM_MENSAJES, "uno") + Seccion("Dos", NUM_MENSAJES, "dos"));
     char **tabla = Leer_Textos_Idioma(Ruta_Idiomas().c_str(), 2);
     ASSERT_NE(tabla, nullptr);
     EXPECT_EQ(Longitud_Tabla(tabla), NUM_MENSAJES);
@@ -37,17 +37,20 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
          "[S]\n0000 = a\n0001 = b\n0002 = c\n0003 = d\n0004 = e\n0006 = g\n",
          1,
          NUM_MENSAJES,
-         {{0, "a"}, {4, "e"}, {5, "#0005"}, {6, "#0006"}, {213, "#0213"}}},
+         {{0, "a"}, {4, "e"}, {5, "#0005"}, {6, "#0006"}, {NUM_MENSAJES - 1, "#0279"}}},
         {"a short section",
          Seccion("S", 10, "t"),
          1,
          NUM_MENSAJES,
-         {{9, "t 9"}, {10, "#0010"}, {213, "#0213"}}},
+         {{9, "t 9"}, {10, "#0010"}, {NUM_MENSAJES - 1, "#0279"}}},
         {"extra items that are not numbered make the table longer",
-         Seccion("S", 214, "t") + "title = x\nnote = y\n",
+         Seccion("S", NUM_MENSAJES, "t") + "title = x\nnote = y\n",
          1,
-         216,
-         {{0, "t 0"}, {213, "t 213"}, {214, "#0214"}, {215, "#0215"}}},
+         NUM_MENSAJES + 2,
+         {{0, "t 0"},
+          {NUM_MENSAJES - 1, "t " + std::to_string(NUM_MENSAJES - 1)},
+          {NUM_MENSAJES, "#0280"},
+          {NUM_MENSAJES + 1, "#0281"}}},
         {"tags are matched as written",
          "[S]\n0000 = a\n1 = one\n001 = one again\n",
          1,
@@ -63,7 +66,7 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
          2,
          NUM_MENSAJES,
          {{0, "a 0"}, {1, "a 1"}, {2, "#0002"}}},
-        {"an empty section", "[S]\n", 1, NUM_MENSAJES, {{0, "#0000"}, {213, "#0213"}}},
+        {"an empty section", "[S]\n", 1, NUM_MENSAJES, {{0, "#0000"}, {NUM_MENSAJES - 1, "#0279"}}},
     };
     for (const auto &caso : casos) {
         Escribir_Idiomas(caso.fichero);
@@ -91,7 +94,7 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
     ASSERT_NE(etiqueta, nullptr);
     EXPECT_STREQ(Mensaje(2), "t 2");
     EXPECT_STREQ(Mensaje(3), "#0003");
-    EXPECT_STREQ(Mensaje(NUM_MENSAJES), "#0214");
+    EXPECT_STREQ(Mensaje(NUM_MENSAJES), "#0280");
     EXPECT_STREQ(Mensaje(1 << 30), "#1073741824");
     // The same placeholder text every time: callers may keep the pointer.
     EXPECT_EQ(Mensaje(NUM_MENSAJES), Mensaje(NUM_MENSAJES));
@@ -102,7 +105,7 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
     etiqueta = propia;
     EXPECT_STREQ(Mensaje(7), "mine");
     EXPECT_STREQ(Mensaje(8), "#0008");
-    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0215");
+    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0281");
 }
 
 TEST_F(Tabla_Mensajes, MissingSectionOrFileShowsTheMessageAndBuildsNothing)

@@ -77,10 +77,18 @@ TEST_F(Prueba, ValuesGoInAndComeOutWithoutCallingTheCallbacks)
     EXPECT_EQ(i, 1);
     get_int(panel, PRUEBA_INTERRUPTOR, &i);
     EXPECT_EQ(i, 1);
-    // A numeric control keeps to its range, as the run-time did.
+    // A value set outside a field's range (one read from a meter) is shown as it is and
+    // marked, never clamped; back inside the range, the field's own range returns.
     set_int(panel, PRUEBA_ENTERO, 9999);
     get_int(panel, PRUEBA_ENTERO, &i);
-    EXPECT_EQ(i, 500);
+    EXPECT_EQ(i, 9999);
+    EXPECT_TRUE(out_of_range(panel, PRUEBA_ENTERO));
+    set_int(panel, PRUEBA_ENTERO, 20);
+    EXPECT_FALSE(out_of_range(panel, PRUEBA_ENTERO));
+    set_int(panel, PRUEBA_ENTERO, 9999);
+    set_int(panel, PRUEBA_ENTERO, 499);
+    get_int(panel, PRUEBA_ENTERO, &i);
+    EXPECT_EQ(i, 499);
 
     // Rings choose by value; the form gives the values.
     EXPECT_EQ(set_int(panel, PRUEBA_ANILLO, 99), 0);

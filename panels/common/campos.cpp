@@ -1,0 +1,81 @@
+#include "panels/common/campos.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/ui.h"
+
+namespace {
+
+bool Es_Celda(const Destino_Campo &d)
+{
+    return d.fila > 0;
+}
+
+} // namespace
+
+void Mostrar_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,
+                    const unsigned char *datos)
+{
+    for (int i = 0; i < b.num_campos; ++i) {
+        const Campo_Registro &c = b.campos[i];
+        const Destino_Campo &d = destinos[i];
+        if (d.control == 0)
+            continue;
+        if (c.formato == FORMATO_TEXTO) {
+            std::string t = Leer_Campo_Texto(b, c, datos);
+            if (Es_Celda(d))
+                ui::set_cell_text(panel, d.control, d.fila, d.columna, t.c_str());
+            else
+                ui::set_text(panel, d.control, t.c_str());
+        } else {
+            double v = Leer_Campo(b, c, datos);
+            if (Es_Celda(d))
+                ui::set_cell_double(panel, d.control, d.fila, d.columna, v);
+            else
+                ui::set_double(panel, d.control, v);
+        }
+    }
+    Marcar_Bloque_Leido(panel, b, destinos);
+}
+
+void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,
+                    const unsigned char *leido, unsigned char *datos)
+{
+    std::memmove(datos, leido, static_cast<size_t>(2 * b.cantidad));
+    for (int i = 0; i < b.num_campos; ++i) {
+        const Campo_Registro &c = b.campos[i];
+        const Destino_Campo &d = destinos[i];
+        if (d.control == 0)
+            continue;
+        if (c.formato == FORMATO_TEXTO) {
+            std::string t;
+            if (Es_Celda(d))
+                ui::get_cell_text(panel, d.control, d.fila, d.columna, &t);
+            else
+                ui::get_text(panel, d.control, &t);
+            Escribir_Campo_Texto(b, c, t.c_str(), datos);
+        } else {
+            double v = 0;
+            if (Es_Celda(d))
+                ui::get_cell_double(panel, d.control, d.fila, d.columna, &v);
+            else
+                ui::get_double(panel, d.control, &v);
+            Escribir_Campo(b, c, v, datos);
+        }
+    }
+}
+
+void Marcar_Bloque_Leido(int panel, const Bloque_Registros &b, const Destino_Campo *destinos)
+{
+    for (int i = 0; i < b.num_campos; ++i) {
+        const Destino_Campo &d = destinos[i];
+        if (d.control == 0 || Es_Celda(d))
+            continue;
+        ui::ControlKind k = ui::control_kind(panel, d.control);
+        bool editable = k == ui::KIND_STRING || k == ui::KIND_RING || k == ui::KIND_CHECK_BOX ||
+                        k == ui::KIND_TOGGLE || (k == ui::KIND_NUMERIC && ui::is_editable(panel, d.control));
+        if (editable)
+            ui::mark_as_read(panel, d.control);
+    }
+}

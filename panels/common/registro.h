@@ -1,0 +1,32 @@
+// How each panel folder makes its callbacks known: one registration function per
+// folder, called once at start-up (app/callbacks.cpp). A callback is registered under its
+// own name, so the name a form calls it by and the function cannot drift apart:
+//
+//   void Registrar_Lecturas() {
+//       REGISTRAR(ZENT4_Toma_Datos);
+//       REGISTRAR(ZENT4_Timer_Medidas);
+//       Restringir_Modelo_Simple(&panel_menu_datos, MENU_DATOS_EMISIONES);
+//   }
+#pragma once
+
+#include "platform/ui.h"
+
+#include <vector>
+
+#define REGISTRAR(funcion) ui::register_callback(#funcion, funcion)
+#define REGISTRAR_MENU(funcion) ui::register_menu_callback(#funcion, funcion)
+
+void Registrar_Lecturas();      // panels/readouts
+void Registrar_Configuracion(); // panels/config
+void Registrar_Tarifas();       // panels/tariffs
+void Registrar_Registrador();   // panels/logger
+void Registrar_Costes();        // panels/costs
+
+// The controls the plain models lose: (the variable holding the panel's handle, the
+// control). Restricciones_Modelo dims each one whose panel is loaded, in the order added.
+struct Restriccion_Modelo {
+    int *panel;
+    int control;
+};
+void Restringir_Modelo_Simple(int *panel, int control);
+const std::vector<Restriccion_Modelo> &Restricciones_Modelo_Simple();

@@ -1,0 +1,43 @@
+// Names for the message-table entries that several places use: the pop-ups and the
+// program's status texts. (Labels and titles are numbered in the labelling tables.)
+#pragma once
+
+enum Entrada_Mensaje {
+    // Pop-ups.
+    AVISO_TITULO_PUERTO = 195,      // caption: serial port / identification failed
+    AVISO_TITULO_TCP = 196,         // caption: TCP connection failed
+    AVISO_TCP_FALLIDA = 197,        // the TCP connection failed
+    AVISO_SIN_IDENTIFICACION = 198, // the meter did not answer the identification read
+    AVISO_TITULO_ENVIADO = 199,     // caption: configuration sent / interval saved
+    AVISO_CONFIG_ENVIADA = 200,     // the equipment configuration was sent
+    AVISO_TITULO_RANGO = 201,       // caption: interval or access code out of range
+    AVISO_INTERVALO_RANGO = 202,    // the event interval must lie between 0 and 59
+    AVISO_INTERVALO_GUARDADO = 203, // the event interval was saved
+    AVISO_TITULO_TARIFA = 204,      // caption: wrong tariff in a day profile
+    AVISO_TARIFA_RANGO = 205,       // a day profile's tariff must lie between 1 and 6
+    AVISO_INICIO_PERIODO = 206,     // a period start is invalid
+    AVISO_TITULO_PERIODOS = 207,    // caption of the tariff-period checks
+    AVISO_PERFIL_COLUMNA_1 = 208,   // a profile in column 1 outside 1 to 6
+    AVISO_PERFIL_COLUMNA_2 = 209,   // a profile in column 2 outside 1 to 6
+    AVISO_FECHA_ENVIADA = 210,      // the date and time were sent
+    AVISO_CLAVE_RANGO = 211,        // the access code must lie between 0 and 9999
+    AVISO_CLAVE_GUARDADA = 212,     // the access code was saved
+
+    // Status texts of the link state (214..229).
+    TEXTO_SIN_RESPUESTA_DESDE = 214, // "No reply since" (followed by hh:mm:ss)
+    TEXTO_NO_LEIDO = 215,            // the panel's read failed: nothing read to show or send
+    TEXTO_LEER_DE_NUEVO = 216,       // caption of the button that reads again
+    TEXTO_CONECTANDO = 217,          // "Connecting to" (followed by what is tried)
+    TEXTO_TRAMA_MODBUS_TCP = 218,    // the TCP port speaks Modbus/TCP
+    TEXTO_TRAMA_RTU_TCP = 219,       // the TCP port carries RTU frames
+    TEXTO_IP_NO_VALIDA = 220,        // the IP address text is not an address
+    TEXTO_MONITOR = 221,             // traffic monitor: title
+    TEXTO_MONITOR_PAUSA = 222,
+    TEXTO_MONITOR_BORRAR = 223,
+    TEXTO_MONITOR_COPIAR = 224,
+    TEXTO_MONITOR_TRANSACCIONES = 225,
+    TEXTO_MONITOR_FALLOS = 226,
+    TEXTO_MONITOR_MEDIA = 227,
+    TEXTO_MONITOR_PEOR = 228,
+    TEXTO_ORDEN_RECHAZADA = 229, // a command (reset) failed or was refused
+};

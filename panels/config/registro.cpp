@@ -1,0 +1,6 @@
+// The configuration panels' callbacks and restrictions.
+#include "panels/common/registro.h"
+
+void Registrar_Configuracion()
+{
+}

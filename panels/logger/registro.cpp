@@ -1,0 +1,6 @@
+// The event-log panels' callbacks and restrictions.
+#include "panels/common/registro.h"
+
+void Registrar_Registrador()
+{
+}

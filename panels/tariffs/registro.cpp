@@ -1,0 +1,6 @@
+// The tariff panels' callbacks and restrictions.
+#include "panels/common/registro.h"
+
+void Registrar_Tarifas()
+{
+}
