@@ -247,13 +247,13 @@ std::string resource_panel_name(int panelId)
 
 namespace detail {
 
-int check(int panel, int control, ControlRec **out)
+int check(int panel, int control, ControlRec **out, const char *function)
 {
     if (!panel_rec(panel))
         return ERR_BAD_PANEL;
     ControlRec *c = control_rec(panel, control);
     if (!c || !c->widget)
-        return misuse(ERR_BAD_CONTROL, __func__, panel, control);
+        return misuse(ERR_BAD_CONTROL, function, panel, control);
     *out = c;
     return 0;
 }

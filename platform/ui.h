@@ -127,6 +127,8 @@ int new_control(int panel, ControlKind kind, const char *label, int top, int lef
 int set_control_width(int panel, int control, int width);
 int set_control_callback(int panel, int control, ControlCallback fn, void *callbackData);
 ControlKind control_kind(int panel, int control);
+// The callback a control's form named (nullptr when none, or nobody registered it).
+ControlCallback control_callback(int panel, int control);
 // The ids of the panel's controls, and a control's form name.
 std::vector<int> control_ids(int panel);
 std::string control_name(int panel, int control);

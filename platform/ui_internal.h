@@ -102,7 +102,7 @@ extern ResourceFile g_resource;
 QString resolve(const char *file);
 bool read_index(std::map<int, FormInfo> *forms);
 // Checks a control address: 0 with *out set, or ERR_BAD_PANEL / ERR_BAD_CONTROL.
-int check(int panel, int control, ControlRec **out);
+int check(int panel, int control, ControlRec **out, const char *function = __builtin_FUNCTION());
 template <class T>
 T *widget_as(int panel, int control)
 {

@@ -478,6 +478,12 @@ int set_control_callback(int panel, int control, ControlCallback fn, void *callb
     return 0;
 }
 
+ControlCallback control_callback(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c ? c->callback : nullptr;
+}
+
 ControlKind control_kind(int panel, int control)
 {
     ControlRec *c = control_rec(panel, control);

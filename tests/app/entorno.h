@@ -26,6 +26,19 @@ protected:
     // One read of 2 registers from 2054 through the engine: its result.
     int Leer();
 
+    // Starts a simulated meter (frozen live values, no event history unless the options
+    // ask for one) on loopback TCP with RTU frames, and switches the link on through the
+    // main panel's connect switch, as a user does. The main panel must be up (Arrancar).
+    static meter::Options Opciones_Medidor(const std::string &nombre = "ZENT4-EXT", char tipo = '3');
+    void Conectar_Con_Interruptor(const meter::Options &opciones);
+    void Conectar_Con_Interruptor() { Conectar_Con_Interruptor(Opciones_Medidor()); }
+    // Switches the link off through the connect switch.
+    void Desconectar_Con_Interruptor();
+    // Presses a control as the user does: its callback gets a commit.
+    void Pulsar(int panel, int control);
+    // Runs a panel's timer tick now.
+    void Tick(int panel, int temporizador);
+
     std::unique_ptr<meter::Simulator> medidor;
     std::vector<ui::Popup> popups;
     std::string ajustes;

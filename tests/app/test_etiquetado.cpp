@@ -50,6 +50,8 @@ TEST_F(Etiquetado, EachNumberTitlesOnlyThePanelHeldForIt)
         *t.global = 0;
         discard_panel(p);
     }
+    // The empty stand-in panels lack the controls the labelling sets: expected here.
+    clear_misuses();
     CargaTextosIdiomas(ajeno, 0);
     CargaTextosIdiomas(ajeno, 23);
     EXPECT_EQ(panel_title(ajeno), "other");

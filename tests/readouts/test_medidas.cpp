@@ -48,23 +48,9 @@ protected:
         ASSERT_EQ(Arrancar(), 0);
     }
 
-    // Connects through the switch to a simulated meter on loopback TCP (RTU frames).
     void Conectar_Medidor(const std::string &nombre = "ZENT4-EXT")
     {
-        meter::Options o;
-        o.name = nombre;
-        o.type = '3';
-        o.history = false;
-        medidor = std::make_unique<meter::Simulator>(o);
-        uint16_t puerto = medidor->listen_tcp(0, true);
-        medidor->start();
-        medidor->freeze(true);
-        set_int(panel_principal, MAIN_PUERTO, PUERTO_TCP_IP);
-        set_text(panel_principal, MAIN_IP, "127.0.0.1");
-        set_int(panel_principal, MAIN_PUERTO_TCP, puerto);
-        set_int(panel_principal, MAIN_CONECTAR, 1);
-        ZENT4_Seleccionar_Puerto(panel_principal, MAIN_CONECTAR, EVENT_COMMIT, nullptr, 0, 0);
-        ASSERT_EQ(Nombre_Equipo, nombre);
+        Conectar_Con_Interruptor(Opciones_Medidor(nombre));
     }
 
     void Abrir_Medidas()
@@ -76,19 +62,6 @@ protected:
     }
 
     void Tick() { ZENT4_Timer_Medidas(panel_medidas, MEDIDAS_TEMPORIZADOR, EVENT_TIMER_TICK, nullptr, 0, 0); }
-
-    void TearDown() override
-    {
-        if (panel_medidas > 0) {
-            discard_panel(panel_medidas);
-            panel_medidas = 0;
-        }
-        if (panel_menu_datos > 0) {
-            discard_panel(panel_menu_datos);
-            panel_menu_datos = 0;
-        }
-        Entorno_App::TearDown();
-    }
 };
 
 TEST_F(Medidas, OpeningStartsTheTimerAndLabelsThePanel)
