@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ZENT4_uir.h"
+#include "app/caminos.h"
 #include "app/conexion.h"
 #include "lang/idioma.h"
 #include "lang/paneles.h"
@@ -28,8 +29,11 @@ const char *USO = "usage: ZENT4 [options]\n"
                   "  --language N      choose language N of language.ini (1 Spanish, 2 English, 3 German,\n"
                   "                    4 Portuguese, 5 Italian) and keep it, as the language selector does\n"
                   "  --connect         switch the link on at start\n"
-                  "  --measurements    then open the measurements panel\n"
-                  "  --screenshots DIR save pictures of the main and measurements panels into DIR, then end\n"
+                  "  --panel N         then open function panel N (1..21 as the panels are numbered, or\n"
+                  "                    a name: network, measurements, ...) through the buttons that lead\n"
+                  "                    there; ends with status 3 when one of them is dimmed or hidden\n"
+                  "  --measurements    the same as --panel 2\n"
+                  "  --screenshots DIR save pictures of every panel open at the end into DIR, then end\n"
                   "Without options the connection controls start as the resource file sets them.\n";
 
 bool Numero(const char *texto, int minimo, int maximo, int *valor)
@@ -68,7 +72,7 @@ bool Leer_Opciones(int argc, char *argv[], int *codigo_salida)
             Opciones.conectar = true;
             continue;
         } else if (o == "--measurements") {
-            Opciones.medidas = true;
+            Opciones.panel = "2";
             continue;
         } else if (!valor) {
             bien = false;
@@ -90,6 +94,9 @@ bool Leer_Opciones(int argc, char *argv[], int *codigo_salida)
             bien = Numero(valor, 1, 65535, &Opciones.tcp_puerto);
         } else if (o == "--language") {
             bien = Numero(valor, 1, 999, &Opciones.idioma);
+        } else if (o == "--panel") {
+            Opciones.panel = valor;
+            bien = Buscar_Camino(valor) != nullptr;
         } else if (o == "--screenshots") {
             Opciones.capturas = valor;
         } else {
@@ -149,21 +156,31 @@ void Programar_Pasos_Demo()
         ui::call_later(1.0, [capturas] {
             if (capturas)
                 Capturar(panel_principal, "main.png");
-            if (!Opciones.medidas) {
+            const Camino_Panel *camino = Buscar_Camino(Opciones.panel);
+            if (!camino) {
                 if (capturas)
                     ui::quit_user_interface(0);
                 return;
             }
-            ui::user_commit(panel_principal, MAIN_CONSULTA);
-            ui::call_later(0.5, [capturas] {
-                if (panel_menu_datos > 0)
-                    ui::user_commit(panel_menu_datos, MENU_DATOS_MEDIDAS);
-                if (!capturas)
-                    return;
-                ui::call_later(3.5, [] {
-                    Capturar(panel_medidas, "measurements.png");
-                    ui::quit_user_interface(0);
-                });
+            std::string motivo;
+            if (Recorrer_Camino(*camino, 0.5, &motivo) < 0) {
+                std::fprintf(stderr, "ZENT4: cannot open panel %s: %s\n", Opciones.panel.c_str(),
+                             motivo.c_str());
+                ui::quit_user_interface(3);
+                return;
+            }
+            if (!capturas)
+                return;
+            ui::call_later(3.0, [camino] {
+                for (const Paso_Camino &p : camino->pasos) {
+                    const Camino_Panel *c = nullptr;
+                    for (const Camino_Panel &k : Caminos_Paneles())
+                        if (k.pasos.back().abre == p.abre)
+                            c = &k;
+                    if (*p.abre > 0 && ui::panel_exists(*p.abre) && c)
+                        Capturar(*p.abre, (std::string(c->nombre) + ".png").c_str());
+                }
+                ui::quit_user_interface(0);
             });
         });
     });

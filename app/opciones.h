@@ -19,7 +19,7 @@ struct Opciones_Programa {
     int tcp_puerto = 0;
     int idioma = 0; // stored as the chosen language, as the selector does
     bool conectar = false;
-    bool medidas = false;
+    std::string panel;    // --panel N (or NAME): open that panel after connecting; "" none
     std::string capturas; // folder for the demo's pictures; the program ends after them
 };
 

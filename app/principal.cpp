@@ -60,9 +60,9 @@ int ZENT4_Principal(int argc, char *argv[])
     if (Arranque_Programa(argc, argv) < 0)
         return -1;
     Programar_Pasos_Demo();
-    ui::run_user_interface();
+    codigo = ui::run_user_interface();
     Cierre_Programa();
-    return 0;
+    return codigo;
 }
 
 int panelCB(int, int, int event, void *, int, int)

@@ -30,7 +30,7 @@ if [ -z "$port" ]; then
 fi
 echo "demo: simulated ZENT4 meter on 127.0.0.1:$port (RTU frames over TCP)"
 
-args=(--port 99 --ip 127.0.0.1 --tcp-port "$port" --address 1 --connect --measurements)
+args=(--port 99 --ip 127.0.0.1 --tcp-port "$port" --address 1 --connect --panel 2)
 if [ -n "${DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
   echo "demo: starting ZENT4 on $DISPLAY; close its window to end the demo"
   "$bin/ZENT4" "${args[@]}"

@@ -4,6 +4,7 @@
 // far the way a user does, and saves a PNG of each into OUTDIR ("01-main.png", ...).
 // Ends with 0 when every panel opened and was saved, 1 otherwise. Pop-ups are recorded
 // on stderr, not shown. Each new panel adds a step to `vistas` below.
+#include "app/caminos.h"
 #include "app/principal.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -55,26 +56,8 @@ std::vector<Vista> vistas(uint16_t puerto_medidor)
              return panel_acerca_de;
          },
          [](int p) { ui::user_close(p); }},
-        {"data-menu",
-         [] {
-             ui::user_commit(panel_principal, MAIN_CONSULTA);
-             esperar(0.2);
-             return panel_menu_datos;
-         },
-         nullptr},
-        {"measurements",
-         [] {
-             ui::user_commit(panel_menu_datos, MENU_DATOS_MEDIDAS);
-             esperar(2.5);
-             return panel_medidas;
-         },
-         [](int p) {
-             ui::user_commit(p, MEDIDAS_SALIR);
-             esperar(0.2);
-             ui::user_commit(panel_menu_datos, MENU_DATOS_SALIR);
-             esperar(0.2);
-         }},
-        // Each new panel: open it through its buttons, as the user would, and leave it.
+        // Then every function panel, the way a user reaches it (app/caminos.cpp): a new
+        // panel's picture is its line in that table.
     };
 }
 
@@ -110,7 +93,23 @@ int main(int argc, char **argv)
     }
     int fallos = 0;
     int n = 0;
-    for (const Vista &v : vistas(puerto)) {
+    std::vector<Vista> todas = vistas(puerto);
+    for (const Camino_Panel &c : Caminos_Paneles()) {
+        const Camino_Panel *camino = &c;
+        todas.push_back({c.nombre,
+                         [camino] {
+                             std::string motivo;
+                             if (Recorrer_Camino(*camino, 0.2, &motivo) < 0) {
+                                 std::fprintf(stderr, "gallery: %s: %s\n", camino->nombre, motivo.c_str());
+                                 return -1;
+                             }
+                             // Polling panels show live values after a tick or two.
+                             esperar(2.2);
+                             return *camino->pasos.back().abre;
+                         },
+                         [camino](int) { Volver_Camino(*camino, 0.2); }});
+    }
+    for (const Vista &v : todas) {
         int panel = v.abrir();
         esperar(0.2);
         char nombre[256];

@@ -1,0 +1,71 @@
+#include "app/caminos.h"
+
+#include <cstdlib>
+
+#include "ZENT4_uir.h"
+#include "lang/paneles.h"
+#include "platform/ui.h"
+#include "platform/wait.h"
+
+namespace {
+
+// Steps shared by several ways.
+const Paso_Camino Menu_Datos = {&panel_principal, MAIN_CONSULTA, &panel_menu_datos, MENU_DATOS_SALIR};
+
+} // namespace
+
+const std::vector<Camino_Panel> &Caminos_Paneles()
+{
+    static const std::vector<Camino_Panel> caminos = {
+        {1, "data-menu", {Menu_Datos}},
+        {2,
+         "measurements",
+         {Menu_Datos, {&panel_menu_datos, MENU_DATOS_MEDIDAS, &panel_medidas, MEDIDAS_SALIR}}},
+    };
+    return caminos;
+}
+
+const Camino_Panel *Buscar_Camino(const std::string &nombre)
+{
+    char *fin = nullptr;
+    long numero = std::strtol(nombre.c_str(), &fin, 10);
+    bool es_numero = !nombre.empty() && *fin == '\0';
+    for (const Camino_Panel &c : Caminos_Paneles())
+        if ((es_numero && c.numero == numero && numero > 0) || nombre == c.nombre)
+            return &c;
+    return nullptr;
+}
+
+int Recorrer_Camino(const Camino_Panel &c, double pausa, std::string *motivo)
+{
+    for (const Paso_Camino &p : c.pasos) {
+        if (*p.desde <= 0 || !ui::panel_exists(*p.desde)) {
+            *motivo = "a panel on the way did not open";
+            return -1;
+        }
+        if (ui::dimmed(*p.desde, p.boton) || !ui::visible(*p.desde, p.boton)) {
+            *motivo = "the button \"" + ui::label(*p.desde, p.boton) + "\" (" +
+                      ui::control_name(*p.desde, p.boton) + ") is " +
+                      (ui::dimmed(*p.desde, p.boton) ? "dimmed" : "hidden") + " for this meter";
+            return -2;
+        }
+        ui::user_commit(*p.desde, p.boton);
+        platform::delay(pausa);
+    }
+    const Paso_Camino &ultimo = c.pasos.back();
+    if (*ultimo.abre <= 0 || !ui::panel_exists(*ultimo.abre)) {
+        *motivo = "the panel did not open";
+        return -1;
+    }
+    return 0;
+}
+
+void Volver_Camino(const Camino_Panel &c, double pausa)
+{
+    for (auto p = c.pasos.rbegin(); p != c.pasos.rend(); ++p) {
+        if (*p->abre > 0 && ui::panel_exists(*p->abre)) {
+            ui::user_commit(*p->abre, p->salir);
+            platform::delay(pausa);
+        }
+    }
+}
