@@ -39,6 +39,7 @@ constexpr auto tick_period = std::chrono::milliseconds(200);
 // time, not all of it.
 constexpr size_t read_budget = 16384;
 constexpr size_t input_limit = 4096;
+constexpr size_t kernel_send_buffer = 65536;
 // When accept fails for want of descriptors (or memory), the listeners rest this long.
 constexpr auto accept_pause = std::chrono::milliseconds(500);
 // A log line of one kind is printed at most this often (with a count of the rest).
@@ -432,14 +433,18 @@ struct Simulator::Impl {
             inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
             std::string peer = std::string(text) + ":" + std::to_string(ntohs(from.sin_port));
             if (socket_clients() >= options.max_clients) {
-                close(fd);
                 log_spaced(RefusedClient, "refused a connection from " + peer + ": already serving " +
                                               std::to_string(options.max_clients) +
                                               " clients, the most allowed (--max-clients)");
+                close(fd);
                 continue;
             }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // Replies are small: a modest kernel buffer is plenty for a master that reads,
+            // and bounds what one that does not read ties up.
+            int room = static_cast<int>(kernel_send_buffer);
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
             auto c = std::make_unique<Connection>();
             c->fd = fd;
             c->framing = l.framing;

@@ -38,9 +38,12 @@ const Bytes read_mbap{0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x08, 0x0B
 const Bytes read_rtu{0x01, 0x03, 0x08, 0x0B, 0x00, 0x01, 0xF7, 0xA8};
 constexpr size_t reply_mbap = 11, reply_rtu = 7;
 
-int connect_to(uint16_t port, bool nonblocking = false)
+// `receive_buffer`: a small one makes a client that never reads fill up sooner.
+int connect_to(uint16_t port, bool nonblocking = false, int receive_buffer = 0)
 {
     int fd = socket(AF_INET, SOCK_STREAM | (nonblocking ? SOCK_NONBLOCK : 0), 0);
+    if (receive_buffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(port);
@@ -164,7 +167,7 @@ TEST(Abuse, AClientThatNeverReadsHoldsLittleAndDelaysNobody)
         ASSERT_GE(other, 0);
         ASSERT_GT(transaction(other, request, reply).count(), 0);
         auto flood_start = Clock::now();
-        Flooder flooder(connect_to(port), request);
+        Flooder flooder(connect_to(port, false, 4096), request);
         std::vector<long> latencies;
         size_t most_held = 0;
         while (Clock::now() - flood_start < 1200ms) {
@@ -308,6 +311,17 @@ public:
         }
         return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
+    // True once its stderr holds `text` (waiting up to `window` for it).
+    bool said(const std::string &text, std::chrono::milliseconds window = 2000ms)
+    {
+        auto end = Clock::now() + window;
+        while (errors().find(text) == std::string::npos) {
+            if (Clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
     // What it wrote on stderr so far.
     const std::string &errors()
     {
@@ -336,10 +350,8 @@ TEST(Abuse, ClientsBeyondTheCapAreRefusedWithALogLine)
     int c = connect_to(meter.port());
     EXPECT_TRUE(closed_by_peer(c, 2000ms)) << "the third client is closed at once";
     close(c);
-    EXPECT_NE(meter.errors().find("refused a connection from 127.0.0.1:"), std::string::npos)
-        << meter.errors();
-    EXPECT_NE(meter.errors().find("already serving 2 clients, the most allowed (--max-clients)"),
-              std::string::npos);
+    EXPECT_TRUE(meter.said("refused a connection from 127.0.0.1:")) << meter.errors();
+    EXPECT_TRUE(meter.said("already serving 2 clients, the most allowed (--max-clients)")) << meter.errors();
     // One leaves: a new one is served. The clock stood still where --clock put it.
     close(a);
     std::this_thread::sleep_for(200ms);
@@ -368,8 +380,7 @@ TEST(Abuse, OutOfDescriptorsTheMeterRestsInsteadOfSpinning)
     std::this_thread::sleep_for(1500ms);
     double used = meter.cpu_seconds() - before;
     EXPECT_LT(used, 0.3) << "CPU seconds in 1.5 s with connections it cannot take";
-    EXPECT_NE(meter.errors().find("cannot take a new connection: Too many open files"), std::string::npos)
-        << meter.errors();
+    EXPECT_TRUE(meter.said("cannot take a new connection: Too many open files")) << meter.errors();
     // Those it took are served; when they leave, those waiting are taken.
     ASSERT_GT(transaction(clients[0], read_mbap, reply_mbap).count(), 0);
     for (size_t i = 0; i < 6; ++i)
