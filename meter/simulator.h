@@ -38,7 +38,8 @@ struct FaultPlan {
 // count (a broadcast, a frame for another slave or with a wrong CRC does not).
 //   nth only:  the Nth such request from the call on (1 = the next one);
 //   reg only:  the first read (functions 3, 4) or write (6, 16) whose registers include reg;
-//   both:      the Nth of the requests that touch reg.
+//   both:      the Nth of the requests that touch reg;
+//   neither:   the next one.
 struct Target {
     int nth = -1;
     int reg = -1;
@@ -74,9 +75,9 @@ struct Options {
     bool history = true;        // start with 30 days of event records
     int history_days = 30;      // how many days of records the history holds
     bool trace = false;         // print every request and reply on stderr
-    // The meter clock at start (it runs on from there); unset: the machine's local time,
-    // moved by the clock setting kept in the state file. A fixed start makes the event
-    // history, its slots and its values the same on every run.
+    // The meter clock at start (it runs on from there, and it wins over the clock setting
+    // of the state file); unset: the machine's local time, moved by that setting. A fixed
+    // start makes the event history, its slots and its values the same on every run.
     std::optional<CivilTime> start_clock;
     size_t request_history = 10000; // requests() keeps at most the last this many
 
