@@ -1,5 +1,6 @@
 #include "meter/civil_time.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace meter {
@@ -60,6 +61,28 @@ bool valid_civil(const CivilTime &t)
 {
     return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= days_in_month(t.year, t.month) &&
            t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+bool parse_civil(const std::string &text, CivilTime &time)
+{
+    CivilTime t;
+    char separator = 0;
+    int used = 0;
+    int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &t.year, &t.month, &t.day, &separator,
+                             &t.hour, &t.minute, &used);
+    if (fields != 6 || (separator != 'T' && separator != ' '))
+        return false;
+    size_t rest = static_cast<size_t>(used);
+    if (rest < text.size()) {
+        int more = 0;
+        if (std::sscanf(text.c_str() + rest, ":%2d%n", &t.second, &more) != 1)
+            return false;
+        rest += static_cast<size_t>(more);
+    }
+    if (rest != text.size() || !valid_civil(t))
+        return false;
+    time = t;
+    return true;
 }
 
 double local_wall_seconds(std::chrono::system_clock::time_point now)

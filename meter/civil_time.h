@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace meter {
 
@@ -23,6 +24,9 @@ int days_in_month(int year, int month);
 // 0 Sunday .. 6 Saturday.
 int weekday_of(int64_t seconds);
 bool valid_civil(const CivilTime &time);
+// Reads "2026-03-01T12:00:00" (a space in place of the T, and no seconds, also do);
+// false, with `time` untouched, for anything else or an impossible date.
+bool parse_civil(const std::string &text, CivilTime &time);
 // The local wall-clock time of the machine, in the same count (with the fraction).
 double local_wall_seconds(std::chrono::system_clock::time_point now);
 

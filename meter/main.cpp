@@ -32,8 +32,12 @@ const char usage[] =
     "  --name TEXT        model name in the identification text (default ZENT4), e.g. ZENT4-TCP\n"
     "  --state FILE       keep written settings (and the clock setting) in FILE across runs\n"
     "  --history DAYS     days of event records present at start (default 30; 0 for none)\n"
+    "  --clock TIME       the meter clock at start, e.g. 2026-03-01T12:00:00 (default: this\n"
+    "                     machine's local time); the event history is then the same on every run\n"
     "  --freeze           live values, counters and clock stand still\n"
     "  --trace            print every request and reply in hex on stderr\n"
+    "  --max-clients N    TCP clients served at once (default 64); more are refused, with a\n"
+    "                     line on stderr\n"
     "\n"
     "Faults, for testing masters:\n"
     "  --fault KIND[:COUNT]  spoil the next COUNT replies (default: all of them). KIND:\n"
@@ -143,6 +147,13 @@ int main(int argc, char **argv)
         } else if (flag == "--history") {
             options.history_days = static_cast<int>(number(value(), 0, 366, "--history"));
             options.history = options.history_days > 0;
+        } else if (flag == "--clock") {
+            meter::CivilTime start;
+            if (!meter::parse_civil(value(), start))
+                bad("--clock wants a date and time such as 2026-03-01T12:00:00");
+            options.start_clock = start;
+        } else if (flag == "--max-clients") {
+            options.max_clients = static_cast<int>(number(value(), 1, 10000, "--max-clients"));
         } else if (flag == "--freeze") {
             frozen = true;
         } else if (flag == "--trace") {

@@ -104,6 +104,8 @@ Model::Model(const Options &options, double wall_now)
     load_defaults(options);
     load_state();
     wall_ = wall_now;
+    if (options.start_clock && valid_civil(*options.start_clock))
+        offset_ = seconds_from_civil(*options.start_clock) - static_cast<int64_t>(std::floor(wall_now));
     clock_ = static_cast<int64_t>(std::floor(wall_now)) + offset_;
     for (int i = 0; i < 4; ++i)
         for (int t = 0; t < 6; ++t)
@@ -854,6 +856,16 @@ void Model::take_record(int64_t t)
     last_record_ = t;
 }
 
+bool Model::blank_record(int64_t time)
+{
+    for (auto r = log_.rbegin(); r != log_.rend(); ++r)
+        if (r->time == time) {
+            r->blank = true;
+            return true;
+        }
+    return false;
+}
+
 std::vector<uint8_t> Model::event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers,
                                         bool field_layout, uint8_t &exception) const
 {
@@ -888,7 +900,7 @@ std::vector<uint8_t> Model::event_bytes(uint16_t area, uint16_t slot, uint32_t i
     }
     std::vector<uint8_t> out;
     size_t wanted = static_cast<size_t>(registers) * 2;
-    if (!record)
+    if (!record || record->blank)
         return std::vector<uint8_t>(wanted, 0xFF);
     append_stamp(out, record->time);
     if (field_layout) {

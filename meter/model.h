@@ -25,6 +25,7 @@ constexpr uint8_t illegal_value = 3;
 struct EventRecord {
     int64_t time = 0;
     std::array<float, variable_count> values{};
+    bool blank = false; // reads as an empty record (all 0xFF)
 };
 
 // Records the log keeps at most (index 0 .. 119600 in the age addressing).
@@ -58,6 +59,8 @@ public:
     // The meter clock, in wall-clock seconds (civil_time.h).
     int64_t clock() const { return clock_; }
     const std::deque<EventRecord> &records() const { return log_; }
+    // Makes the record stamped `time` read as empty; false when there is none.
+    bool blank_record(int64_t time);
     // The event-record bytes a function-20 read returns (`registers` * 2 of them), or an
     // empty vector with `exception` set when the address is not one the log has.
     std::vector<uint8_t> event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers,

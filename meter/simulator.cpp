@@ -34,6 +34,16 @@ using Clock = std::chrono::steady_clock;
 // of a function the meter does not know ends at such a pause.
 constexpr auto line_pause = std::chrono::milliseconds(50);
 constexpr auto tick_period = std::chrono::milliseconds(200);
+// At most this much is read from one client in one turn of the loop, and no more is read
+// while this much waits unhandled: a client that floods the meter gets its share of the
+// time, not all of it.
+constexpr size_t read_budget = 16384;
+constexpr size_t input_limit = 4096;
+constexpr size_t kernel_send_buffer = 65536;
+// When accept fails for want of descriptors (or memory), the listeners rest this long.
+constexpr auto accept_pause = std::chrono::milliseconds(500);
+// A log line of one kind is printed at most this often (with a count of the rest).
+constexpr auto log_spacing = std::chrono::seconds(10);
 
 enum class Framing { Mbap, Rtu };
 
@@ -47,12 +57,15 @@ struct Outgoing {
 struct Connection {
     int fd = -1;
     Framing framing = Framing::Rtu;
-    bool socket = true;  // false: a terminal, never closed on a protocol error
-    bool device = false; // a serial device given by path: dropped when it hangs up
-    std::vector<uint8_t> input;
+    bool socket = true;         // false: a terminal, never closed on a protocol error
+    bool device = false;        // a serial device given by path: dropped when it hangs up
+    std::string peer;           // for log lines
+    std::vector<uint8_t> input; // bytes received and not yet cut into frames
     Clock::time_point last_input;
     std::deque<Outgoing> output;
-    bool closing = false; // close once the output is written (or at once when empty)
+    size_t output_bytes = 0; // unsent bytes of `output`
+    bool blocked = false;    // the last write found no room; since `blocked_since`
+    Clock::time_point blocked_since;
     bool dead = false;
 };
 
@@ -126,6 +139,68 @@ void make_raw(int fd, int baud, int mode)
         fail("tcsetattr");
 }
 
+uint16_t word_at(const uint8_t *p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+// A request frame decoded as far as it goes (the unit and fault are filled by the caller).
+Request decode(const std::vector<uint8_t> &frame, bool rtu)
+{
+    Request r;
+    r.frame = frame;
+    r.rtu = rtu;
+    const uint8_t *pdu;
+    size_t size;
+    if (rtu) {
+        if (frame.size() < 4)
+            return r;
+        r.unit = frame[0];
+        pdu = frame.data() + 1;
+        size = frame.size() - 3;
+    } else {
+        if (frame.size() < 8)
+            return r;
+        r.unit = frame[6];
+        pdu = frame.data() + 7;
+        size = frame.size() - 7;
+    }
+    r.function = pdu[0];
+    switch (r.function) {
+    case 3:
+    case 4:
+        if (size >= 5) {
+            r.first = word_at(pdu + 1);
+            r.count = word_at(pdu + 3);
+        }
+        break;
+    case 5:
+    case 6:
+        if (size >= 5) {
+            r.first = word_at(pdu + 1);
+            r.count = 1;
+            r.values = {word_at(pdu + 3)};
+        }
+        break;
+    case 16:
+        if (size >= 6) {
+            r.first = word_at(pdu + 1);
+            r.count = word_at(pdu + 3);
+            for (size_t i = 0; i < static_cast<size_t>(r.count) && 6 + 2 * i + 1 < size; ++i)
+                r.values.push_back(word_at(pdu + 6 + 2 * i));
+        }
+        break;
+    case 20:
+        if (size >= 9)
+            r.address = (static_cast<uint32_t>(pdu[5]) << 24) | (static_cast<uint32_t>(pdu[6]) << 16) |
+                        (static_cast<uint32_t>(pdu[7]) << 8) | pdu[8];
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
 std::string hex(const uint8_t *bytes, size_t size)
 {
     std::string out;
@@ -145,8 +220,15 @@ struct Simulator::Impl {
     mutable std::mutex mutex; // the model, the fault plan and the request record
     std::unique_ptr<Model> model;
     FaultPlan fault;
+    struct TargetedFault {
+        FaultPlan plan;
+        Target target;
+        int seen = 0; // requests counted towards target.nth so far
+    };
+    std::vector<TargetedFault> targeted;
     std::vector<uint8_t> last_request;
     int requests_seen = 0;
+    std::deque<Request> history;
     std::atomic<uint8_t> slave{1};
 
     std::mutex io_mutex; // the descriptors; held by the serving thread except in poll()
@@ -157,6 +239,12 @@ struct Simulator::Impl {
     std::thread thread;
     std::atomic<bool> running{false};
     Clock::time_point next_tick;
+    Clock::time_point listeners_rest_until; // accept failed for want of descriptors
+
+    // Log lines that a misbehaving peer could repeat many times a second.
+    enum LogKind { RefusedClient, AcceptFailed, DroppedClient, LogKinds };
+    Clock::time_point last_log[LogKinds] = {};
+    int unlogged[LogKinds] = {};
 
     explicit Impl(Options o) : options(std::move(o))
     {
@@ -192,6 +280,38 @@ struct Simulator::Impl {
             std::fprintf(stderr, "%s %s\n", what, hex(bytes, size).c_str());
     }
 
+    // Prints "zent4-meter: <text>" unless a line of that kind went out in the last
+    // log_spacing; the next one that goes out tells how many were left out.
+    void log_spaced(LogKind kind, const std::string &text)
+    {
+        Clock::time_point now = Clock::now();
+        if (last_log[kind] != Clock::time_point{} && now - last_log[kind] < log_spacing) {
+            ++unlogged[kind];
+            return;
+        }
+        if (unlogged[kind] > 0)
+            std::fprintf(stderr, "zent4-meter: %s (and %d more like it since the last such line)\n",
+                         text.c_str(), unlogged[kind]);
+        else
+            std::fprintf(stderr, "zent4-meter: %s\n", text.c_str());
+        last_log[kind] = now;
+        unlogged[kind] = 0;
+    }
+
+    int socket_clients() const
+    {
+        return static_cast<int>(
+            std::count_if(connections.begin(), connections.end(),
+                          [](const std::unique_ptr<Connection> &c) { return c->socket; }));
+    }
+
+    // No more is read from a client while its unsent replies or its unhandled input are
+    // this large; it is read again once they shrink.
+    bool reading_paused(const Connection &c) const
+    {
+        return c.output_bytes >= options.client_backlog_bytes || c.input.size() >= input_limit;
+    }
+
     // -------------------------------------------------------------------------------
     // Serving
 
@@ -207,11 +327,17 @@ struct Simulator::Impl {
                 std::lock_guard lock(io_mutex);
                 fds.clear();
                 fds.push_back({wake[0], POLLIN, 0});
-                for (Listener &l : listeners)
-                    fds.push_back({l.fd, POLLIN, 0});
-                listener_count = listeners.size();
+                // Listeners rest while accept lacks descriptors; the backlog waits.
+                bool listening = now >= listeners_rest_until;
+                if (listening) {
+                    for (Listener &l : listeners)
+                        fds.push_back({l.fd, POLLIN, 0});
+                    listener_count = listeners.size();
+                } else {
+                    wake_at = std::min(wake_at, listeners_rest_until);
+                }
                 for (auto &c : connections) {
-                    short events = POLLIN;
+                    short events = reading_paused(*c) ? 0 : POLLIN;
                     if (!c->output.empty()) {
                         if (c->output.front().due <= now)
                             events |= POLLOUT;
@@ -247,14 +373,27 @@ struct Simulator::Impl {
                     std::fprintf(stderr, "zent4-meter: the serial device hung up\n");
                     c->dead = true;
                 } else if (found->revents & (POLLIN | POLLHUP | POLLERR)) {
-                    receive(*c);
+                    // A client that is not being read and whose socket failed is gone:
+                    // without reading, the error would wake the loop again and again.
+                    if (reading_paused(*c) && c->socket && (found->revents & (POLLHUP | POLLERR)))
+                        c->dead = true;
+                    else
+                        receive(*c);
                 }
             }
             now = Clock::now();
             for (auto &c : connections) {
-                if (!c->input.empty() && c->framing == Framing::Rtu && now - c->last_input >= line_pause)
-                    line_went_quiet(*c);
                 send_due(*c);
+                // Replies went out: frames that waited for room are handled now.
+                if (!c->dead && !c->input.empty() && c->output_bytes < options.client_backlog_bytes)
+                    cut_frames(*c);
+                if (reading_paused(*c))
+                    c->last_input = now; // the line is not quiet: the meter is not listening
+                else if (!c->input.empty() && c->framing == Framing::Rtu && now - c->last_input >= line_pause)
+                    line_went_quiet(*c);
+                if (c->blocked &&
+                    now - c->blocked_since >= std::chrono::milliseconds(options.stalled_client_ms))
+                    stalled(*c);
             }
             std::erase_if(connections, [](const std::unique_ptr<Connection> &c) {
                 if (c->dead)
@@ -272,27 +411,76 @@ struct Simulator::Impl {
     void accept_from(const Listener &l)
     {
         for (;;) {
-            int fd = accept4(l.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0)
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            int fd =
+                accept4(l.fd, reinterpret_cast<sockaddr *>(&from), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                    continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // The connection stays in the backlog; polling the listener now would
+                    // only wake us again at once.
+                    listeners_rest_until = Clock::now() + accept_pause;
+                    log_spaced(AcceptFailed, std::string("cannot take a new connection: ") +
+                                                 std::strerror(errno) + " (" +
+                                                 std::to_string(socket_clients()) +
+                                                 " clients connected); new connections wait");
+                }
                 return;
+            }
+            char text[INET_ADDRSTRLEN] = "?";
+            inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+            std::string peer = std::string(text) + ":" + std::to_string(ntohs(from.sin_port));
+            if (socket_clients() >= options.max_clients) {
+                log_spaced(RefusedClient, "refused a connection from " + peer + ": already serving " +
+                                              std::to_string(options.max_clients) +
+                                              " clients, the most allowed (--max-clients)");
+                close(fd);
+                continue;
+            }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // Replies are small: a modest kernel buffer is plenty for a master that reads,
+            // and bounds what one that does not read ties up.
+            int room = static_cast<int>(kernel_send_buffer);
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
             auto c = std::make_unique<Connection>();
             c->fd = fd;
             c->framing = l.framing;
             c->socket = true;
+            c->peer = peer;
             connections.push_back(std::move(c));
         }
     }
 
+    // A client that has taken none of its ready replies for too long: a TCP client is
+    // dropped; on a terminal nobody is reading, and the replies are thrown away.
+    void stalled(Connection &c)
+    {
+        if (c.socket) {
+            log_spaced(DroppedClient, "dropped the client " + c.peer + ": it took none of its replies for " +
+                                          std::to_string(options.stalled_client_ms) + " ms");
+            c.dead = true;
+            return;
+        }
+        c.output.clear();
+        c.output_bytes = 0;
+        c.blocked = false;
+    }
+
     void receive(Connection &c)
     {
-        uint8_t buffer[1024];
-        for (;;) {
-            ssize_t n = read(c.fd, buffer, sizeof buffer);
+        uint8_t buffer[4096];
+        size_t budget = read_budget;
+        while (budget > 0 && !c.dead && !reading_paused(c)) {
+            size_t room = std::min({sizeof buffer, budget, input_limit - c.input.size()});
+            ssize_t n = read(c.fd, buffer, room);
             if (n > 0) {
                 c.input.insert(c.input.end(), buffer, buffer + n);
                 c.last_input = Clock::now();
+                budget -= static_cast<size_t>(n);
+                cut_frames(c);
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -303,40 +491,43 @@ struct Simulator::Impl {
                 c.dead = true;
             break;
         }
-        if (!c.dead)
-            cut_frames(c);
     }
 
+    // Cuts whole frames from the input and answers them, while the client's unsent
+    // replies leave room. The input is moved down once at the end, not once per frame.
     void cut_frames(Connection &c)
     {
-        while (!c.input.empty() && !c.dead) {
+        size_t start = 0;
+        while (start < c.input.size() && !c.dead && c.output_bytes < options.client_backlog_bytes) {
+            const uint8_t *bytes = c.input.data() + start;
+            size_t size = c.input.size() - start;
             if (c.framing == Framing::Mbap) {
-                int length = mbap_frame_length(c.input.data(), c.input.size());
+                int length = mbap_frame_length(bytes, size);
                 if (length < 0) {
                     c.dead = true; // not a Modbus/TCP peer
-                    return;
+                    break;
                 }
-                if (length == 0 || c.input.size() < static_cast<size_t>(length))
-                    return;
-                std::vector<uint8_t> frame(c.input.begin(), c.input.begin() + length);
-                c.input.erase(c.input.begin(), c.input.begin() + length);
+                if (length == 0 || size < static_cast<size_t>(length))
+                    break;
+                std::vector<uint8_t> frame(bytes, bytes + length);
+                start += static_cast<size_t>(length);
                 answer(c, frame);
             } else {
-                int length = rtu_request_length(c.input.data(), c.input.size());
-                if (length <= 0 || c.input.size() < static_cast<size_t>(length)) {
-                    if (c.input.size() > max_frame_bytes)
-                        c.input.clear();
-                    return; // wait for the rest, or for the line to go quiet
+                int length = rtu_request_length(bytes, size);
+                if (length <= 0 || size < static_cast<size_t>(length)) {
+                    if (size > max_frame_bytes)
+                        start = c.input.size();
+                    break; // wait for the rest, or for the line to go quiet
                 }
-                std::vector<uint8_t> frame(c.input.begin(), c.input.begin() + length);
-                if (rtu_crc_ok(frame.data(), frame.size())) {
-                    c.input.erase(c.input.begin(), c.input.begin() + length);
-                } else {
-                    c.input.clear(); // out of step: start again after the damage
-                }
+                std::vector<uint8_t> frame(bytes, bytes + length);
+                if (rtu_crc_ok(frame.data(), frame.size()))
+                    start += static_cast<size_t>(length);
+                else
+                    start = c.input.size(); // out of step: start again after the damage
                 answer(c, frame);
             }
         }
+        c.input.erase(c.input.begin(), c.input.begin() + static_cast<long>(start));
     }
 
     void line_went_quiet(Connection &c)
@@ -352,6 +543,40 @@ struct Simulator::Impl {
         c.input.clear();
     }
 
+    // The fault for a request addressed to this meter: a targeted one that picks it
+    // (the earliest set), else the plan of set_fault.
+    FaultPlan choose_fault(const Request &r)
+    {
+        FaultPlan plan;
+        bool chosen = false;
+        for (auto t = targeted.begin(); t != targeted.end();) {
+            bool counts = t->target.reg < 0 || r.touches(static_cast<uint16_t>(t->target.reg));
+            if (counts && ++t->seen >= std::max(t->target.nth, 1)) {
+                if (!chosen)
+                    plan = t->plan;
+                chosen = true;
+                t = targeted.erase(t);
+                continue;
+            }
+            ++t;
+        }
+        if (!chosen && fault.kind != Fault::None && fault.count != 0) {
+            plan = fault;
+            if (fault.count > 0 && --fault.count == 0)
+                fault.kind = Fault::None;
+        }
+        return plan;
+    }
+
+    void remember(Request request)
+    {
+        if (options.request_history == 0)
+            return;
+        while (history.size() >= options.request_history)
+            history.pop_front();
+        history.push_back(std::move(request));
+    }
+
     void answer(Connection &c, const std::vector<uint8_t> &frame)
     {
         std::vector<uint8_t> wire;
@@ -361,31 +586,32 @@ struct Simulator::Impl {
             ++requests_seen;
             last_request = frame;
             trace("rx", frame.data(), frame.size());
+            Request request = decode(frame, c.framing == Framing::Rtu);
             const uint8_t *pdu;
             size_t size;
             uint8_t unit;
             bool broadcast = false;
             if (c.framing == Framing::Rtu) {
-                if (!rtu_crc_ok(frame.data(), frame.size()))
-                    return;
+                if (!rtu_crc_ok(frame.data(), frame.size()) || frame.size() < 4)
+                    return remember(std::move(request));
                 unit = frame[0];
                 if (unit != slave && unit != 0)
-                    return;
+                    return remember(std::move(request));
                 broadcast = unit == 0;
                 pdu = frame.data() + 1;
                 size = frame.size() - 3;
             } else {
                 unit = frame[6];
                 if (unit != slave && unit != 0 && unit != 0xFF)
-                    return;
+                    return remember(std::move(request));
                 pdu = frame.data() + 7;
                 size = frame.size() - 7;
             }
-            if (!broadcast && fault.kind != Fault::None && fault.count != 0) {
-                plan = fault;
-                if (fault.count > 0 && --fault.count == 0)
-                    fault.kind = Fault::None;
-            }
+            request.for_this_meter = true;
+            if (!broadcast)
+                plan = choose_fault(request);
+            request.fault = plan.kind;
+            remember(std::move(request));
             std::vector<uint8_t> reply;
             if (plan.kind == Fault::Exception)
                 reply = {static_cast<uint8_t>(pdu[0] | 0x80), plan.exception_code};
@@ -448,6 +674,7 @@ struct Simulator::Impl {
         // Nothing overtakes a reply queued earlier on the same connection.
         if (!c.output.empty())
             due = std::max(due, c.output.back().due);
+        c.output_bytes += bytes.size();
         c.output.push_back({std::move(bytes), 0, due, close_after});
         send_due(c);
     }
@@ -458,24 +685,37 @@ struct Simulator::Impl {
         while (!c.dead && !c.output.empty() && c.output.front().due <= now) {
             Outgoing &o = c.output.front();
             while (o.sent < o.bytes.size()) {
-                ssize_t n = write(c.fd, o.bytes.data() + o.sent, o.bytes.size() - o.sent);
+                ssize_t n = c.socket
+                                ? send(c.fd, o.bytes.data() + o.sent, o.bytes.size() - o.sent, MSG_NOSIGNAL)
+                                : write(c.fd, o.bytes.data() + o.sent, o.bytes.size() - o.sent);
                 if (n > 0) {
                     o.sent += static_cast<size_t>(n);
+                    c.output_bytes -= static_cast<size_t>(n);
+                    c.blocked = false;
                     continue;
                 }
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    if (!c.blocked) {
+                        c.blocked = true;
+                        c.blocked_since = now;
+                    }
                     return;
-                if (c.socket)
+                }
+                if (c.socket) {
                     c.dead = true;
-                else
+                } else {
                     c.output.clear();
+                    c.output_bytes = 0;
+                }
                 return;
             }
             trace("tx", o.bytes.data(), o.bytes.size());
             bool close_now = o.close_after;
             c.output.pop_front();
+            if (c.output.empty())
+                c.blocked = false;
             if (close_now) {
                 c.dead = true;
                 return;
@@ -607,6 +847,61 @@ void Simulator::set_fault(const FaultPlan &plan)
     impl_->fault = plan;
 }
 
+void Simulator::set_fault_at(const FaultPlan &plan, Target target)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->targeted.push_back({plan, target, 0});
+}
+
+int Simulator::pending_faults() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<int>(impl_->targeted.size());
+}
+
+void Simulator::clear_faults()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->fault = {};
+    impl_->targeted.clear();
+}
+
+bool Simulator::blank_event(const CivilTime &when)
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->model->blank_record(seconds_from_civil(when));
+}
+
+bool Simulator::blank_event_index(uint32_t index)
+{
+    std::lock_guard lock(impl_->mutex);
+    const auto &log = impl_->model->records();
+    if (index >= log.size())
+        return false;
+    return impl_->model->blank_record(log[log.size() - 1 - index].time);
+}
+
+std::optional<CivilTime> Simulator::event_time(uint32_t index) const
+{
+    std::lock_guard lock(impl_->mutex);
+    const auto &log = impl_->model->records();
+    if (index >= log.size())
+        return std::nullopt;
+    return civil_from_seconds(log[log.size() - 1 - index].time);
+}
+
+int Simulator::event_count() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<int>(impl_->model->records().size());
+}
+
+CivilTime Simulator::clock() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return civil_from_seconds(impl_->model->clock());
+}
+
 void Simulator::set_register(uint16_t reg, uint16_t value)
 {
     std::lock_guard lock(impl_->mutex);
@@ -664,6 +959,33 @@ int Simulator::requests_seen() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->requests_seen;
+}
+
+std::vector<Request> Simulator::requests() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return {impl_->history.begin(), impl_->history.end()};
+}
+
+void Simulator::clear_requests()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->history.clear();
+}
+
+int Simulator::clients() const
+{
+    std::lock_guard lock(impl_->io_mutex);
+    return impl_->socket_clients();
+}
+
+size_t Simulator::buffered_bytes() const
+{
+    std::lock_guard lock(impl_->io_mutex);
+    size_t total = 0;
+    for (const auto &c : impl_->connections)
+        total += c->input.size() + c->output_bytes;
+    return total;
 }
 
 } // namespace meter

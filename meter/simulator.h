@@ -4,10 +4,14 @@
 // engine on the main thread against it in the same process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "meter/civil_time.h"
 
 namespace meter {
 
@@ -24,10 +28,43 @@ enum class Fault {
 
 struct FaultPlan {
     Fault kind = Fault::None;
-    int count = -1;             // how many replies it applies to; -1 for every reply
+    int count = -1;             // how many replies it applies to; -1 for every reply (set_fault only)
     uint8_t exception_code = 4; // for Exception
     int delay_ms = 500;         // for Late and the pause between Split segments
     int keep_bytes = 3;         // for Truncated and CloseMidReply: bytes sent before stopping
+};
+
+// Which request a fault from set_fault_at spoils. Only requests addressed to this meter
+// count (a broadcast, a frame for another slave or with a wrong CRC does not).
+//   nth only:  the Nth such request from the call on (1 = the next one);
+//   reg only:  the first read (functions 3, 4) or write (6, 16) whose registers include reg;
+//   both:      the Nth of the requests that touch reg;
+//   neither:   the next one.
+struct Target {
+    int nth = -1;
+    int reg = -1;
+};
+
+// One request frame as the meter received it, decoded as far as it goes.
+struct Request {
+    std::vector<uint8_t> frame;   // the bytes as on the wire: RTU with its CRC, or Modbus/TCP with its header
+    bool rtu = true;              // RTU framing (serial lines, RTU over TCP); false: Modbus/TCP
+    bool for_this_meter = false;  // CRC good (RTU) and addressed to this meter or broadcast
+    uint8_t unit = 0;             // slave address or unit id
+    int function = -1;            // function code; -1 for a frame too short to have one
+    int first = -1;               // 3, 4, 6, 16: first register; 5: the coil; else -1
+    int count = -1;               // 3, 4, 16: how many registers; 5, 6: 1; else -1
+    std::vector<uint16_t> values; // 6, 16: the values written, in order; 5: the coil value (0xFF00 or 0)
+    uint32_t address = 0;         // 20: the four addressing bytes b6..b9 as one number (energy layout:
+                                  // area << 16 | slot; field layout: index << 8 | registers wanted)
+    Fault fault = Fault::None;    // the fault that spoiled the reply to it, if any
+
+    // True for a read (3, 4) or write (6, 16) whose registers include `reg`.
+    bool touches(uint16_t reg) const
+    {
+        return (function == 3 || function == 4 || function == 6 || function == 16) && first >= 0 &&
+               reg >= first && reg < first + count;
+    }
 };
 
 struct Options {
@@ -38,6 +75,17 @@ struct Options {
     bool history = true;        // start with 30 days of event records
     int history_days = 30;      // how many days of records the history holds
     bool trace = false;         // print every request and reply on stderr
+    // The meter clock at start (it runs on from there, and it wins over the clock setting
+    // of the state file); unset: the machine's local time, moved by that setting. A fixed
+    // start makes the event history, its slots and its values the same on every run.
+    std::optional<CivilTime> start_clock;
+    size_t request_history = 10000; // requests() keeps at most the last this many
+
+    // Limits that keep one client from hurting the others.
+    int max_clients = 64;               // TCP connections beyond this are closed at once, with a log line
+    size_t client_backlog_bytes = 4096; // a client with this many unsent reply bytes is not read
+    int stalled_client_ms = 5000;       // a TCP client that takes none of its ready replies for this
+                                        // long is dropped (a terminal loses those replies instead)
 };
 
 class Simulator {
@@ -62,7 +110,28 @@ public:
     void start();
     void stop();
 
+    // Spoils the next `plan.count` replies (every reply with -1; Fault::None clears it).
+    // Targeted faults are not touched.
     void set_fault(const FaultPlan &plan);
+    // Spoils the one request `target` picks (plan.count is not used). Several may wait at
+    // once; each counts from its own call. When one request is picked by several, the
+    // earliest set wins and all of them are used up; a targeted fault wins over set_fault's
+    // plan, which then is not used up. Exception faults leave the request not carried out;
+    // the others carry it out (Silent too: the write happens, the reply is lost).
+    void set_fault_at(const FaultPlan &plan, Target target);
+    int pending_faults() const; // targeted faults not yet used
+    void clear_faults();        // the set_fault plan and every targeted fault
+
+    // The event log. Records are known by their time stamp, so one stays blank while newer
+    // ones arrive. A blank record reads as an empty one (all 0xFF) in both layouts and still
+    // counts in the stored-record count. Index: counted back from the newest (0), as the
+    // field layout addresses them. False (or nothing) when there is no such record.
+    bool blank_event(const CivilTime &when);
+    bool blank_event_index(uint32_t index);
+    std::optional<CivilTime> event_time(uint32_t index) const;
+    int event_count() const;
+    // The meter clock now.
+    CivilTime clock() const;
 
     // Register access for tests and tools; thread-safe.
     void set_register(uint16_t reg, uint16_t value);
@@ -76,9 +145,20 @@ public:
     void freeze(bool frozen);
 
     // The raw bytes of the last request frame received (as on the wire) and how many
-    // requests were received in all.
+    // requests were received in all (clear_requests does not reset it).
     std::vector<uint8_t> last_request() const;
     int requests_seen() const;
+    // Every request frame received since the start or the last clear_requests, oldest
+    // first (at most Options::request_history of them: the oldest go first). A request
+    // is in the history before its reply leaves, so once a master has its answer the
+    // request is there.
+    std::vector<Request> requests() const;
+    void clear_requests();
+
+    // TCP clients connected now, and bytes the meter holds for all clients (received and
+    // not yet handled, or replies not yet sent).
+    int clients() const;
+    size_t buffered_bytes() const;
 
 private:
     struct Impl;

@@ -379,6 +379,105 @@ TEST_F(ModelTest, ClockRunsAndIsSetByTheSetClockCommand)
     // Writing the clock registers sets it too.
     call(m, write_pdu(2044, {0x1F0C, 0x1F17, 0x3B3B}));
     EXPECT_EQ(m.clock(), meter::seconds_from_civil({2031, 12, 31, 23, 59, 59}));
+    // One register alone moves only its part; an impossible date is refused whole.
+    EXPECT_EQ(call(m, {6, 0x07, 0xFD, 0x0A, 0x08}), Bytes({6, 0x07, 0xFD, 0x0A, 0x08}));
+    EXPECT_EQ(m.clock(), meter::seconds_from_civil({2031, 12, 10, 8, 59, 59}));
+    EXPECT_EQ(call(m, write_pdu(2044, {0x1F02, 0x1E08})), exception(16, 3)) << "30 February";
+    EXPECT_EQ(call(m, {14, QUOR_OP_PONER_RELOJ, 0, 26, 2, 29, 9, 5, 0, 6, 0}), exception(14, 3));
+    EXPECT_EQ(call(m, read_pdu(2044, 3)), Bytes({3, 6, 31, 12, 10, 8, 59, 59}));
+}
+
+TEST(CivilTime, ReadsTheClockFlag)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        meter::CivilTime time;
+    };
+    const Case cases[] = {
+        {"2026-03-01T12:00:00", true, {2026, 3, 1, 12, 0, 0}},
+        {"2028-02-29 23:59:58", true, {2028, 2, 29, 23, 59, 58}},
+        {"2026-03-01T12:30", true, {2026, 3, 1, 12, 30, 0}},
+        {"2026-02-29T12:00:00", false, {}},
+        {"2026-03-01T24:00:00", false, {}},
+        {"2026-03-01", false, {}},
+        {"2026-03-01T12:00:00Z", false, {}},
+        {"yesterday", false, {}},
+    };
+    for (const Case &c : cases) {
+        meter::CivilTime t{1999, 1, 1, 0, 0, 0};
+        EXPECT_EQ(meter::parse_civil(c.text, t), c.ok) << c.text;
+        meter::CivilTime want = c.ok ? c.time : meter::CivilTime{1999, 1, 1, 0, 0, 0};
+        EXPECT_EQ(meter::seconds_from_civil(t), meter::seconds_from_civil(want)) << c.text;
+    }
+}
+
+TEST_F(ModelTest, AFixedStartClockIgnoresTheMachineClock)
+{
+    options.history = true;
+    options.history_days = 2;
+    options.type = '3';
+    options.start_clock = meter::CivilTime{2026, 3, 1, 12, 0, 0};
+    Model a(options, start), b(options, start + 86400 * 40 + 0.7);
+    EXPECT_EQ(a.clock(), meter::seconds_from_civil(*options.start_clock));
+    EXPECT_EQ(b.clock(), a.clock());
+    ASSERT_EQ(a.records().size(), b.records().size());
+    for (uint32_t index : {0u, 1u, 50u, 191u})
+        EXPECT_EQ(call(a, {20, 7, 6, 0, 4, 0, 0, static_cast<uint8_t>(index), 38}),
+                  call(b, {20, 7, 6, 0, 4, 0, 0, static_cast<uint8_t>(index), 38}))
+            << index;
+}
+
+TEST_F(ModelTest, OutputsFollowTheirSettingsAndTheCoils)
+{
+    Model m(options, start);
+    m.freeze(true);
+    auto states = [&] { return call(m, read_pdu(150, 1, 4))[3]; };
+    auto float_words = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return std::vector<uint16_t>{static_cast<uint16_t>(u >> 16), static_cast<uint16_t>(u)};
+    };
+    auto alarm = [&](float high, float low, uint16_t band) {
+        std::vector<uint16_t> block{1, 0, meter::P};
+        for (float f : {high, low})
+            for (uint16_t w : float_words(f))
+                block.push_back(w);
+        block.push_back(band);
+        ASSERT_EQ(call(m, write_pdu(2077, block)).size(), 5u);
+    };
+    call(m, write_pdu(2086, {0})); // output 2 off
+    float p = live(m, meter::P);
+    alarm(p - 1.0f, -1000.0f, 200); // above the high limit: on
+    EXPECT_EQ(states(), 1);
+    alarm(p + 1.0f, -1000.0f, 200); // back under it, but inside the 2.00 band: still on
+    EXPECT_EQ(states(), 1);
+    alarm(p + 3.0f, -1000.0f, 200); // out of the band: off
+    EXPECT_EQ(states(), 0);
+    alarm(p + 3.0f, p + 1.0f, 0); // below the low limit: on
+    EXPECT_EQ(states(), 1);
+
+    // Tariff indicator: on while its tariff applies (Tuesday 10:00 books to tariff 1).
+    int tariff = m.tariff_now() + 1;
+    call(m, write_pdu(2077, {3, 0, static_cast<uint16_t>(tariff)}));
+    EXPECT_EQ(states(), 1);
+    call(m, write_pdu(2077, {3, 0, static_cast<uint16_t>(tariff % 6 + 1)}));
+    EXPECT_EQ(states(), 0);
+
+    // Manual: the coil; a coil for an output that is not manual only moves its switch.
+    call(m, write_pdu(2077, {2}));
+    call(m, write_pdu(2086, {2}));
+    EXPECT_EQ(call(m, {5, 0, 1, 0xFF, 0}), Bytes({5, 0, 1, 0xFF, 0}));
+    EXPECT_EQ(states(), 2);
+    call(m, {5, 0, 0, 0xFF, 0});
+    EXPECT_EQ(states(), 3);
+    call(m, {5, 0, 1, 0, 0});
+    EXPECT_EQ(states(), 1);
+    call(m, write_pdu(2077, {0}));
+    EXPECT_EQ(states(), 0);
+    EXPECT_EQ(m.get(150), 0x0100) << "the switch keeps its position";
+    EXPECT_EQ(call(m, {5, 0, 2, 0xFF, 0}), exception(5, 2));
+    EXPECT_EQ(call(m, {5, 0, 0, 0x12, 0x34}), exception(5, 3));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -535,6 +634,35 @@ TEST(StateFile, WrittenSettingsSurviveARestart)
     // A missing file is an empty state.
     Model fresh(options, start);
     EXPECT_EQ(fresh.get(2059), 1234);
+    std::remove(path.c_str());
+
+    // Every register a master may write comes back after a restart (the clock through
+    // its own setting, above).
+    {
+        Model m(options, start);
+        uint16_t seed = 11;
+        for (uint32_t r = 0; r < 0x10000; ++r) {
+            auto n = static_cast<uint16_t>(r);
+            if (meter::reg::is_setting(n) && (n < 2044 || n > 2046)) {
+                seed = static_cast<uint16_t>(seed * 75 + 74);
+                ASSERT_EQ(call(m, write_pdu(n, {seed})).size(), 5u) << n;
+            }
+        }
+    }
+    {
+        Model m(options, start);
+        uint16_t seed = 11;
+        int settings = 0;
+        for (uint32_t r = 0; r < 0x10000; ++r) {
+            auto n = static_cast<uint16_t>(r);
+            if (meter::reg::is_setting(n) && (n < 2044 || n > 2046)) {
+                seed = static_cast<uint16_t>(seed * 75 + 74);
+                EXPECT_EQ(m.get(n), seed) << n;
+                ++settings;
+            }
+        }
+        EXPECT_EQ(settings, 1 + 42 + 141 + 23 + 17 + 24);
+    }
     std::remove(path.c_str());
 
     // A file that cannot be written is reported, not taken for saved.

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -403,6 +404,285 @@ TEST(Simulator, ReportsWhatItCannotOpen)
     EXPECT_THROW(meter.open_device("/nonexistent/tty", 9600), std::runtime_error);
     uint16_t port = meter.listen_tcp(0, false);
     EXPECT_THROW(meter.listen_tcp(port, false), std::runtime_error);
+}
+
+// ---------------------------------------------------------------------------------------
+// What tests of the program use: the request history, targeted faults, the event log.
+
+namespace extra {
+
+Bytes write16(uint8_t slave, uint16_t first, const std::vector<uint16_t> &values)
+{
+    Bytes frame{slave,
+                16,
+                static_cast<uint8_t>(first >> 8),
+                static_cast<uint8_t>(first),
+                0,
+                static_cast<uint8_t>(values.size()),
+                static_cast<uint8_t>(2 * values.size())};
+    for (uint16_t v : values) {
+        frame.push_back(static_cast<uint8_t>(v >> 8));
+        frame.push_back(static_cast<uint8_t>(v));
+    }
+    return rtu(frame);
+}
+
+Bytes read3(uint16_t first, uint16_t count)
+{
+    return rtu({0x01, 0x03, static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first),
+                static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)});
+}
+
+} // namespace extra
+
+TEST_F(SimulatorTest, HistoryHoldsEveryFrameDecoded)
+{
+    using extra::read3;
+    using extra::write16;
+    Peer peer = Peer::tcp(rtu_port);
+    const Bytes coil = rtu({0x01, 0x05, 0x00, 0x01, 0xFF, 0x00});
+    const Bytes single = rtu({0x01, 0x06, 0x08, 0x30, 0x00, 0x01});
+    const Bytes record = rtu({0x01, 0x14, 0x07, 0x06, 0x00, 0x04, 0x00, 0x02, 0x00, 0xE6});
+    const Bytes other_slave = rtu({0x05, 0x03, 0x00, 0x06, 0x00, 0x02});
+    Bytes damaged = read3(6, 2);
+    damaged.back() ^= 0x55;
+    struct Sent {
+        Bytes frame;
+        size_t reply; // bytes of the reply, 0 for none
+    };
+    const Sent sent[] = {{read3(2054, 23), 51}, {write16(1, 2320, {11, 22, 33}), 8},
+                         {single, 8},           {coil, 8},
+                         {record, 5 + 28},      {other_slave, 0},
+                         {damaged, 0}};
+    for (const Sent &s : sent) {
+        peer.send(s.frame);
+        if (s.reply)
+            ASSERT_EQ(peer.receive(s.reply).size(), s.reply);
+        else
+            EXPECT_TRUE(peer.chunks(150ms).empty());
+    }
+    std::vector<meter::Request> got = meter->requests();
+    ASSERT_EQ(got.size(), std::size(sent));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].frame, sent[i].frame) << i;
+        EXPECT_TRUE(got[i].rtu);
+    }
+    EXPECT_EQ(got[0].function, 3);
+    EXPECT_EQ(got[0].first, 2054);
+    EXPECT_EQ(got[0].count, 23);
+    EXPECT_TRUE(got[0].touches(2059));
+    EXPECT_FALSE(got[0].touches(2077));
+    EXPECT_EQ(got[1].function, 16);
+    EXPECT_EQ(got[1].first, 2320);
+    EXPECT_EQ(got[1].count, 3);
+    EXPECT_EQ(got[1].values, std::vector<uint16_t>({11, 22, 33}));
+    EXPECT_EQ(got[2].values, std::vector<uint16_t>({1}));
+    EXPECT_EQ(got[2].first, 2096);
+    EXPECT_EQ(got[3].function, 5);
+    EXPECT_EQ(got[3].first, 1);
+    EXPECT_EQ(got[3].values, std::vector<uint16_t>({0xFF00}));
+    EXPECT_FALSE(got[3].touches(1)) << "a coil is not a register";
+    EXPECT_EQ(got[4].function, 20);
+    EXPECT_EQ(got[4].address, 0x000200E6u);
+    EXPECT_EQ(got[4].first, -1);
+    EXPECT_TRUE(got[4].for_this_meter);
+    EXPECT_FALSE(got[5].for_this_meter);
+    EXPECT_EQ(got[5].unit, 5);
+    EXPECT_FALSE(got[6].for_this_meter) << "wrong CRC";
+    EXPECT_EQ(meter->requests_seen(), 7);
+    EXPECT_EQ(meter->last_request(), damaged);
+
+    meter->clear_requests();
+    EXPECT_TRUE(meter->requests().empty());
+    Peer tcp = Peer::tcp(mbap_port);
+    Bytes request = mbap(9, {0x01, 0x04, 0x00, 0x96, 0x00, 0x01});
+    tcp.send(request);
+    ASSERT_EQ(tcp.receive(11).size(), 11u);
+    got = meter->requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].frame, request);
+    EXPECT_FALSE(got[0].rtu);
+    EXPECT_EQ(got[0].unit, 1);
+    EXPECT_EQ(got[0].function, 4);
+    EXPECT_EQ(got[0].first, 150);
+    EXPECT_EQ(meter->requests_seen(), 8);
+}
+
+TEST(Simulator, HistoryKeepsTheNewestWhenFull)
+{
+    meter::Options options;
+    options.history = false;
+    options.request_history = 3;
+    meter::Simulator meter(options);
+    uint16_t port = meter.listen_tcp(0, true);
+    meter.start();
+    Peer peer = Peer::tcp(port);
+    for (uint16_t r = 2320; r < 2325; ++r) {
+        peer.send(extra::read3(r, 1));
+        ASSERT_EQ(peer.receive(7).size(), 7u);
+    }
+    std::vector<meter::Request> got = meter.requests();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].first, 2322);
+    EXPECT_EQ(got[2].first, 2324);
+    EXPECT_EQ(meter.requests_seen(), 5);
+}
+
+TEST_F(SimulatorTest, TargetedFaultsSpoilOnlyTheRequestTheyPick)
+{
+    meter::FaultPlan refuse{meter::Fault::Exception};
+    refuse.exception_code = 4;
+    meter::FaultPlan silent{meter::Fault::Silent};
+    const Bytes refused = rtu({0x01, 0x90, 0x04});
+    struct Case {
+        const char *name;
+        meter::Target target;
+        int spoiled; // which of the five writes below (0-based)
+    };
+    // Five writes: 2320, 2300, 2320, 2330 (touches 2330 through 2321..2332), 2096.
+    const Case cases[] = {
+        {"the third from now", {3, -1}, 2},
+        {"the first touching 2300", {-1, 2300}, 1},
+        {"the first touching 2330", {-1, 2330}, 3},
+        {"the second touching 2320", {2, 2320}, 2},
+        {"no target: the next", {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        meter->clear_requests();
+        meter->set_fault_at(refuse, c.target);
+        EXPECT_EQ(meter->pending_faults(), 1);
+        Peer peer = Peer::tcp(rtu_port);
+        const Bytes writes[] = {
+            extra::write16(1, 2320, {1}), extra::write16(1, 2300, {2}), extra::write16(1, 2320, {3}),
+            extra::write16(1, 2321, std::vector<uint16_t>(12, 4)), extra::write16(1, 2096, {1})};
+        for (int i = 0; i < 5; ++i) {
+            meter->set_register(2320, 0);
+            peer.send(writes[i]);
+            Bytes reply = peer.receive(i == c.spoiled ? refused.size() : 8);
+            if (i == c.spoiled) {
+                EXPECT_EQ(reply, refused) << i;
+                if (i == 0 || i == 2) {
+                    EXPECT_EQ(meter->get_register(2320), 0) << "an exception fault leaves the write undone";
+                }
+            } else {
+                EXPECT_EQ(reply, rtu(Bytes(writes[i].begin(), writes[i].begin() + 6))) << i;
+            }
+        }
+        std::vector<meter::Request> got = meter->requests();
+        ASSERT_EQ(got.size(), 5u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(got[static_cast<size_t>(i)].fault,
+                      i == c.spoiled ? meter::Fault::Exception : meter::Fault::None)
+                << i;
+        EXPECT_EQ(meter->pending_faults(), 0);
+    }
+
+    // A targeted fault wins over the plan of set_fault, which is then not used up; a
+    // request for another slave does not count.
+    Peer peer = Peer::tcp(rtu_port);
+    meter->set_fault({meter::Fault::Silent, 1});
+    meter->set_fault_at(refuse, {1, -1});
+    peer.send(extra::write16(2, 2320, {5}));
+    peer.send(extra::read3(2320, 1));
+    EXPECT_EQ(peer.receive(5), rtu({0x01, 0x83, 0x04}));
+    peer.send(extra::write16(1, 2320, {5}));
+    EXPECT_TRUE(peer.chunks(200ms).empty()) << "the set_fault plan comes next";
+    EXPECT_EQ(meter->get_register(2320), 5) << "a silent fault still carries the request out";
+    // clear_faults drops both kinds.
+    meter->set_fault(silent);
+    meter->set_fault_at(silent, {2, -1});
+    meter->clear_faults();
+    EXPECT_EQ(meter->pending_faults(), 0);
+    peer.send(extra::read3(2320, 1));
+    EXPECT_EQ(peer.receive(7), rtu({0x01, 0x03, 0x02, 0x00, 0x05}));
+}
+
+// The field-layout read of record `index`, all 38 registers, as RTU.
+Bytes field_read(uint32_t index)
+{
+    return rtu({0x01, 0x14, 0x07, 0x06, 0x00, 0x04, static_cast<uint8_t>(index >> 16),
+                static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index), 38});
+}
+
+bool all_ff(const Bytes &reply, size_t from, size_t to)
+{
+    return std::all_of(reply.begin() + static_cast<long>(from), reply.begin() + static_cast<long>(to),
+                       [](uint8_t b) { return b == 0xFF; });
+}
+
+TEST(Simulator, FixedStartClockAndBlankRecords)
+{
+    meter::Options options;
+    options.type = '3';
+    options.history_days = 2;
+    options.start_clock = meter::CivilTime{2026, 3, 3, 10, 7, 0};
+    meter::Simulator meter(options);
+    uint16_t port = meter.listen_tcp(0, true);
+    meter.freeze(true);
+    meter.start();
+    meter::CivilTime now = meter.clock();
+    EXPECT_EQ(std::vector<int>({now.year, now.month, now.day, now.hour, now.minute}),
+              std::vector<int>({2026, 3, 3, 10, 7}));
+    ASSERT_TRUE(meter.event_time(0).has_value());
+    EXPECT_EQ(meter.event_time(0)->minute, 0);
+    EXPECT_EQ(meter.event_time(0)->hour, 10);
+    EXPECT_EQ(meter.event_time(3)->hour, 9);
+    EXPECT_EQ(meter.event_time(3)->minute, 15);
+    int count = meter.event_count();
+    EXPECT_EQ(count, 2 * 96);
+    EXPECT_FALSE(meter.event_time(static_cast<uint32_t>(count)).has_value());
+
+    Peer peer = Peer::tcp(port);
+    auto read = [&](uint32_t index) {
+        peer.send(field_read(index));
+        return peer.receive(5 + 78);
+    };
+    Bytes before = read(2);
+    ASSERT_EQ(before.size(), 83u);
+    EXPECT_FALSE(all_ff(before, 5, 81));
+    EXPECT_TRUE(meter.blank_event_index(2));
+    Bytes blank = read(2);
+    EXPECT_EQ(Bytes(blank.begin(), blank.begin() + 5), Bytes(before.begin(), before.begin() + 5));
+    EXPECT_TRUE(all_ff(blank, 5, 81)) << "a blank record reads as an empty one";
+    EXPECT_FALSE(all_ff(read(1), 5, 81));
+    EXPECT_FALSE(all_ff(read(3), 5, 81));
+    EXPECT_EQ(meter.event_count(), count) << "it still counts";
+    EXPECT_TRUE(meter.blank_event({2026, 3, 2, 10, 0, 0}));
+    EXPECT_TRUE(all_ff(read(96), 5, 81));
+    EXPECT_FALSE(meter.blank_event({2026, 3, 2, 10, 1, 0})) << "no record at that minute";
+    EXPECT_FALSE(meter.blank_event_index(static_cast<uint32_t>(count)));
+}
+
+TEST(Simulator, AFixedStartClockGivesTheSameHistoryEveryRun)
+{
+    meter::Options options;
+    options.type = '1';
+    options.history_days = 3;
+    options.start_clock = meter::CivilTime{2026, 3, 1, 12, 0, 0};
+    std::vector<Bytes> runs;
+    for (int run = 0; run < 2; ++run) {
+        meter::Simulator meter(options);
+        uint16_t port = meter.listen_tcp(0, true);
+        meter.freeze(true);
+        meter.start();
+        Peer peer = Peer::tcp(port);
+        Bytes all;
+        // February 27 and 28 and March 1, a slot each, and the newest record's stamp.
+        for (auto [area, slot] : {std::pair{1, 26 * 96 + 5}, {1, 27 * 96 + 50}, {2, 47}, {0xFFFF, 0}}) {
+            peer.send(rtu({0x01, 0x14, 0x07, 0x06, 0x00, 0x04, static_cast<uint8_t>(area >> 8),
+                           static_cast<uint8_t>(area), static_cast<uint8_t>(slot >> 8),
+                           static_cast<uint8_t>(slot)}));
+            Bytes reply = peer.receive(area == 0xFFFF ? 5 + 10 : 5 + 28);
+            all.insert(all.end(), reply.begin(), reply.end());
+        }
+        runs.push_back(all);
+        if (run == 0)
+            std::this_thread::sleep_for(1100ms); // the machine's clock moves on between runs
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(Bytes(runs[0].begin() + 5, runs[0].begin() + 11), Bytes({26, 2, 27, 1, 15, 0}));
+    EXPECT_EQ(Bytes(runs[0].end() - 10, runs[0].end() - 4), Bytes({26, 3, 1, 12, 0, 0}));
 }
 
 } // namespace
