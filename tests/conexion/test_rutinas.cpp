@@ -82,3 +82,61 @@ TEST(LeerRegistroEvento, ARecordTooLongForTheReplyBufferIsNotAskedFor)
     EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, -1, "", 0, ""), -2);
     EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, 38, "", 0, ""), -1);
 }
+
+// ---- Blocks of registers as data: the codecs every panel shares.
+
+#include "link/bloques.h"
+
+TEST(Centesimas, ARegisterReadAndSentBackUnchangedWritesTheSameValue)
+{
+    // A panel field holds the value in single precision, as it was shown.
+    for (int r = 0; r <= 65535; ++r) {
+        float mostrado = static_cast<float>(Registro_A_Centesimas(static_cast<uint16_t>(r)));
+        ASSERT_EQ(Centesimas_A_Registro(mostrado), r) << r;
+        ASSERT_EQ(Centesimas_A_Registro(Registro_A_Centesimas(static_cast<uint16_t>(r))), r) << r;
+    }
+    struct Caso {
+        double valor;
+        int registro;
+    } casos[] = {{0.29, 29},  {1.13, 113},     {1.005, 100}, {0.53, 53},
+                 {1.05, 105}, {655.35, 65535}, {-1, 0},      {700, 65535}};
+    for (const Caso &c : casos)
+        EXPECT_EQ(Centesimas_A_Registro(c.valor), c.registro) << c.valor;
+}
+
+TEST(Bloques, EachFormatReadsAndWritesItsBytes)
+{
+    const Campo_Registro campos[] = {
+        {10, FORMATO_BYTE_ALTO}, {10, FORMATO_BYTE_BAJO},         {11, FORMATO_U16, 0.1},   {12, FORMATO_U32},
+        {14, FORMATO_FLOAT},     {16, FORMATO_TEXTO, 1, 0, 0, 4}, {18, FORMATO_CENTESIMAS},
+    };
+    const Bloque_Registros b = {"prueba", 10, 9, campos, 7};
+    unsigned char datos[18] = {};
+    Escribir_Campo(b, campos[0], 2, datos);
+    Escribir_Campo(b, campos[1], 300, datos); // held at 255, never wrapped to 44
+    Escribir_Campo(b, campos[2], 230.1, datos);
+    Escribir_Campo(b, campos[3], 70000, datos);
+    Escribir_Campo(b, campos[4], 50.0, datos);
+    Escribir_Campo_Texto(b, campos[5], "AB", datos);
+    Escribir_Campo(b, campos[6], 1.13, datos);
+    const unsigned char esperado[18] = {2,    255,  0x08, 0xFD, 0x00, 0x01, 0x11, 0x70, 0x42,
+                                        0x48, 0x00, 0x00, 'A',  'B',  0,    0,    0x00, 113};
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(datos[i], esperado[i]) << "byte " << i;
+    EXPECT_EQ(Leer_Campo(b, campos[0], datos), 2);
+    EXPECT_EQ(Leer_Campo(b, campos[1], datos), 255);
+    EXPECT_NEAR(Leer_Campo(b, campos[2], datos), 230.1, 1e-9);
+    EXPECT_EQ(Leer_Campo(b, campos[3], datos), 70000);
+    EXPECT_EQ(Leer_Campo(b, campos[4], datos), 50.0);
+    EXPECT_EQ(Leer_Campo_Texto(b, campos[5], datos), "AB");
+    EXPECT_DOUBLE_EQ(Leer_Campo(b, campos[6], datos), 1.13);
+    // A byte field leaves the other half of its register alone.
+    Escribir_Campo(b, campos[0], 7, datos);
+    EXPECT_EQ(datos[1], 255);
+
+    double minimo = 0, maximo = 0;
+    Rango_Campo(campos[3], &minimo, &maximo);
+    EXPECT_EQ(maximo, 4294967295.0);
+    Rango_Campo(campos[6], &minimo, &maximo);
+    EXPECT_EQ(maximo, 655.35);
+}

@@ -129,6 +129,11 @@ TEST_F(Medidas, ASilentMeterFreezesThePanelUntilItIsReopened)
     EXPECT_FALSE(timer_enabled(panel_medidas, MEDIDAS_TEMPORIZADOR));
     EXPECT_DOUBLE_EQ(Mostrado(0), 229.0);
     EXPECT_TRUE(popups.empty());
+    // The old values stay, greyed, and the panel says since when nothing came.
+    EXPECT_TRUE(stale(panel_medidas, MEDIDAS_V1));
+    EXPECT_TRUE(stale(panel_medidas, MEDIDAS_F));
+    EXPECT_EQ(status_text(panel_medidas).rfind(std::string(Mensaje(214)) + " ", 0), 0u)
+        << status_text(panel_medidas);
     // No further request while the panel stays open.
     platform::delay(1.5);
     EXPECT_EQ(medidor->requests_seen() - antes, 1);
@@ -137,9 +142,14 @@ TEST_F(Medidas, ASilentMeterFreezesThePanelUntilItIsReopened)
     medidor->set_fault({});
     ZENT4_Salir_Medidas(panel_medidas, MEDIDAS_SALIR, EVENT_COMMIT, nullptr, 0, 0);
     ZENT4_Toma_Datos(panel_menu_datos, MENU_DATOS_MEDIDAS, EVENT_COMMIT, nullptr, 0, 0);
+    // A value never read shows "---", not 0.
+    EXPECT_FALSE(has_value(panel_medidas, MEDIDAS_V1));
+    EXPECT_FALSE(stale(panel_medidas, MEDIDAS_V1));
     platform::delay(2.0);
     EXPECT_DOUBLE_EQ(Mostrado(0), 300.0);
     EXPECT_TRUE(timer_enabled(panel_medidas, MEDIDAS_TEMPORIZADOR));
+    EXPECT_FALSE(stale(panel_medidas, MEDIDAS_V1));
+    EXPECT_EQ(status_text(panel_medidas), "");
 }
 
 TEST_F(Medidas, ExitGoesBackToTheMenuAndTheMenuToTheMainPanel)
