@@ -41,3 +41,64 @@ TEST_F(Navegacion, OpeningHidesTheCallerAndLeavingDiscardsThePanelAndShowsWhereT
     EXPECT_EQ(intacto, 0);
     EXPECT_TRUE(panel_visible(panel_principal));
 }
+
+// ---- The way to each panel, as --panel N and the gallery go.
+
+#include "app/caminos.h"
+#include "meter/simulator.h"
+
+#include <QProcess>
+
+#include <filesystem>
+
+class Caminos : public Entorno_App {};
+
+TEST_F(Caminos, TheWayOpensThePanelThroughItsButtonsAndStopsAtADimmedOne)
+{
+    ASSERT_EQ(Arrancar(), 0);
+    Conectar_Con_Interruptor(Opciones_Medidor("ZENT4"));
+    const Camino_Panel *medidas = Buscar_Camino("2");
+    ASSERT_NE(medidas, nullptr);
+    EXPECT_EQ(Buscar_Camino("measurements"), medidas);
+    EXPECT_EQ(Buscar_Camino("0"), nullptr);
+    EXPECT_EQ(Buscar_Camino("nothing"), nullptr);
+    std::string motivo;
+    ASSERT_EQ(Recorrer_Camino(*medidas, 0.1, &motivo), 0) << motivo;
+    EXPECT_TRUE(ui::panel_visible(panel_medidas));
+    Volver_Camino(*medidas, 0.1);
+    EXPECT_EQ(panel_medidas, 0);
+    EXPECT_EQ(panel_menu_datos, 0);
+    EXPECT_TRUE(ui::panel_visible(panel_principal));
+
+    // The emissions button is dimmed for a plain model: the way ends there, saying why.
+    const Camino_Panel emisiones = {
+        9, "emissions", {medidas->pasos[0], {&panel_menu_datos, MENU_DATOS_EMISIONES, &panel_emisiones, 0}}};
+    EXPECT_EQ(Recorrer_Camino(emisiones, 0.1, &motivo), -2);
+    EXPECT_NE(motivo.find("dimmed"), std::string::npos) << motivo;
+    EXPECT_EQ(panel_emisiones, 0);
+}
+
+TEST_F(Caminos, TheProgramOpensAPanelFromTheCommandLineAndSavesWhatIsOpen)
+{
+    meter::Simulator medidor_propio(Opciones_Medidor());
+    uint16_t puerto = medidor_propio.listen_tcp(0, true);
+    medidor_propio.start();
+    std::string dir = Carpeta_Temporal("capturas");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZENT4_POPUPS", "record");
+    env.insert("ZENT4_SETTINGS_FILE", QString::fromStdString(ajustes));
+    p.setProcessEnvironment(env);
+    p.start(ZENT4_EXE, {"--port", "99", "--ip", "127.0.0.1", "--tcp-port", QString::number(puerto), "--connect",
+                        "--panel", "measurements", "--screenshots", QString::fromStdString(dir)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const char *f : {"main.png", "data-menu.png", "measurements.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + f)) << f;
+
+    // An unknown panel is a wrong option.
+    p.start(ZENT4_EXE, {"--panel", "99"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 2);
+}
