@@ -23,6 +23,32 @@ struct Elemento_Etiquetado {
     int entrada; // message-table entry
 };
 
+// The numbers the function panels are labelled under.
+enum Numero_Panel {
+    NUMERO_MENU_DATOS = 1,
+    NUMERO_MEDIDAS = 2,
+    NUMERO_ENERGIAS = 3,
+    NUMERO_DEMANDA = 4,
+    NUMERO_MAXIMOS = 5,
+    NUMERO_ARMONICOS = 6,
+    NUMERO_COSTES = 7,
+    NUMERO_ENERGIA_TIEMPO = 8,
+    NUMERO_EMISIONES = 9,
+    NUMERO_MENU_CONFIG = 10,
+    NUMERO_EQUIPO = 11,
+    NUMERO_PANTALLA = 12,
+    NUMERO_SALIDAS = 13,
+    NUMERO_REGISTRADOR = 14,
+    NUMERO_CAMPOS_EVENTOS = 15,
+    NUMERO_TARIFAS = 16,
+    NUMERO_PERFILES = 17,
+    NUMERO_FESTIVOS = 18,
+    NUMERO_PERIODOS = 19,
+    NUMERO_CONFIG_COSTES = 20,
+    NUMERO_CONFIG_EMISIONES = 21,
+    NUMERO_ACERCA_DE = 22,
+};
+
 // Small constructors, so a panel's array reads like its labelling table.
 constexpr Elemento_Etiquetado Rotulo(int control, int entrada)
 {

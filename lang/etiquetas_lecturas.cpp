@@ -20,8 +20,8 @@ const Elemento_Etiquetado Etiquetas_Medidas[] = {
 };
 
 const Etiquetado_Panel Filas[] = {
-    {1, &panel_menu_datos, 12, Etiquetas_Menu_Datos},
-    {2, &panel_medidas, 21, Etiquetas_Medidas},
+    {NUMERO_MENU_DATOS, &panel_menu_datos, 12, Etiquetas_Menu_Datos},
+    {NUMERO_MEDIDAS, &panel_medidas, 21, Etiquetas_Medidas},
     {3, &panel_energias, 26, {}},
     {4, &panel_demanda, 41, {}},
     {5, &panel_maximos, 47, {}},

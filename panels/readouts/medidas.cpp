@@ -32,7 +32,7 @@ int ZENT4_Toma_Datos(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, MEDIDAS, &panel_medidas) < 0)
         return 0;
     Arrancar_Temporizador(panel_medidas, MEDIDAS_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_medidas, 2);
+    CargaTextosIdiomas(panel_medidas, NUMERO_MEDIDAS);
     return 0;
 }
 

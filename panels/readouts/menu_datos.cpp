@@ -12,7 +12,7 @@ int ZENT4_MenuConsultaDatos(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, MENU_DATOS, &panel_menu_datos) < 0)
         return 0;
     Restricciones_Modelo();
-    CargaTextosIdiomas(panel_menu_datos, 1);
+    CargaTextosIdiomas(panel_menu_datos, NUMERO_MENU_DATOS);
     return 0;
 }
 
