@@ -21,7 +21,7 @@ void Visualiza_Pantalla_AcercaDe(int, int panel_padre)
     ui::set_text(panel, ABOUT_FABRICANTE, ACERCA_FABRICANTE);
     ui::set_text(panel, ABOUT_FABRICANTE_ANIO, ACERCA_FABRICANTE_ANIO);
     ui::install_popup(panel);
-    CargaTextosIdiomas(panel, 22);
+    CargaTextosIdiomas(panel, NUMERO_ACERCA_DE);
 }
 
 int Terminar_Help(int panel, int, int event, void *, int, int)
