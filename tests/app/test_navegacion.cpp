@@ -90,8 +90,9 @@ TEST_F(Caminos, TheProgramOpensAPanelFromTheCommandLineAndSavesWhatIsOpen)
     env.insert("ZENT4_POPUPS", "record");
     env.insert("ZENT4_SETTINGS_FILE", QString::fromStdString(ajustes));
     p.setProcessEnvironment(env);
-    p.start(ZENT4_EXE, {"--port", "99", "--ip", "127.0.0.1", "--tcp-port", QString::number(puerto), "--connect",
-                        "--panel", "measurements", "--screenshots", QString::fromStdString(dir)});
+    p.start(ZENT4_EXE,
+            {"--port", "99", "--ip", "127.0.0.1", "--tcp-port", QString::number(puerto), "--connect",
+             "--panel", "measurements", "--screenshots", QString::fromStdString(dir)});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const char *f : {"main.png", "data-menu.png", "measurements.png"})
