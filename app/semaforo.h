@@ -14,7 +14,11 @@ int Hace_nada_con_el_icono_de_tareas(int icono, int evento, void *datos);
 // Removes the tray icon (shutdown).
 void Quor_Quitar_Icono_Comunicaciones();
 
-// The receiver of the engine's image changes (ICONO_REPOSO, ...).
+// The receiver of the engine's image changes (ICONO_REPOSO, ...). Besides the tray and
+// the corner it drives the link lamp of every panel (ui::set_link_light): amber during a
+// transaction, green after a success, red after a failure until the next success.
 void Quor_Mostrar_Estado_Icono(int estado);
+// The link is off (not opened, or closed): the lamps go grey until the next transaction.
+void Quor_Semaforo_Enlace_Apagado();
 // The panel whose corner mirrors the tray (0 for none); it shows the current image at once.
 void Quor_Semaforo_En_Panel(int panel);

@@ -155,3 +155,69 @@ TEST_F(Semaforo, WithoutItsImagesTheIndicatorFailsQuietlyAndTheLinkGoesOn)
     EXPECT_EQ(Leer(), 1);
     set_program_dir(nullptr);
 }
+
+// The lamp of every panel through a whole session: switch, failures, recovery.
+namespace {
+// The lamp's changes from the moment Empezar_Luces is called.
+std::vector<LinkLight> luces;
+LinkLight ultima_luz = LIGHT_OFF;
+void Empezar_Luces()
+{
+    luces.clear();
+    ultima_luz = link_light();
+}
+void Grabar_Luz(int estado)
+{
+    Quor_Mostrar_Estado_Icono(estado);
+    if (link_light() != ultima_luz)
+        luces.push_back(ultima_luz = link_light());
+}
+} // namespace
+
+class Lampara : public Entorno_App {
+protected:
+    void SetUp() override
+    {
+        Entorno_App::SetUp();
+        ASSERT_EQ(Arrancar(), 0);
+    }
+};
+
+TEST_F(Lampara, GreyWhileOffAmberDuringATransactionRedAfterAFailureUntilTheNextSuccess)
+{
+    EXPECT_EQ(link_light(), LIGHT_OFF);
+    Conectar_Con_Interruptor();
+    EXPECT_EQ(link_light(), LIGHT_IDLE);
+    // A panel loaded now shows the same lamp.
+    int otro = load_panel(0, "ZENT4.uir", MENU_DATOS);
+    ASSERT_GT(otro, 0);
+    EXPECT_EQ(link_light(), LIGHT_IDLE);
+    discard_panel(otro);
+
+    Quor_Fijar_Receptor_Icono(Grabar_Luz);
+    Empezar_Luces();
+    ASSERT_EQ(Leer(), 1);
+    EXPECT_EQ(luces, (std::vector<LinkLight>{LIGHT_BUSY, LIGHT_IDLE}));
+
+    // A silent meter: red, and red it stays through the next failure.
+    Empezar_Luces();
+    medidor->set_fault({meter::Fault::Silent});
+    EXPECT_NE(Leer(), 1);
+    EXPECT_EQ(luces, (std::vector<LinkLight>{LIGHT_BUSY, LIGHT_FAIL}));
+    EXPECT_NE(Leer(), 1);
+    EXPECT_EQ(link_light(), LIGHT_FAIL);
+
+    // A damaged reply is a failure too; the first good reply brings green back.
+    meter::FaultPlan crc;
+    crc.kind = meter::Fault::BadCrc;
+    medidor->set_fault(crc);
+    EXPECT_NE(Leer(), 1);
+    EXPECT_EQ(link_light(), LIGHT_FAIL);
+    medidor->set_fault({});
+    Empezar_Luces();
+    EXPECT_EQ(Leer(), 1);
+    EXPECT_EQ(luces, (std::vector<LinkLight>{LIGHT_BUSY, LIGHT_IDLE}));
+
+    Desconectar_Con_Interruptor();
+    EXPECT_EQ(link_light(), LIGHT_OFF);
+}
