@@ -3,6 +3,7 @@
 
 #include "app/acerca_de.h"
 #include "app/conexion.h"
+#include "app/monitor.h"
 #include "app/principal.h"
 #include "lang/idioma.h"
 #include "lang/paneles.h"
@@ -31,10 +32,20 @@ void Registrar_Callbacks()
     // Connection.
     REGISTRAR(ZENT4_Seleccionar_Puerto);
     REGISTRAR(ZENT4_Cambio_Puerto);
+    REGISTRAR(ZENT4_Cambio_IP);
+    REGISTRAR(ZENT4_Cambio_Puerto_TCP);
+
+    // The traffic monitor.
+    REGISTRAR_MENU(ZENT4_Monitor);
+    REGISTRAR(ZENT4_Monitor_Pausa);
+    REGISTRAR(ZENT4_Monitor_Borrar);
+    REGISTRAR(ZENT4_Monitor_Copiar);
+    REGISTRAR(ZENT4_Salir_Monitor);
     Restringir_Modelo_Simple(&panel_principal, MAIN_SALIDAS);
 
     // Languages: the menu items and the selector.
     Registrar_Callbacks_Idioma();
+    Registrar_Menu_Idiomas();
 
     // The function panels, one folder each.
     Registrar_Lecturas();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ZENT4_uir.h"
+#include "app/semaforo.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -14,9 +15,15 @@
 #include "link/tramas.h"
 #include "platform/port_names.h"
 #include "panels/common/registro.h"
+#include "panels/common/textos.h"
 #include "platform/ui.h"
 
 namespace {
+
+// The link was opened by the last switch action (the meter may still be silent).
+bool enlace_abierto = false;
+// What the last switch-on tried: "192.0.2.7:502" or the serial device.
+std::string destino_intentado;
 
 const int Botones_Funcion[] = {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS, MAIN_SALIDAS,
                                MAIN_REGISTRADOR};
@@ -35,6 +42,14 @@ void Atenuar_Ajustes(int panel, bool atenuar)
         ui::set_dimmed(panel, control, atenuar);
 }
 
+// The framing the engine will use on the TCP port shown in the field.
+void Mostrar_Trama_TCP(int panel)
+{
+    int puerto_tcp = 0;
+    ui::get_int(panel, MAIN_PUERTO_TCP, &puerto_tcp);
+    ui::set_text(panel, MAIN_TRAMA_TCP, Mensaje(Trama_Del_Puerto_TCP(puerto_tcp)));
+}
+
 // The IP and TCP port fields only mean something for TCP.
 void Ajustar_Campos_TCP(int panel)
 {
@@ -45,6 +60,41 @@ void Ajustar_Campos_TCP(int panel)
     bool editable = puerto == PUERTO_TCP_IP && !conectado;
     ui::set_dimmed(panel, MAIN_IP, !editable);
     ui::set_dimmed(panel, MAIN_PUERTO_TCP, !editable);
+    ui::set_dimmed(panel, MAIN_TRAMA_TCP, puerto != PUERTO_TCP_IP);
+    Mostrar_Trama_TCP(panel);
+}
+
+// Marks the IP field when its text is not an address; true when it is one. An empty
+// field is left to the connection, which reports it.
+bool Revisar_IP(int panel)
+{
+    std::string ip;
+    ui::get_text(panel, MAIN_IP, &ip);
+    bool valida = ip.empty() || IP_Valida(ip.c_str());
+    ui::set_invalid(panel, MAIN_IP, !valida, valida ? "" : Mensaje(TEXTO_IP_NO_VALIDA));
+    return valida;
+}
+
+// What the switch tries with the panel's settings.
+std::string Destino(int panel)
+{
+    int puerto = 0;
+    ui::get_int(panel, MAIN_PUERTO, &puerto);
+    if (puerto != PUERTO_TCP_IP) {
+        std::string dispositivo = platform::serial_device_for_port(puerto);
+        return dispositivo.empty() ? "COM" + std::to_string(puerto) : dispositivo;
+    }
+    std::string ip;
+    ui::get_text(panel, MAIN_IP, &ip);
+    int puerto_tcp = 0;
+    ui::get_int(panel, MAIN_PUERTO_TCP, &puerto_tcp);
+    return ip + ":" + std::to_string(puerto_tcp);
+}
+
+// A pop-up's entry text followed by what was tried.
+std::string Con_Destino(const char *texto)
+{
+    return std::string(texto) + "\n\n" + destino_intentado;
 }
 
 void Formato_Serie(int modo)
@@ -89,6 +139,7 @@ void Aplicar_Conexion(int panel)
         for (int control : Controles_Ajustes)
             ui::set_dimmed(panel, control, false);
         Quor_Cerrar_Puerto(Puerto);
+        enlace_abierto = false;
         Equipo_Con_Sufijo = 0;
         Atenuar_Botones_Funcion(panel, true);
         ui::set_int(panel, MAIN_CONECTAR, 0);
@@ -107,11 +158,10 @@ void Aplicar_Conexion(int panel)
         ui::get_text(panel, MAIN_IP, &ip);
         std::snprintf(IP, sizeof IP, "%s", ip.c_str());
         ui::get_int(panel, MAIN_PUERTO_TCP, &TCP_Puerto);
-        ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
         int resultado = Quor_Abrir_Puerto(Puerto, Velocidad, Bits, Paridad, Stops, TCP_Puerto, IP);
-        ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+        enlace_abierto = resultado >= 0;
         if (resultado < 0)
-            ui::message_popup(Mensaje(196), Mensaje(197));
+            ui::message_popup(Mensaje(196), Con_Destino(Mensaje(197)).c_str());
         return; // the identification follows in either case
     }
 
@@ -119,8 +169,9 @@ void Aplicar_Conexion(int panel)
     TCP_Puerto = 0;
     IP[0] = '\0';
     int resultado = Quor_Abrir_Puerto(Puerto, Velocidad, Bits, Paridad, Stops, TCP_Puerto, IP);
+    enlace_abierto = resultado >= 0;
     if (resultado < 0) {
-        ui::message_popup(Mensaje(195), Quor_Texto_Error_Serie(resultado));
+        ui::message_popup(Mensaje(195), Con_Destino(Quor_Texto_Error_Serie(resultado)).c_str());
         ui::set_int(panel, MAIN_CONECTAR, 0);
     }
 }
@@ -134,7 +185,7 @@ void Identificar_Equipo(int panel)
     bool respuesta_larga = Leer_Registros(0xFFE0, 16) == 1;
     if (!respuesta_larga && Leer_Registros(2054, 2) != 1) {
         if (estaba_encendido)
-            ui::message_popup(Mensaje(195), Mensaje(198));
+            ui::message_popup(Mensaje(195), Con_Destino(Mensaje(198)).c_str());
         Ajustar_Campos_TCP(panel);
         return;
     }
@@ -160,6 +211,25 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    int encendido = 0;
+    ui::get_int(panel, MAIN_CONECTAR, &encendido);
+    int puerto = 0;
+    ui::get_int(panel, MAIN_PUERTO, &puerto);
+    if (encendido && puerto == PUERTO_TCP_IP && !Revisar_IP(panel)) {
+        // Not an address: nothing is tried, the field says why.
+        ui::set_int(panel, MAIN_CONECTAR, 0);
+        ui::set_status_text(panel, Mensaje(TEXTO_IP_NO_VALIDA), true);
+        return 0;
+    }
+    // Opening and identifying can take many seconds against a wrong address: say what
+    // is tried, and show the program busy until it is over.
+    if (encendido) {
+        destino_intentado = Destino(panel);
+        std::string texto = std::string(Mensaje(TEXTO_CONECTANDO)) + " " + destino_intentado + "\x85";
+        ui::set_status_text(panel, texto.c_str());
+        ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
+        ui::process_draw_events();
+    }
     Aplicar_Conexion(panel);
     Identificar_Equipo(panel);
     panel_principal = panel;
@@ -167,6 +237,13 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
     Leer_Nombre_Equipo();
     Restricciones_Modelo();
     ui::set_text(panel, MAIN_MODELO, Nombre_Equipo);
+    if (encendido) {
+        ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+        ui::set_status_text(panel, "");
+    }
+    // The reads of a closed link failed at once: the lamps say "off", not "failed".
+    if (!enlace_abierto)
+        Quor_Semaforo_Enlace_Apagado();
     return 0;
 }
 
@@ -177,6 +254,51 @@ int ZENT4_Cambio_Puerto(int panel, int, int event, void *, int, int)
     return 0;
 }
 
+int ZENT4_Cambio_IP(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT || event == ui::EVENT_VAL_CHANGED)
+        Revisar_IP(panel);
+    return 0;
+}
+
+int ZENT4_Cambio_Puerto_TCP(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT || event == ui::EVENT_VAL_CHANGED)
+        Mostrar_Trama_TCP(panel);
+    return 0;
+}
+
+bool IP_Valida(const char *texto)
+{
+    // Four decimal numbers 0..255 joined by dots, nothing else.
+    int numeros = 0;
+    const char *c = texto;
+    for (;;) {
+        int valor = 0;
+        int cifras = 0;
+        while (*c >= '0' && *c <= '9') {
+            valor = valor * 10 + (*c - '0');
+            if (++cifras > 3)
+                return false;
+            ++c;
+        }
+        if (cifras == 0 || valor > 255)
+            return false;
+        ++numeros;
+        if (*c == '\0')
+            return numeros == 4;
+        if (*c != '.' || numeros == 4)
+            return false;
+        ++c;
+    }
+}
+
+int Trama_Del_Puerto_TCP(int puerto_tcp)
+{
+    // The engine speaks Modbus/TCP on the standard port and RTU frames on any other.
+    return puerto_tcp == 502 ? TEXTO_TRAMA_MODBUS_TCP : TEXTO_TRAMA_RTU_TCP;
+}
+
 void Preparar_Controles_Conexion(int panel)
 {
     int elegido = 0;
@@ -184,7 +306,10 @@ void Preparar_Controles_Conexion(int panel)
     ui::clear_list(panel, MAIN_PUERTO);
     bool sigue = false;
     for (const auto &[numero, dispositivo] : platform::serial_port_map()) {
-        ui::add_list_item(panel, MAIN_PUERTO, dispositivo.c_str(), numero);
+        // Installers pick the adapter by its name: "/dev/ttyUSB0 — FT232R USB UART".
+        std::string descripcion = platform::serial_port_description(dispositivo);
+        std::string texto = descripcion.empty() ? dispositivo : dispositivo + " \u2014 " + descripcion;
+        ui::add_list_item(panel, MAIN_PUERTO, texto.c_str(), numero);
         sigue = sigue || numero == elegido;
     }
     ui::add_list_item(panel, MAIN_PUERTO, "TCP/IP", PUERTO_TCP_IP);

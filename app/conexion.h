@@ -10,6 +10,17 @@ int ZENT4_Seleccionar_Puerto(int panel, int control, int event, void *callbackDa
 int ZENT4_Cambio_Puerto(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);
 
+// The IP field (value changed / commit): marked while its text is not an address.
+int ZENT4_Cambio_IP(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+// The TCP port field: the label beside it names the framing that port will use.
+int ZENT4_Cambio_Puerto_TCP(int panel, int control, int event, void *callbackData, int eventData1,
+                            int eventData2);
+
+// True for a dotted IPv4 address "a.b.c.d" with every number 0..255.
+bool IP_Valida(const char *texto);
+// The message entry naming the framing of a TCP port (Modbus/TCP or RTU frames).
+int Trama_Del_Puerto_TCP(int puerto_tcp);
+
 void Aplicar_Conexion(int panel);
 void Identificar_Equipo(int panel);
 void Restricciones_Modelo();

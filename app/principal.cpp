@@ -2,16 +2,59 @@
 
 #include "app/callbacks.h"
 #include "app/conexion.h"
+#include "app/monitor.h"
 #include "app/opciones.h"
 #include "app/semaforo.h"
 #include "lang/idioma.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "panels/common/textos.h"
 #include "link/conexion.h"
 #include "link/indicador.h"
 #include "link/motor.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const int Menu_Idiomas[] = {MAIN_IDIOMA_ESP, MAIN_IDIOMA_ENG, MAIN_IDIOMA_ALE, MAIN_IDIOMA_POR,
+                            MAIN_IDIOMA_ITA};
+const ui::MenuCallback Cambios_Idioma[] = {ZENT4_Cambia_Idioma_ESP, ZENT4_Cambia_Idioma_ENG,
+                                           ZENT4_Cambia_Idioma_ALE, ZENT4_Cambia_Idioma_POR,
+                                           ZENT4_Cambia_Idioma_ITA};
+
+// A language item of the menu bar: switches, and marks the language when the switch took.
+template <int K>
+void Menu_Idioma(int barra, int elemento, void *datos, int panel)
+{
+    char **antes = etiqueta;
+    Cambios_Idioma[K - 1](barra, elemento, datos, panel);
+    if (etiqueta != antes)
+        Marcar_Idioma(panel_principal, K);
+}
+
+} // namespace
+
+void Marcar_Idioma(int panel, int idioma)
+{
+    if (panel <= 0 || !ui::panel_exists(panel))
+        return;
+    for (int k = 1; k <= 5; ++k)
+        ui::set_menu_item_checked(panel, Menu_Idiomas[k - 1], k == idioma);
+}
+
+void Registrar_Menu_Idiomas()
+{
+    ui::register_menu_callback("ZENT4_Cambia_Idioma_ESP", Menu_Idioma<1>);
+    ui::register_menu_callback("ZENT4_Cambia_Idioma_ENG", Menu_Idioma<2>);
+    ui::register_menu_callback("ZENT4_Cambia_Idioma_ALE", Menu_Idioma<3>);
+    ui::register_menu_callback("ZENT4_Cambia_Idioma_POR", Menu_Idioma<4>);
+    ui::register_menu_callback("ZENT4_Cambia_Idioma_ITA", Menu_Idioma<5>);
+}
 
 int Arranque_Programa(int argc, char *argv[])
 {
@@ -38,6 +81,9 @@ int Arranque_Programa(int argc, char *argv[])
     panel_principal = panel;
     Quor_Semaforo_En_Panel(panel_principal);
     CargaInicialTextosIdiomas(panel);
+    std::string idioma;
+    if (platform::settings_read(Clave_Idioma(), VALOR_IDIOMA, &idioma))
+        Marcar_Idioma(panel, std::atoi(idioma.c_str()));
     return 0;
 }
 
@@ -45,6 +91,7 @@ void Cierre_Programa()
 {
     // The result does not matter: closing a port that was never opened is harmless.
     Quor_Cerrar_Puerto(Puerto);
+    Cerrar_Monitor();
     ui::discard_panel(panel_principal);
     panel_principal = 0;
     Quor_Semaforo_En_Panel(0);
@@ -93,4 +140,6 @@ void CargaInicialTextosIdiomas(int panel)
     };
     for (const auto &t : textos)
         ui::set_label(panel, t.control, Mensaje(t.entrada));
+    ZENT4_Cambio_Puerto_TCP(panel, MAIN_PUERTO_TCP, ui::EVENT_VAL_CHANGED, nullptr, 0, 0);
+    ui::set_menu_item_text(panel, MAIN_MONITOR, Mensaje(TEXTO_MONITOR));
 }

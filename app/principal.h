@@ -20,3 +20,8 @@ int panelCB(int panel, int control, int event, void *callbackData, int eventData
 int QuitCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 // Labels the main panel (entries 0 to 11); does nothing for any other panel.
 void CargaInicialTextosIdiomas(int panel);
+
+// Marks language k (1..5) in the main panel's language menu.
+void Marcar_Idioma(int panel, int idioma);
+// The menu bar's language items, which also move the mark (after the language callbacks).
+void Registrar_Menu_Idiomas();

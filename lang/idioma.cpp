@@ -149,6 +149,7 @@ int Quor_SeleccionarIdioma(int *choice)
     Boton_Salir_Idioma = ui::new_control(Panel_Idioma, ui::KIND_COMMAND_BUTTON, "Quit", 80, 120);
     ui::set_control_width(Panel_Idioma, Boton_Salir_Idioma, 75);
     ui::set_control_callback(Panel_Idioma, Boton_Aceptar_Idioma, AceptarIdioma, nullptr);
+    ui::set_default_button(Panel_Idioma, Boton_Aceptar_Idioma); // Enter chooses
     ui::set_control_callback(Panel_Idioma, Boton_Salir_Idioma, Salir_de_Instalacion, nullptr);
     ui::set_panel_callback(Panel_Idioma, Cerrar_Selector, nullptr);
 

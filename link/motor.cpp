@@ -6,6 +6,7 @@
 #include "link/conexion.h"
 #include "link/entramado.h"
 #include "link/indicador.h"
+#include "link/observador.h"
 #include "link/tramas.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_client.h"
@@ -53,6 +54,7 @@ void Pausa()
 // Error image for a pause, then idle again.
 int Fallo(int resultado)
 {
+    Quor_Observar_Veredicto();
     Quor_Cambiar_Icono(ICONO_ERROR);
     Pausa();
     Quor_Cambiar_Icono(ICONO_REPOSO);
@@ -61,6 +63,7 @@ int Fallo(int resultado)
 
 int Exito()
 {
+    Quor_Observar_Veredicto();
     Pausa();
     Quor_Cambiar_Icono(ICONO_REPOSO);
     return 1;
@@ -85,6 +88,7 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
     platform::serial_flush_input(puerto);
 
     Quor_Cambiar_Icono(ICONO_ENVIANDO);
+    Quor_Observar_Envio(pregunta, envio);
     if (platform::serial_write(puerto, pregunta, envio, espera) != envio) {
         Fallo(-1);
         return Fallo(-1);
@@ -177,6 +181,7 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     TCP_Bytes_Rx = 0;
 
     Quor_Cambiar_Icono(ICONO_ENVIANDO);
+    Quor_Observar_Envio(enviado, longitud_enviado);
     TCP_Rx_Status = 0;
     int escritos = tcp_conectado ? platform::tcp_write(TCP_handle, enviado, longitud_enviado, 0)
                                  : platform::TCP_NOT_CONNECTED;
@@ -312,9 +317,14 @@ int Quor_Transmitir_Modbus(int puerto, unsigned char *pregunta, int longitud, un
         Quor_Cambiar_Icono(ICONO_REPOSO);
         return Fallo(-1);
     }
-    if (puerto < PUERTO_TCP)
-        return Transmitir_Serie(puerto, pregunta, longitud, respuesta, pista);
-    return Transmitir_TCP(puerto, pregunta, longitud, respuesta, pista, tcp_puerto, ip);
+    if (puerto < PUERTO_TCP) {
+        int resultado = Transmitir_Serie(puerto, pregunta, longitud, respuesta, pista);
+        Quor_Observar_Fin(resultado, respuesta, Longitud_Respuesta);
+        return resultado;
+    }
+    int resultado = Transmitir_TCP(puerto, pregunta, longitud, respuesta, pista, tcp_puerto, ip);
+    Quor_Observar_Fin(resultado, Buffer_TCP_Rx, TCP_Bytes_Rx);
+    return resultado;
 }
 
 int Quor_Escribir_Comando_6(int puerto, int esclavo, int registro, int valor, int informar_error,

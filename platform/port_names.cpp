@@ -187,4 +187,32 @@ void unregister_serial_device(int port)
     registered().erase(port);
 }
 
+namespace {
+std::map<std::string, std::string> &given_descriptions()
+{
+    static std::map<std::string, std::string> table;
+    return table;
+}
+} // namespace
+
+std::string serial_port_description(const std::string &device)
+{
+    auto given = given_descriptions().find(device);
+    if (given != given_descriptions().end())
+        return given->second;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports)
+        if (info.systemLocation().toStdString() == device || info.portName().toStdString() == device)
+            return info.description().trimmed().toStdString();
+    return "";
+}
+
+void set_serial_port_description(const std::string &device, const std::string &description)
+{
+    if (description.empty())
+        given_descriptions().erase(device);
+    else
+        given_descriptions()[device] = description;
+}
+
 } // namespace platform

@@ -38,6 +38,13 @@ int serial_port_for_device(const std::string &device);
 int register_serial_device(const std::string &device, int port = 0);
 void unregister_serial_device(int port);
 
+// What the system says a device is ("FT232R USB UART"), or "" when it says nothing.
+// Text in UTF-8.
+std::string serial_port_description(const std::string &device);
+// Gives a device a description for the rest of the run (tests, devices given by hand);
+// an empty text removes it.
+void set_serial_port_description(const std::string &device, const std::string &description);
+
 // The whole table as it stands now (number -> device).
 std::map<int, std::string> serial_port_map();
 

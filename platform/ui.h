@@ -214,6 +214,10 @@ bool is_editable(int panel, int control);
 // while the user's value differs from it.
 int mark_as_read(int panel, int control);
 bool edited(int panel, int control);
+// A field whose text the program refuses (an IP text that is not an address): marked in
+// the colour of a failure, with `why` as its tooltip, until cleared.
+int set_invalid(int panel, int control, bool invalid, const char *why = "");
+bool invalid(int panel, int control);
 
 // --- Misuse by program code ---
 // Every call on a control id the panel lacks, or on a control of the wrong kind, is
@@ -233,6 +237,25 @@ int set_picture(int panel, int control, const char *imageFile);
 // --- Menus (menu bar handle = the panel's handle; items are generated ids) ---
 int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);
 bool menu_item_dimmed(int panel, int menuItem);
+int set_menu_item_text(int panel, int menuItem, const char *text);
+// A check mark beside a menu item (the language in use).
+int set_menu_item_checked(int panel, int menuItem, bool checked);
+bool menu_item_checked(int panel, int menuItem);
+// Marks a command button as the panel's default: Enter anywhere in the panel presses it.
+// (Forms mark it with the button's `default` property.)
+int set_default_button(int panel, int control);
+
+// Puts a text on the system clipboard.
+void copy_to_clipboard(const char *text);
+std::string clipboard_text();
+
+// --- Keyboard and close box ---
+// A panel's exit control is the control named by the form's top-level property
+// `exitControl`, else its control named SALIR (an empty `exitControl` means none). On a
+// panel with one, the close box and Esc press it; while it is dimmed they press the
+// control named by `stopControl` instead when that is available, else nothing. On a
+// panel without one, Esc acts as the close box (the panel callback gets EVENT_CLOSE),
+// unless the form sets `escape` = `false`. Enter presses the default button.
 
 // --- Pop-ups and cursor ---
 // Shows the message and waits until the user closes it.
@@ -284,5 +307,8 @@ int user_commit(int panel, int control);
 int user_close(int panel);
 // Chooses a menu item.
 int user_menu(int panel, int menuItem);
+// Presses a key in the panel (delivered to its focused control, then up to the panel).
+enum Key { KEY_ENTER = 1, KEY_ESCAPE = 2 };
+int user_key(int panel, Key key);
 
 } // namespace ui

@@ -130,6 +130,8 @@ QLabel *buddy_label(QWidget *control);
 void user_input(int panel, int control, int event, int d1 = 0, int d2 = 0);
 void user_changed_and_committed(int panel, int control, int d1 = 0, int d2 = 0);
 void wire_control(PanelRec *p, int id);
+// Esc, Enter and the close box of a panel (its exit control, its default button).
+void wire_keyboard(PanelRec *p);
 
 // Panels and their placement (ui_panels.cpp).
 PanelRec *new_panel_rec(QWidget *w, int parent);

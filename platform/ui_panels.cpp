@@ -91,6 +91,7 @@ PanelRec *new_panel_rec(QWidget *w, int parent)
         w->setWindowFlags(w->windowFlags() | Qt::Window);
     w->installEventFilter(watcher());
     PanelRec *raw = rec.get();
+    wire_keyboard(raw);
     g_panels[raw->handle] = std::move(rec);
     return raw;
 }

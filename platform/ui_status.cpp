@@ -308,6 +308,27 @@ bool edited(int panel, int control)
     return c->widget->property("edited").toBool();
 }
 
+int set_invalid(int panel, int control, bool isInvalid, const char *why)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w))
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
+    w->setToolTip(isInvalid ? from_program(why) : QString());
+    w->setStyleSheet(isInvalid ? QStringLiteral("border: 1px solid #c0392b; background: #fdecea;")
+                               : QString());
+    set_flag(w, "invalid", isInvalid);
+    return 0;
+}
+
+bool invalid(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c && c->widget && c->widget->property("invalid").toBool();
+}
+
 // ---------------------------------------------------------------- misuse
 
 std::vector<Misuse> misuses()

@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,7 +191,172 @@ void wire_control(PanelRec *p, int id)
     }
 }
 
+namespace {
+
+// The control of a panel named by a top-level property of its form (0 when none).
+int named_control(PanelRec *p, const char *property, const char *fallback)
+{
+    QVariant v = p->widget ? p->widget->property(property) : QVariant();
+    QString name = v.isValid() ? v.toString() : QString::fromLatin1(fallback ? fallback : "");
+    if (name.isEmpty())
+        return 0;
+    for (auto &[id, c] : p->controls)
+        if (c.name == name)
+            return id;
+    return 0;
+}
+
+bool available(PanelRec *p, int control)
+{
+    ControlRec *c = control_rec(p->handle, control);
+    return c && c->widget && c->widget->isEnabled() && c->widget->isVisibleTo(p->widget);
+}
+
+// The close box or Esc on a panel with an exit control: press it, or while it is dimmed
+// the stop control. True when the panel has an exit control (the event is taken).
+bool act_as_exit(PanelRec *p)
+{
+    int exit = named_control(p, "exitControl", "SALIR");
+    if (!exit)
+        return false;
+    if (available(p, exit)) {
+        user_commit(p->handle, exit);
+    } else {
+        int stop = named_control(p, "stopControl", nullptr);
+        if (stop && available(p, stop))
+            user_commit(p->handle, stop);
+    }
+    return true;
+}
+
+QPushButton *default_button(QWidget *top)
+{
+    const auto buttons = top->findChildren<QPushButton *>();
+    for (QPushButton *b : buttons)
+        if (b->isDefault() && b->isEnabled() && b->isVisible() && b->window() == top)
+            return b;
+    return nullptr;
+}
+
+class KeyWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        PanelRec *p = panel_rec(obj->property("zent4_handle").toInt());
+        if (!p || obj != p->widget)
+            return false;
+        if (ev->type() == QEvent::Close) {
+            if (p->discarding || !act_as_exit(p))
+                return false; // the panel callback gets the close event
+            ev->ignore();
+            return true;
+        }
+        if (ev->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(ev);
+        if (k->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (k->key() == Qt::Key_Escape) {
+            if (p->widget->property("escape").toString() == QLatin1String("false"))
+                return false;
+            if (!act_as_exit(p))
+                post_event(Target::Panel, p->handle, 0, EVENT_CLOSE);
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (QPushButton *b = default_button(p->widget)) {
+                b->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void wire_keyboard(PanelRec *p)
+{
+    static KeyWatcher *keys = new KeyWatcher(qApp);
+    // Installed after the panel's own watcher, so it sees the close box first.
+    if (p->widget)
+        p->widget->installEventFilter(keys);
+}
+
 } // namespace detail
+
+// ---------------------------------------------------------------- keyboard and menus
+
+int set_default_button(int panel, int control)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    auto *b = qobject_cast<QPushButton *>(c->widget.data());
+    if (!b)
+        return misuse(ERR_WRONG_KIND, __func__, panel, control);
+    b->setDefault(true);
+    return 0;
+}
+
+int set_menu_item_text(int panel, int menuItem, const char *text)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return ERR_BAD_PANEL;
+    auto it = p->menus.find(menuItem);
+    if (it == p->menus.end() || !it->second.action)
+        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
+    it->second.action->setText(from_program(text));
+    return 0;
+}
+
+void copy_to_clipboard(const char *text)
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        app->clipboard()->setText(from_program(text));
+}
+
+std::string clipboard_text()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    return app ? to_program(app->clipboard()->text()) : std::string();
+}
+
+int set_menu_item_checked(int panel, int menuItem, bool checked)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return ERR_BAD_PANEL;
+    auto it = p->menus.find(menuItem);
+    if (it == p->menus.end() || !it->second.action)
+        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
+    it->second.action->setCheckable(true);
+    it->second.action->setChecked(checked);
+    return 0;
+}
+
+bool menu_item_checked(int panel, int menuItem)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p)
+        return false;
+    auto it = p->menus.find(menuItem);
+    return it != p->menus.end() && it->second.action && it->second.action->isChecked();
+}
+
+int user_key(int panel, Key key)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    QWidget *target = p->widget->focusWidget() ? p->widget->focusWidget() : p->widget.data();
+    int code = key == KEY_ESCAPE ? Qt::Key_Escape : Qt::Key_Return;
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    return 0;
+}
 
 // ---------------------------------------------------------------- acting as the user
 

@@ -14,6 +14,7 @@
 #include "link/motor.h"
 #include "link/protocolo.h"
 #include "link/tramas.h"
+#include "panels/common/textos.h"
 #include "platform/port_names.h"
 
 using namespace ui;
@@ -87,6 +88,11 @@ protected:
             EXPECT_TRUE(dimmed(panel_principal, b)) << b;
         for (int a : {MAIN_PUERTO, MAIN_VELOCIDAD, MAIN_FORMATO, MAIN_DIRECCION})
             EXPECT_FALSE(dimmed(panel_principal, a)) << a;
+    }
+
+    static std::string Con_Destino(int entrada, const std::string &destino)
+    {
+        return std::string(Mensaje(entrada)) + "\n\n" + destino;
     }
 
     std::vector<std::pair<std::string, std::string>> Popups()
@@ -166,7 +172,9 @@ TEST_F(Conexion, ASilentMeterLeavesTheLinkOpenAndTheButtonsLocked)
     medidor->set_fault(silencio);
     Elegir_TCP("127.0.0.1", puerto);
     Interruptor(1);
-    EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, std::string>>{{Mensaje(195), Mensaje(198)}}));
+    EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, std::string>>{
+                            {Mensaje(195), Con_Destino(198, "127.0.0.1:" + std::to_string(puerto))}}));
+    EXPECT_EQ(link_light(), LIGHT_FAIL); // open, but the meter is silent
     Esperar_Desconectado();
     EXPECT_EQ(Modelo(), "");
     // The link stays open: once the meter answers again, a read goes through.
@@ -174,7 +182,7 @@ TEST_F(Conexion, ASilentMeterLeavesTheLinkOpenAndTheButtonsLocked)
     EXPECT_EQ(Leer(), 1);
 }
 
-TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessages)
+TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessagesNamingWhatWasTried)
 {
     struct Caso {
         const char *ip;
@@ -187,9 +195,26 @@ TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessages)
         SCOPED_TRACE(c.ip);
         popups.clear();
         Elegir_TCP(c.ip, c.puerto);
+        // While the pop-ups are up the switch is still at work: busy cursor, and the
+        // status strip names the target.
+        std::vector<std::pair<std::string, Cursor>> durante;
+        set_popup_handler([&](const std::string &t, const std::string &m) {
+            popups.push_back({t, m});
+            durante.emplace_back(status_text(panel_principal), mouse_cursor());
+        });
         Interruptor(1);
-        EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, std::string>>{{Mensaje(196), Mensaje(197)},
-                                                                              {Mensaje(195), Mensaje(198)}}));
+        std::string destino = std::string(c.ip) + ":" + std::to_string(c.puerto);
+        EXPECT_EQ(Popups(),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {Mensaje(196), Con_Destino(197, destino)}, {Mensaje(195), Con_Destino(198, destino)}}));
+        std::string conectando = std::string(Mensaje(TEXTO_CONECTANDO)) + " " + destino + "\x85";
+        for (const auto &[texto, cursor] : durante) {
+            EXPECT_EQ(texto, conectando);
+            EXPECT_EQ(cursor, CURSOR_HOURGLASS);
+        }
+        EXPECT_EQ(status_text(panel_principal), "");
+        EXPECT_EQ(mouse_cursor(), CURSOR_NORMAL);
+        EXPECT_EQ(link_light(), LIGHT_OFF); // nothing was opened
         Esperar_Desconectado();
         EXPECT_EQ(Modelo(), "");
     }
@@ -238,6 +263,7 @@ TEST_F(Conexion, ASerialPortThatCannotBeOpenedSaysWhy)
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].title, Mensaje(195));
     EXPECT_NE(popups[0].message.find("no such port"), std::string::npos) << popups[0].message;
+    EXPECT_NE(popups[0].message.find("/dev/zent4-no-such-device"), std::string::npos) << popups[0].message;
     Esperar_Desconectado();
     platform::unregister_serial_device(numero);
 }
@@ -340,4 +366,64 @@ TEST_F(Conexion, MeterClockDecoding)
     r.anio = 1999;
     EXPECT_EQ(Leer_Reloj_Equipo(&r), 0);
     EXPECT_EQ(r.anio, 1999);
+}
+
+TEST_F(Conexion, TheTcpPortFieldShowsItsFramingAndABadIpIsRefusedAtTheField)
+{
+    std::string trama;
+    set_int(panel_principal, MAIN_PUERTO, PUERTO_TCP_IP);
+    for (auto [puerto, entrada] :
+         {std::pair{502, TEXTO_TRAMA_MODBUS_TCP}, std::pair{1502, TEXTO_TRAMA_RTU_TCP}}) {
+        set_int(panel_principal, MAIN_PUERTO_TCP, puerto);
+        ZENT4_Cambio_Puerto_TCP(panel_principal, MAIN_PUERTO_TCP, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        get_text(panel_principal, MAIN_TRAMA_TCP, &trama);
+        EXPECT_EQ(trama, Mensaje(entrada)) << puerto;
+    }
+
+    for (const char *mala : {"192.168.1.300", "192.168.1", "1.2.3.4.5", "a.b.c.d", "1..2.3", "1234.1.1.1"})
+        EXPECT_FALSE(IP_Valida(mala)) << mala;
+    for (const char *buena : {"192.168.1.255", "0.0.0.0", "127.0.0.1"})
+        EXPECT_TRUE(IP_Valida(buena)) << buena;
+
+    // Typing a bad address marks the field; switching on tries nothing.
+    uint16_t puerto = Iniciar_Medidor();
+    Elegir_TCP("192.168.1.300", puerto);
+    ZENT4_Cambio_IP(panel_principal, MAIN_IP, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    EXPECT_TRUE(invalid(panel_principal, MAIN_IP));
+    medidor->clear_requests();
+    Interruptor(1);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
+    EXPECT_EQ(status_text(panel_principal), Mensaje(TEXTO_IP_NO_VALIDA));
+    EXPECT_EQ(link_light(), LIGHT_OFF);
+
+    // Mended, it connects and the mark goes.
+    set_text(panel_principal, MAIN_IP, "127.0.0.1");
+    ZENT4_Cambio_IP(panel_principal, MAIN_IP, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    EXPECT_FALSE(invalid(panel_principal, MAIN_IP));
+    Interruptor(1);
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 1);
+    EXPECT_EQ(link_light(), LIGHT_IDLE);
+}
+
+TEST_F(Conexion, ThePortSelectorNamesEachAdapterBesideItsDevice)
+{
+    int con = platform::register_serial_device("/dev/zent4-adaptador");
+    int sin = platform::register_serial_device("/dev/zent4-desnudo");
+    ASSERT_GT(con, 0);
+    ASSERT_GT(sin, 0);
+    platform::set_serial_port_description("/dev/zent4-adaptador", "FT232R USB UART");
+    Preparar_Controles_Conexion(panel_principal);
+    std::map<int, std::string> textos;
+    for (int i = 0; i < list_count(panel_principal, MAIN_PUERTO); ++i)
+        textos[list_item_value(panel_principal, MAIN_PUERTO, i)] =
+            list_item_text(panel_principal, MAIN_PUERTO, i);
+    // Texts come back in Windows-1252: the dash is 0x97.
+    EXPECT_EQ(textos[con], "/dev/zent4-adaptador \x97 FT232R USB UART");
+    EXPECT_EQ(textos[sin], "/dev/zent4-desnudo");
+    EXPECT_EQ(textos[PUERTO_TCP_IP], "TCP/IP");
+    platform::set_serial_port_description("/dev/zent4-adaptador", "");
+    platform::unregister_serial_device(con);
+    platform::unregister_serial_device(sin);
 }

@@ -1,0 +1,270 @@
+#include "app/monitor.h"
+
+#include "ZENT4_uir.h"
+#include "lang/mensajes.h"
+#include "link/conexion.h"
+#include "link/observador.h"
+#include "panels/common/textos.h"
+#include "platform/ui.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <map>
+
+int panel_monitor = 0;
+
+namespace {
+
+constexpr int PUERTO_TCP = 99;
+constexpr int PUERTO_MODBUS_TCP = 100;
+constexpr int TCP_PUERTO_MODBUS = 502;
+
+enum Columna { COL_HORA = 1, COL_SENTIDO, COL_BYTES, COL_RESULTADO, COL_MS };
+
+struct Linea {
+    std::string hora, sentido, bytes, resultado, ms;
+};
+
+std::deque<Linea> lineas;
+bool en_pausa = false;
+
+// Counters (kept while paused; cleared by Clear).
+int transacciones = 0;
+std::map<int, int> fallos; // by result code
+int respuestas = 0;        // successful exchanges, for the reply times
+double suma_segundos = 0;
+double peor_segundos = 0;
+
+bool Enmarcado_MBAP()
+{
+    return Puerto >= PUERTO_TCP && (TCP_Puerto == TCP_PUERTO_MODBUS || Puerto == PUERTO_MODBUS_TCP);
+}
+
+std::string Hora_Actual()
+{
+    auto ahora = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(ahora);
+    int ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, ms);
+    return texto;
+}
+
+const char *Nombre_Fallo(int resultado)
+{
+    switch (resultado) {
+    case -1:
+        return "no reply";
+    case -2:
+        return "damaged reply";
+    case -3:
+        return "exception";
+    case -4:
+        return "time-out";
+    case -5:
+        return "connection closed";
+    default:
+        return "receive error";
+    }
+}
+
+std::string Milisegundos(double segundos)
+{
+    char texto[24];
+    std::snprintf(texto, sizeof texto, "%.0f", segundos * 1000.0);
+    return texto;
+}
+
+void Mostrar_Contadores()
+{
+    if (panel_monitor <= 0)
+        return;
+    ui::set_text(panel_monitor, MONITOR_TRANSACCIONES, std::to_string(transacciones).c_str());
+    int total = 0;
+    std::string detalle;
+    for (const auto &[codigo, n] : fallos) {
+        total += n;
+        detalle +=
+            (detalle.empty() ? "" : ", ") + std::string(Nombre_Fallo(codigo)) + " " + std::to_string(n);
+    }
+    std::string texto = std::to_string(total) + (detalle.empty() ? "" : "  (" + detalle + ")");
+    ui::set_text(panel_monitor, MONITOR_FALLOS, texto.c_str());
+    std::string media = respuestas ? Milisegundos(suma_segundos / respuestas) + " ms" : "---";
+    std::string peor = respuestas ? Milisegundos(peor_segundos) + " ms" : "---";
+    ui::set_text(panel_monitor, MONITOR_MEDIA, media.c_str());
+    ui::set_text(panel_monitor, MONITOR_PEOR, peor.c_str());
+}
+
+void Anadir_Linea(Linea l)
+{
+    if (en_pausa || panel_monitor <= 0)
+        return;
+    lineas.push_back(std::move(l));
+    const Linea &n = lineas.back();
+    ui::insert_rows(panel_monitor, MONITOR_TABLA, -1, 1);
+    int fila = ui::row_count(panel_monitor, MONITOR_TABLA);
+    ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_HORA, n.hora.c_str());
+    ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_SENTIDO, n.sentido.c_str());
+    ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_BYTES, n.bytes.c_str());
+    ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_RESULTADO, n.resultado.c_str());
+    ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_MS, n.ms.c_str());
+    if (static_cast<int>(lineas.size()) > MONITOR_MAX_LINEAS) {
+        int sobran = static_cast<int>(lineas.size()) - MONITOR_MAX_LINEAS;
+        lineas.erase(lineas.begin(), lineas.begin() + sobran);
+        ui::delete_rows(panel_monitor, MONITOR_TABLA, 1, sobran);
+    }
+}
+
+void Al_Enviar(const unsigned char *trama, int longitud)
+{
+    Anadir_Linea({Hora_Actual(), "TX", Bytes_Hex(trama, longitud), "", ""});
+}
+
+void Al_Terminar(int resultado, const unsigned char *trama, int longitud, double segundos)
+{
+    ++transacciones;
+    if (resultado == 1) {
+        ++respuestas;
+        suma_segundos += segundos;
+        if (segundos > peor_segundos)
+            peor_segundos = segundos;
+    } else {
+        ++fallos[resultado];
+    }
+    std::string sentido = longitud > 0 ? "RX" : "--";
+    Anadir_Linea({Hora_Actual(), sentido, Bytes_Hex(trama, longitud),
+                  std::to_string(resultado) + " " +
+                      Significado_Resultado(resultado, trama, longitud, Enmarcado_MBAP()),
+                  Milisegundos(segundos)});
+    Mostrar_Contadores();
+}
+
+const Quor_Observador_Enlace observador_monitor = {Al_Enviar, Al_Terminar};
+
+void Etiquetar_Monitor(int panel)
+{
+    ui::set_panel_title(panel, Mensaje(TEXTO_MONITOR));
+    ui::set_label(panel, MONITOR_PAUSA, Mensaje(TEXTO_MONITOR_PAUSA));
+    ui::set_label(panel, MONITOR_BORRAR, Mensaje(TEXTO_MONITOR_BORRAR));
+    ui::set_label(panel, MONITOR_COPIAR, Mensaje(TEXTO_MONITOR_COPIAR));
+    ui::set_label(panel, MONITOR_TRANSACCIONES, Mensaje(TEXTO_MONITOR_TRANSACCIONES));
+    ui::set_label(panel, MONITOR_FALLOS, Mensaje(TEXTO_MONITOR_FALLOS));
+    ui::set_label(panel, MONITOR_MEDIA, Mensaje(TEXTO_MONITOR_MEDIA));
+    ui::set_label(panel, MONITOR_PEOR, Mensaje(TEXTO_MONITOR_PEOR));
+}
+
+void Poner_A_Cero()
+{
+    lineas.clear();
+    transacciones = 0;
+    fallos.clear();
+    respuestas = 0;
+    suma_segundos = 0;
+    peor_segundos = 0;
+    if (panel_monitor > 0)
+        ui::delete_rows(panel_monitor, MONITOR_TABLA, 1, -1);
+    Mostrar_Contadores();
+}
+
+} // namespace
+
+std::string Bytes_Hex(const unsigned char *trama, int longitud)
+{
+    std::string texto;
+    char par[4];
+    for (int i = 0; i < longitud; ++i) {
+        std::snprintf(par, sizeof par, i ? " %02X" : "%02X", trama[i]);
+        texto += par;
+    }
+    return texto;
+}
+
+std::string Significado_Resultado(int resultado, const unsigned char *trama, int longitud, bool mbap)
+{
+    if (resultado == 1)
+        return "OK";
+    if (resultado == -3) {
+        // The meter's exception code follows the function code with its top bit set.
+        int funcion = mbap ? 7 : 1;
+        if (longitud > funcion + 1 && (trama[funcion] & 0x80)) {
+            char texto[24];
+            std::snprintf(texto, sizeof texto, "exception %02X", trama[funcion + 1]);
+            return texto;
+        }
+        return "exception";
+    }
+    if (resultado == -2)
+        return mbap ? "damaged reply (length or header)" : "damaged reply (CRC or length)";
+    return Nombre_Fallo(resultado);
+}
+
+std::string Texto_Monitor()
+{
+    std::string texto;
+    for (const Linea &l : lineas)
+        texto += l.hora + "\t" + l.sentido + "\t" + l.bytes + "\t" + l.resultado + "\t" + l.ms + "\n";
+    return texto;
+}
+
+void ZENT4_Monitor(int, int, void *, int)
+{
+    if (panel_monitor > 0 && ui::panel_exists(panel_monitor)) {
+        ui::display_panel(panel_monitor);
+        return;
+    }
+    panel_monitor = ui::load_panel(0, "ZENT4.uir", MONITOR);
+    if (panel_monitor < 0) {
+        panel_monitor = 0;
+        return;
+    }
+    en_pausa = false;
+    Etiquetar_Monitor(panel_monitor);
+    Poner_A_Cero();
+    Quor_Fijar_Observador(&observador_monitor);
+    ui::display_panel(panel_monitor);
+}
+
+int ZENT4_Monitor_Pausa(int panel, int control, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    int valor = 0;
+    ui::get_int(panel, control, &valor);
+    en_pausa = valor != 0;
+    return 0;
+}
+
+int ZENT4_Monitor_Borrar(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Poner_A_Cero();
+    return 0;
+}
+
+int ZENT4_Monitor_Copiar(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        ui::copy_to_clipboard(Texto_Monitor().c_str());
+    return 0;
+}
+
+int ZENT4_Salir_Monitor(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Cerrar_Monitor();
+    return 0;
+}
+
+void Cerrar_Monitor()
+{
+    Quor_Fijar_Observador(nullptr);
+    if (panel_monitor > 0 && ui::panel_exists(panel_monitor))
+        ui::discard_panel(panel_monitor);
+    panel_monitor = 0;
+    lineas.clear();
+}

@@ -1,0 +1,36 @@
+// The traffic monitor: a window, opened from the main panel's menu, that lists every
+// transaction of the engine as it happens (time, direction, the bytes as framed on the
+// wire, the result and its meaning, the reply time) with counters of transactions,
+// failures by kind and reply times. It watches the engine only while it is open.
+#pragma once
+
+#include <string>
+
+// The monitor's panel while it is open (0 otherwise).
+extern int panel_monitor;
+
+// Most lines kept; the oldest go first.
+constexpr int MONITOR_MAX_LINEAS = 10000;
+
+// The menu item (opens the monitor, or brings it to the front).
+void ZENT4_Monitor(int menuBar, int menuItem, void *callbackData, int panel);
+// Its controls.
+int ZENT4_Monitor_Pausa(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);
+int ZENT4_Monitor_Borrar(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
+int ZENT4_Monitor_Copiar(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
+int ZENT4_Salir_Monitor(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);
+
+// Closes the monitor if it is open (shutdown).
+void Cerrar_Monitor();
+
+// What an engine result means ("time-out", "exception 02", ...); `trama` is the reply as
+// it came, `mbap` when it carries the Modbus/TCP header.
+std::string Significado_Resultado(int resultado, const unsigned char *trama, int longitud, bool mbap);
+// Bytes as hex pairs: "01 03 04 00 0A".
+std::string Bytes_Hex(const unsigned char *trama, int longitud);
+// The lines the monitor holds, as Copy puts them on the clipboard (tab-separated).
+std::string Texto_Monitor();

@@ -1,0 +1,21 @@
+// Watching the engine's transactions, beside the indicator: whoever shows the traffic
+// (the traffic monitor) installs an observer; with none installed each call is a test
+// of one pointer.
+#pragma once
+
+struct Quor_Observador_Enlace {
+    // The request as written on the wire (CRC or Modbus/TCP header included).
+    void (*envio)(const unsigned char *trama, int longitud) = nullptr;
+    // The exchange is over: the engine's result (1 success, negative failures), the
+    // bytes that came back as they arrived on the wire (none for a silent meter), and
+    // the time from the write to the verdict in seconds (the fixed pause left out).
+    void (*fin)(int resultado, const unsigned char *trama, int longitud, double segundos) = nullptr;
+};
+
+// Installs the observer (nullptr removes it). The structure must outlive its use.
+void Quor_Fijar_Observador(const Quor_Observador_Enlace *observador);
+
+// Called by the engine.
+void Quor_Observar_Envio(const unsigned char *trama, int longitud);
+void Quor_Observar_Veredicto(); // the reply has been judged: the reply time stops here
+void Quor_Observar_Fin(int resultado, const unsigned char *trama, int longitud);
