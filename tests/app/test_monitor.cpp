@@ -6,6 +6,8 @@
 #include "ZENT4_uir.h"
 #include "app/monitor.h"
 #include "lang/paneles.h"
+#include "link/conexion.h"
+#include "link/motor.h"
 #include "link/observador.h"
 #include "link/tramas.h"
 
@@ -97,6 +99,25 @@ TEST_F(Monitor, RowsOfAGoodReadADamagedReplyAndATimeOutWithTheirBytesAsOnTheWire
     Pulsar(panel_monitor, MONITOR_BORRAR);
     EXPECT_EQ(row_count(panel_monitor, MONITOR_TABLA), 0);
     EXPECT_EQ(Texto(MONITOR_TRANSACCIONES), "0");
+}
+
+TEST_F(Monitor, ModbusTcpRowsCarryTheirHeader)
+{
+    meter::Simulator esclavo;
+    uint16_t puerto = esclavo.listen_tcp(0, false);
+    esclavo.start();
+    Puerto = 100; // Modbus/TCP framing on any TCP port
+    TCP_Puerto = puerto;
+    ASSERT_GE(Quor_Abrir_Puerto(Puerto, 9600, 8, 0, 1, TCP_Puerto, IP), 0);
+    ASSERT_EQ(Leer(), 1);
+    std::vector<std::string> u = Ultima();
+    Quor_Cerrar_Puerto(Puerto);
+    // Transaction number, protocol 0, length, then the request without a CRC.
+    EXPECT_EQ(u[0].substr(6), "00 00 00 06 01 03 08 06 00 02");
+    EXPECT_EQ(u[0].substr(0, 5), u[2].substr(0, 5)); // the reply echoes the number
+    EXPECT_EQ(u[2].substr(6, 17), "00 00 00 07 01 03");
+    EXPECT_EQ(u[2].size(), std::string("00 00 00 00 00 07 01 03 04 00 00 00 00").size());
+    EXPECT_EQ(u[3], "1 OK");
 }
 
 TEST_F(Monitor, ExceptionsNameTheirCodeAndPauseHoldsTheList)
