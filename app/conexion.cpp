@@ -215,6 +215,7 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
     ui::get_int(panel, MAIN_CONECTAR, &encendido);
     int puerto = 0;
     ui::get_int(panel, MAIN_PUERTO, &puerto);
+    Mostrar_Trama_TCP(panel); // the port may have been set without a callback
     if (encendido && puerto == PUERTO_TCP_IP && !Revisar_IP(panel)) {
         // Not an address: nothing is tried, the field says why.
         ui::set_int(panel, MAIN_CONECTAR, 0);

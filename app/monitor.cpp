@@ -21,7 +21,7 @@ constexpr int PUERTO_TCP = 99;
 constexpr int PUERTO_MODBUS_TCP = 100;
 constexpr int TCP_PUERTO_MODBUS = 502;
 
-enum Columna { COL_HORA = 1, COL_SENTIDO, COL_BYTES, COL_RESULTADO, COL_MS };
+enum Columna { COL_HORA = 1, COL_SENTIDO, COL_RESULTADO, COL_MS, COL_BYTES };
 
 struct Linea {
     std::string hora, sentido, bytes, resultado, ms;
@@ -198,8 +198,6 @@ std::string Significado_Resultado(int resultado, const unsigned char *trama, int
         }
         return "exception";
     }
-    if (resultado == -2)
-        return mbap ? "damaged reply (length or header)" : "damaged reply (CRC or length)";
     return Nombre_Fallo(resultado);
 }
 
@@ -207,7 +205,7 @@ std::string Texto_Monitor()
 {
     std::string texto;
     for (const Linea &l : lineas)
-        texto += l.hora + "\t" + l.sentido + "\t" + l.bytes + "\t" + l.resultado + "\t" + l.ms + "\n";
+        texto += l.hora + "\t" + l.sentido + "\t" + l.resultado + "\t" + l.ms + "\t" + l.bytes + "\n";
     return texto;
 }
 

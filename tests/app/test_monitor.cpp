@@ -51,7 +51,7 @@ protected:
         int n = row_count(panel_monitor, MONITOR_TABLA);
         EXPECT_GE(n, 2);
         EXPECT_EQ(Celda(n - 1, 2), "TX");
-        return {Celda(n - 1, 3), Celda(n, 2), Celda(n, 3), Celda(n, 4)};
+        return {Celda(n - 1, 5), Celda(n, 2), Celda(n, 5), Celda(n, 3)};
     }
 };
 

@@ -373,7 +373,7 @@ TEST_F(Conexion, TheTcpPortFieldShowsItsFramingAndABadIpIsRefusedAtTheField)
     std::string trama;
     set_int(panel_principal, MAIN_PUERTO, PUERTO_TCP_IP);
     for (auto [puerto, entrada] :
-         {std::pair{502, TEXTO_TRAMA_MODBUS_TCP}, std::pair{1502, TEXTO_TRAMA_RTU_TCP}}) {
+         {std::pair{1502, TEXTO_TRAMA_RTU_TCP}, std::pair{502, TEXTO_TRAMA_MODBUS_TCP}}) {
         set_int(panel_principal, MAIN_PUERTO_TCP, puerto);
         ZENT4_Cambio_Puerto_TCP(panel_principal, MAIN_PUERTO_TCP, EVENT_VAL_CHANGED, nullptr, 0, 0);
         get_text(panel_principal, MAIN_TRAMA_TCP, &trama);
@@ -405,6 +405,9 @@ TEST_F(Conexion, TheTcpPortFieldShowsItsFramingAndABadIpIsRefusedAtTheField)
     Interruptor(1);
     EXPECT_EQ(Valor(MAIN_CONECTAR), 1);
     EXPECT_EQ(link_light(), LIGHT_IDLE);
+    // The port the switch used was set without a callback: the label follows it all the same.
+    get_text(panel_principal, MAIN_TRAMA_TCP, &trama);
+    EXPECT_EQ(trama, Mensaje(TEXTO_TRAMA_RTU_TCP));
 }
 
 TEST_F(Conexion, ThePortSelectorNamesEachAdapterBesideItsDevice)
