@@ -120,7 +120,6 @@ TEST_F(Semaforo, WhileATransactionWaitsTheWindowRepaintsButNoCallbackRuns)
     int timer = new_control(reloj, KIND_TIMER, "", 0, 0);
     set_control_callback(reloj, timer, Anotar, nullptr);
     set_timer_interval(reloj, timer, 0.1);
-    set_timer_enabled(reloj, timer, true);
 
     Pintadas pintadas;
     QWidget *ventana = detail::panel_widget(panel_principal);
@@ -129,7 +128,9 @@ TEST_F(Semaforo, WhileATransactionWaitsTheWindowRepaintsButNoCallbackRuns)
     llamadas.clear();
     pintadas.n = 0;
 
-    Despues(60, [] { user_commit(panel_principal, MAIN_CONSULTA); });
+    // The timer starts only now, so a slow paint above cannot put a tick before the click.
+    set_timer_enabled(reloj, timer, true);
+    Despues(30, [] { user_commit(panel_principal, MAIN_CONSULTA); });
     Despues(90, [ventana] { ventana->update(); });
     Despues(120, [] { llamadas_durante = static_cast<int>(llamadas.size()); });
     EXPECT_EQ(Leer(), 1);
