@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ZENT4_uir.h"
 #include "app/navegacion.h"
@@ -19,7 +21,7 @@ constexpr int RESUMEN = 18;
 constexpr int TABLA_1 = REGISTROS_ARMONICOS_1 - RESUMEN; // table values in the first read
 constexpr double ESCALA_TABLA = 0.01;
 
-const Destino_Campo Destino_Tabla(int v)
+Destino_Campo Destino_Tabla(int v)
 {
     return {ARMONICOS_TABLA, Filas_Armonicos[v % 6], v / 6 + 1};
 }
@@ -62,6 +64,22 @@ const std::array<Destino_Campo, REGISTROS_ARMONICOS_2> Destinos_2 = [] {
     return d;
 }();
 
+// The bar chart of the orders: voltages above, currents below, one bar per phase.
+void Dibujar_Grafico(int panel, const unsigned char *primera, const unsigned char *segunda)
+{
+    std::vector<ui::Chart_Band> bandas = {{"U %", std::vector<std::vector<double>>(3)},
+                                          {"I %", std::vector<std::vector<double>>(3)}};
+    for (int v = 0; v < VALORES_TABLA_ARMONICOS; ++v) {
+        const unsigned char *d = v < TABLA_1 ? primera + 2 * (RESUMEN + v) : segunda + 2 * (v - TABLA_1);
+        double valor = ((d[0] << 8) | d[1]) * ESCALA_TABLA;
+        bandas[static_cast<size_t>(v % 6 / 3)].values[static_cast<size_t>(v % 3)].push_back(valor);
+    }
+    std::vector<std::string> ordenes;
+    for (int o = 2; o <= 31; ++o)
+        ordenes.push_back(std::to_string(o));
+    ui::set_bar_chart(panel, ARMONICOS_GRAFICO, bandas, ordenes, {"L1", "L2", "L3"});
+}
+
 } // namespace
 
 int ZENT4_Armonicos(int panel, int, int event, void *, int, int)
@@ -85,6 +103,7 @@ int ZENT4_Timer_Armonicos(int panel, int control, int event, void *, int, int)
         return 0;
     Mostrar_Bloque(panel, Bloque_Armonicos_1, Destinos_1.data(), primera);
     Mostrar_Bloque(panel, Bloque_Armonicos_2, Destinos_2.data(), Trama_Respuesta + 3);
+    Dibujar_Grafico(panel, primera, Trama_Respuesta + 3);
     Sondeo_Reanudar(panel, control);
     return 0;
 }
