@@ -22,9 +22,9 @@ const Elemento_Etiquetado Etiquetas_Consulta_Emisiones[] = {
 };
 
 const Etiquetado_Panel Filas[] = {
-    {7, &panel_costes, 58, Etiquetas_Consulta_Costes},
-    {8, &panel_energia_tiempo, 63, Etiquetas_Energia_Tiempo},
-    {9, &panel_emisiones, 69, Etiquetas_Consulta_Emisiones},
+    {NUMERO_COSTES, &panel_costes, 58, Etiquetas_Consulta_Costes},
+    {NUMERO_ENERGIA_TIEMPO, &panel_energia_tiempo, 63, Etiquetas_Energia_Tiempo},
+    {NUMERO_EMISIONES, &panel_emisiones, 69, Etiquetas_Consulta_Emisiones},
     {20, &panel_config_costes, 187, {}},
     {21, &panel_config_emisiones, 191, {}},
 };

@@ -58,7 +58,7 @@ int ZENT4_Consulta_Costes(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, COSTES, &panel_costes) < 0)
         return 0;
     Arrancar_Temporizador(panel_costes, COSTES_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_costes, 7);
+    CargaTextosIdiomas(panel_costes, NUMERO_COSTES);
     return 0;
 }
 
@@ -79,7 +79,7 @@ int ZENT4_Consulta_Emisiones(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, EMISIONES, &panel_emisiones) < 0)
         return 0;
     Arrancar_Temporizador(panel_emisiones, EMISIONES_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_emisiones, 9);
+    CargaTextosIdiomas(panel_emisiones, NUMERO_EMISIONES);
     return 0;
 }
 

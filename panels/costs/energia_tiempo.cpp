@@ -57,7 +57,7 @@ int ZENT4_Leer_Energias_Tiempo(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, ENERGIA_TIEMPO, &panel_energia_tiempo) < 0)
         return 0;
     Arrancar_Temporizador(panel_energia_tiempo, ENERGIA_TIEMPO_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_energia_tiempo, 8);
+    CargaTextosIdiomas(panel_energia_tiempo, NUMERO_ENERGIA_TIEMPO);
     return 0;
 }
 

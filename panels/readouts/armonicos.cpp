@@ -87,7 +87,7 @@ int ZENT4_Armonicos(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, ARMONICOS, &panel_armonicos) < 0)
         return 0;
     Arrancar_Temporizador(panel_armonicos, ARMONICOS_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_armonicos, 6);
+    CargaTextosIdiomas(panel_armonicos, NUMERO_ARMONICOS);
     return 0;
 }
 

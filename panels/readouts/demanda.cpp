@@ -38,7 +38,7 @@ int ZENT4_Demanda(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, DEMANDA, &panel_demanda) < 0)
         return 0;
     Arrancar_Temporizador(panel_demanda, DEMANDA_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_demanda, 4);
+    CargaTextosIdiomas(panel_demanda, NUMERO_DEMANDA);
     return 0;
 }
 

@@ -59,7 +59,7 @@ int ZENT4_Leer_Energias_Tarifas(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, ENERGIAS, &panel_energias) < 0)
         return 0;
     Arrancar_Temporizador(panel_energias, ENERGIAS_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_energias, 3);
+    CargaTextosIdiomas(panel_energias, NUMERO_ENERGIAS);
     return 0;
 }
 

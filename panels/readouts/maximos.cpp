@@ -51,7 +51,7 @@ int ZENT4_Maximos_Minimos(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, MAXIMOS, &panel_maximos) < 0)
         return 0;
     Arrancar_Temporizador(panel_maximos, MAXIMOS_TEMPORIZADOR, 1.0);
-    CargaTextosIdiomas(panel_maximos, 5);
+    CargaTextosIdiomas(panel_maximos, NUMERO_MAXIMOS);
     return 0;
 }
 
