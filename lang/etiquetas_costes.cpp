@@ -6,10 +6,25 @@
 
 namespace {
 
+const Elemento_Etiquetado Etiquetas_Consulta_Costes[] = {
+    Texto(COSTES_CABECERA_1, 59), Texto(COSTES_CABECERA_2, 60), Texto(COSTES_TARIFA, 61),
+    Texto(COSTES_TOTAL_1, 62),    Texto(COSTES_TOTAL_2, 62),
+};
+
+const Elemento_Etiquetado Etiquetas_Energia_Tiempo[] = {
+    Texto(ENERGIA_TIEMPO_ACTIVA, 64),  Texto(ENERGIA_TIEMPO_REACTIVA, 65), Texto(ENERGIA_TIEMPO_APARENTE, 66),
+    Texto(ENERGIA_TIEMPO_TIEMPOS, 67), Rotulo(ENERGIA_TIEMPO_RESET, 68),
+};
+
+const Elemento_Etiquetado Etiquetas_Consulta_Emisiones[] = {
+    Texto(EMISIONES_CABECERA_1, 70), Texto(EMISIONES_CABECERA_2, 71), Texto(EMISIONES_TARIFA, 72),
+    Texto(EMISIONES_TOTAL_1, 73),    Rotulo(EMISIONES_M7, 73),
+};
+
 const Etiquetado_Panel Filas[] = {
-    {7, &panel_costes, 58, {}},
-    {8, &panel_energia_tiempo, 63, {}},
-    {9, &panel_emisiones, 69, {}},
+    {NUMERO_COSTES, &panel_costes, 58, Etiquetas_Consulta_Costes},
+    {NUMERO_ENERGIA_TIEMPO, &panel_energia_tiempo, 63, Etiquetas_Energia_Tiempo},
+    {NUMERO_EMISIONES, &panel_emisiones, 69, Etiquetas_Consulta_Emisiones},
     {20, &panel_config_costes, 187, {}},
     {21, &panel_config_emisiones, 191, {}},
 };

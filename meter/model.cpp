@@ -227,8 +227,11 @@ void Model::load_defaults(const Options &options)
                                                      PF, F,  ThdV1, ThdI1, EPimp, EQimp, Unavg, Iavg};
     for (int k = 0; k < reg::event_field_count; ++k)
         h[static_cast<size_t>(2300 + k)] = fields[k];
-    const uint16_t cost[12] = {25, 18, 10, 22, 16, 9, 5, 5, 5, 5, 5, 5};
-    const uint16_t emission[12] = {30, 28, 22, 27, 25, 20, 0, 0, 0, 0, 0, 0};
+    // Prices in hundredths of a cent: active energy per kWh, reactive energy per kvarh.
+    const uint16_t cost[12] = {2500, 1800, 1000, 2200, 1600, 900, 50, 50, 50, 50, 50, 50};
+    // CO2 factors in hundredths of a gram per kWh; renewable shares in hundredths of a percent.
+    const uint16_t emission[12] = {30000, 28000, 22000, 27000, 25000, 20000,
+                                   2000,  2500,  4000,  2000,  3000,  5000};
     for (int k = 0; k < 12; ++k) {
         h[static_cast<size_t>(2320 + k)] = cost[k];
         h[static_cast<size_t>(2332 + k)] = emission[k];
@@ -370,6 +373,9 @@ void Model::step_energies(const Variables &v, double seconds, int64_t at)
     CivilTime c = civil_from_seconds(at);
     int month = c.year * 12 + c.month;
     if (month != energy_month_) {
+        // The month closes: its energy becomes the previous period's.
+        if (energy_month_ != 0)
+            std::copy(std::begin(month_energy_), std::end(month_energy_), std::begin(previous_energy_));
         std::fill(std::begin(month_energy_), std::end(month_energy_), 0.0);
         energy_month_ = month;
     }
@@ -565,7 +571,7 @@ void Model::publish()
             set_float(static_cast<uint16_t>(base + 2 + 2 * t), static_cast<float>(tariff_energy_[kind][t]));
         }
         set_float(base, static_cast<float>(all));
-        set_float(static_cast<uint16_t>(base + 14), static_cast<float>(month_energy_[kind]));
+        set_float(static_cast<uint16_t>(base + 14), static_cast<float>(previous_energy_[kind]));
     }
     for (int r = 0; r < reg::max_min_rows; ++r) {
         auto i = static_cast<size_t>(r);
@@ -587,11 +593,13 @@ void Model::publish()
     put32(reg::time_counters + 2, static_cast<uint32_t>(std::min(seconds_high_load_, 4294967295.0)));
     double cost_all = 0, emission_all = 0;
     for (int t = 0; t < 6; ++t) {
-        double imported = tariff_energy_[0][t], exported = tariff_energy_[1][t];
-        double cost = imported * holding_[static_cast<size_t>(reg::cost_parameters + t)] / 100.0 -
-                      exported * holding_[static_cast<size_t>(reg::cost_parameters + 6 + t)] / 100.0;
-        double emission = imported * holding_[static_cast<size_t>(reg::emission_parameters + t)] / 100.0 -
-                          exported * holding_[static_cast<size_t>(reg::emission_parameters + 6 + t)] / 100.0;
+        double imported = tariff_energy_[0][t], inductive = tariff_energy_[2][t];
+        double cost =
+            Cost_Of_Tariff(imported, inductive, holding_[static_cast<size_t>(reg::cost_parameters + t)],
+                           holding_[static_cast<size_t>(reg::cost_parameters + 6 + t)]);
+        double emission =
+            Emission_Of_Tariff(imported, holding_[static_cast<size_t>(reg::emission_parameters + t)],
+                               holding_[static_cast<size_t>(reg::emission_parameters + 6 + t)]);
         cost_all += cost;
         emission_all += emission;
         set_float(static_cast<uint16_t>(reg::costs + 2 * t), static_cast<float>(cost));
@@ -813,6 +821,7 @@ void Model::reset_energies()
     for (auto &kind : tariff_energy_)
         std::fill(std::begin(kind), std::end(kind), 0.0);
     std::fill(std::begin(month_energy_), std::end(month_energy_), 0.0);
+    std::fill(std::begin(previous_energy_), std::end(previous_energy_), 0.0);
     std::fill(std::begin(quadrant_), std::end(quadrant_), 0.0);
     eva_ = 0;
     seconds_in_service_ = 0;

@@ -3,6 +3,7 @@
 // file; the Simulator feeds it requests and the passing of time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,20 @@ struct EventRecord {
 
 // Records the log keeps at most (index 0 .. 119600 in the age addressing).
 constexpr size_t log_capacity = 119601;
+
+// Cost of one tariff, in currency units: imported kWh at the active price and inductive
+// kvarh at the reactive price, both prices in hundredths of a cent (2500 = 25 cent).
+inline double Cost_Of_Tariff(double kwh, double kvarh, uint16_t active_price, uint16_t reactive_price)
+{
+    return (kwh * active_price + kvarh * reactive_price) / 10000.0;
+}
+// Emissions of one tariff, in kg of CO2: imported kWh times the CO2 factor (hundredths of
+// a gram per kWh), less the renewable share (hundredths of a percent).
+inline double Emission_Of_Tariff(double kwh, uint16_t factor, uint16_t renewable_share)
+{
+    double share = std::min(renewable_share / 10000.0, 1.0);
+    return kwh * factor / 100.0 / 1000.0 * (1.0 - share);
+}
 
 class Model {
 public:
@@ -120,6 +135,7 @@ private:
     double energy_[4] = {};
     double tariff_energy_[4][6] = {};
     double month_energy_[4] = {};
+    double previous_energy_[4] = {}; // the energy of the month before this one
     int energy_month_ = 0;
     double eva_ = 0;
     double quadrant_[4] = {};

@@ -233,6 +233,17 @@ void clear_misuses();
 
 // --- Pictures ---
 int set_picture(int panel, int control, const char *imageFile);
+// Draws a bar chart into a picture control, sized to the control: one band per entry of
+// `bands` (drawn one above the other, each with its caption), each band a group of bars
+// per category (one bar per series, in the series' colours, a legend of `series`).
+// bands[b][s][k] is the value of series s at category k; a band's scale starts at 0 and
+// ends at its largest value.
+struct Chart_Band {
+    std::string caption;
+    std::vector<std::vector<double>> values;
+};
+int set_bar_chart(int panel, int control, const std::vector<Chart_Band> &bands,
+                  const std::vector<std::string> &categories, const std::vector<std::string> &series);
 
 // --- Menus (menu bar handle = the panel's handle; items are generated ids) ---
 int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);

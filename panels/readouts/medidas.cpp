@@ -8,6 +8,7 @@
 #include "link/tramas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
+#include "panels/readouts/cableado.h"
 #include "panels/readouts/bloques.h"
 #include "platform/ui.h"
 
@@ -43,6 +44,10 @@ int ZENT4_Timer_Medidas(int panel, int control, int event, void *, int, int)
     if (Sondeo_Ciclo(panel, control, REGISTRO_MEDIDAS, REGISTROS_MEDIDAS) != 1)
         return 0;
     Mostrar_Bloque(panel, Bloque_Medidas, Destinos_Medidas, Trama_Respuesta + 3);
+    double valores[30];
+    for (int k = 0; k < 30; ++k)
+        valores[k] = Leer_Campo(Bloque_Medidas, Campos_Medidas[k], Trama_Respuesta + 3);
+    ui::set_text(panel, MEDIDAS_CABLEADO, Avisos_Cableado(valores).c_str());
     Sondeo_Reanudar(panel, control);
     // The identification is refreshed with every good read; its failures change nothing here.
     Leer_Nombre_Equipo();

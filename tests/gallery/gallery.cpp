@@ -83,7 +83,10 @@ int main(int argc, char **argv)
         return 1;
     platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, std::to_string(idioma));
 
-    meter::Simulator medidor;
+    // A meter with every function, so no panel is dimmed away from the gallery.
+    meter::Options opciones;
+    opciones.name = "ZENT4-EXT";
+    meter::Simulator medidor(opciones);
     uint16_t puerto = medidor.listen_tcp(0, true); // RTU frames on any port but 502
     medidor.start();
 

@@ -152,16 +152,19 @@ TEST_F(ModelTest, CountersGrowWithTheLoadAndDerivedValuesFollow)
         EXPECT_FLOAT_EQ(floating(m, base), floating(m, static_cast<uint16_t>(meter::reg::totals + 2 * kind)));
         EXPECT_LE(floating(m, static_cast<uint16_t>(base + 14)), floating(m, base));
     }
-    // Costs and emissions: energy per tariff times the parameters (hundredths).
+    // Costs: imported kWh at the active price plus inductive kvarh at the reactive price
+    // (hundredths of a cent); emissions: kWh times the CO2 factor (hundredths of g/kWh)
+    // less the renewable share (hundredths of a percent).
     double total_cost = 0;
     for (int t = 0; t < 6; ++t) {
         float energy = floating(m, static_cast<uint16_t>(meter::reg::cost_energies + 2 * t));
-        float exported = floating(m, static_cast<uint16_t>(meter::reg::tariff_energies + 16 + 2 + 2 * t));
+        float inductive = floating(m, static_cast<uint16_t>(meter::reg::tariff_energies + 32 + 2 + 2 * t));
         EXPECT_FLOAT_EQ(energy, floating(m, static_cast<uint16_t>(meter::reg::tariff_energies + 2 + 2 * t)));
-        double cost = energy * m.get(static_cast<uint16_t>(2320 + t)) / 100.0 -
-                      exported * m.get(static_cast<uint16_t>(2326 + t)) / 100.0;
-        double emission = energy * m.get(static_cast<uint16_t>(2332 + t)) / 100.0 -
-                          exported * m.get(static_cast<uint16_t>(2338 + t)) / 100.0;
+        double cost = (energy * m.get(static_cast<uint16_t>(2320 + t)) +
+                       inductive * m.get(static_cast<uint16_t>(2326 + t))) /
+                      10000.0;
+        double emission = energy * m.get(static_cast<uint16_t>(2332 + t)) / 100000.0 *
+                          (1.0 - m.get(static_cast<uint16_t>(2338 + t)) / 10000.0);
         EXPECT_NEAR(floating(m, static_cast<uint16_t>(meter::reg::costs + 2 * t)), cost,
                     1e-4 * std::fabs(cost) + 1e-3);
         EXPECT_NEAR(floating(m, static_cast<uint16_t>(meter::reg::emissions + 2 * t)), emission,
@@ -172,8 +175,11 @@ TEST_F(ModelTest, CountersGrowWithTheLoadAndDerivedValuesFollow)
 
     // A new price shows in the costs at once.
     float before = floating(m, meter::reg::costs + 2);
-    ASSERT_EQ(call(m, write_pdu(2321, {36})), Bytes({16, 0x09, 0x11, 0, 1}));
-    EXPECT_NEAR(floating(m, meter::reg::costs + 2), before * 2, 0.01 * before);
+    ASSERT_EQ(call(m, write_pdu(2321, {3600})), Bytes({16, 0x09, 0x11, 0, 1}));
+    ASSERT_EQ(call(m, write_pdu(2327, {0})), Bytes({16, 0x09, 0x17, 0, 1}));
+    double kwh = floating(m, static_cast<uint16_t>(meter::reg::cost_energies + 2));
+    EXPECT_NEAR(floating(m, meter::reg::costs + 2), kwh * 0.36, 0.001 * kwh + 1e-3);
+    EXPECT_GT(before, 0.0f);
 }
 
 TEST_F(ModelTest, EnergyGoesToTheTariffOfTheDayProfile)

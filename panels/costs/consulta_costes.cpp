@@ -1,0 +1,97 @@
+#include "panels/costs/consulta_costes.h"
+
+#include <array>
+
+#include "ZENT4_uir.h"
+#include "app/navegacion.h"
+#include "lang/etiquetado.h"
+#include "lang/paneles.h"
+#include "link/tramas.h"
+#include "panels/common/campos.h"
+#include "panels/common/sondeo.h"
+#include "panels/costs/bloques_consulta.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int VALORES = 14;
+
+std::array<Campo_Registro, VALORES> Campos(int primero)
+{
+    std::array<Campo_Registro, VALORES> c{};
+    for (int k = 0; k < VALORES; ++k)
+        c[k] = {primero + 2 * k, FORMATO_FLOAT};
+    return c;
+}
+
+const std::array<Campo_Registro, VALORES> Campos_Costes = Campos(REGISTRO_COSTES);
+const std::array<Campo_Registro, VALORES> Campos_Emisiones = Campos(REGISTRO_EMISIONES);
+const Bloque_Registros Bloque_Costes = {"costes", REGISTRO_COSTES, REGISTROS_CONSULTA, Campos_Costes.data(),
+                                        VALORES};
+const Bloque_Registros Bloque_Emisiones = {"emisiones", REGISTRO_EMISIONES, REGISTROS_CONSULTA,
+                                           Campos_Emisiones.data(), VALORES};
+
+// Value k to indicator k: tariffs 1 to 6 and the total of each group.
+const Destino_Campo Destinos_Costes[VALORES] = {
+    {COSTES_C1}, {COSTES_C2}, {COSTES_C3}, {COSTES_C4}, {COSTES_C5}, {COSTES_C6}, {COSTES_C7},
+    {COSTES_E1}, {COSTES_E2}, {COSTES_E3}, {COSTES_E4}, {COSTES_E5}, {COSTES_E6}, {COSTES_E7},
+};
+const Destino_Campo Destinos_Emisiones[VALORES] = {
+    {EMISIONES_E1}, {EMISIONES_E2}, {EMISIONES_E3}, {EMISIONES_E4}, {EMISIONES_E5},
+    {EMISIONES_E6}, {EMISIONES_E7}, {EMISIONES_M1}, {EMISIONES_M2}, {EMISIONES_M3},
+    {EMISIONES_M4}, {EMISIONES_M5}, {EMISIONES_M6}, {EMISIONES_M7},
+};
+
+int Refrescar(int panel, int temporizador, const Bloque_Registros &b, const Destino_Campo *destinos)
+{
+    if (Sondeo_Ciclo(panel, temporizador, b.registro, b.cantidad) != 1)
+        return 0;
+    Mostrar_Bloque(panel, b, destinos, Trama_Respuesta + 3);
+    Sondeo_Reanudar(panel, temporizador);
+    return 0;
+}
+
+} // namespace
+
+int ZENT4_Consulta_Costes(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, COSTES, &panel_costes) < 0)
+        return 0;
+    Arrancar_Temporizador(panel_costes, COSTES_TEMPORIZADOR, 1.0);
+    CargaTextosIdiomas(panel_costes, NUMERO_COSTES);
+    return 0;
+}
+
+int ZENT4_Timer_Consulta_Costes(int panel, int control, int event, void *, int, int)
+{
+    return event == ui::EVENT_TIMER_TICK ? Refrescar(panel, control, Bloque_Costes, Destinos_Costes) : 0;
+}
+
+int ZENT4_Salir_Consulta_Costes(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Cerrar_Panel(&panel_costes, COSTES_TEMPORIZADOR, panel_menu_datos);
+    return 0;
+}
+
+int ZENT4_Consulta_Emisiones(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, EMISIONES, &panel_emisiones) < 0)
+        return 0;
+    Arrancar_Temporizador(panel_emisiones, EMISIONES_TEMPORIZADOR, 1.0);
+    CargaTextosIdiomas(panel_emisiones, NUMERO_EMISIONES);
+    return 0;
+}
+
+int ZENT4_Timer_Consulta_Emisiones(int panel, int control, int event, void *, int, int)
+{
+    return event == ui::EVENT_TIMER_TICK ? Refrescar(panel, control, Bloque_Emisiones, Destinos_Emisiones)
+                                         : 0;
+}
+
+int ZENT4_Salir_Consulta_Emisiones(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Cerrar_Panel(&panel_emisiones, EMISIONES_TEMPORIZADOR, panel_menu_datos);
+    return 0;
+}

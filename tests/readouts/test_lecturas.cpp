@@ -1,0 +1,324 @@
+// The energies, demand, maximums-and-minimums and harmonics panels on real widgets,
+// offscreen, polling the simulated meter: the frames on the wire, where each register
+// lands, what a failed second read leaves, and the reset commands.
+#include "tests/app/entorno.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ZENT4_uir.h"
+#include "app/conexion.h"
+#include "lang/mensajes.h"
+#include "lang/paneles.h"
+#include "link/conexion.h"
+#include "panels/readouts/armonicos.h"
+#include "panels/readouts/demanda.h"
+#include "panels/readouts/energias.h"
+#include "panels/readouts/maximos.h"
+#include "panels/readouts/menu_datos.h"
+
+using namespace ui;
+
+namespace {
+
+std::string Hex(const std::vector<uint8_t> &b)
+{
+    std::string s;
+    char t[4];
+    for (size_t i = 0; i < b.size(); ++i) {
+        std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
+        s += t;
+    }
+    return s;
+}
+
+meter::FaultPlan Excepcion()
+{
+    meter::FaultPlan p;
+    p.kind = meter::Fault::Exception;
+    return p;
+}
+
+struct Panel_Lectura {
+    const char *nombre;
+    int boton;     // on the data menu
+    int *variable; // the panel's handle
+    int temporizador, salir, titulo;
+    std::vector<std::string> lecturas; // the frames of one tick
+};
+
+const Panel_Lectura Paneles[] = {
+    {"energies",
+     MENU_DATOS_ENERGIAS,
+     &panel_energias,
+     ENERGIAS_TEMPORIZADOR,
+     ENERGIAS_SALIR,
+     26,
+     {"01 03 00 56 00 40 A4 2A"}},
+    {"demand",
+     MENU_DATOS_DEMANDA,
+     &panel_demanda,
+     DEMANDA_TEMPORIZADOR,
+     DEMANDA_SALIR,
+     41,
+     {"01 03 01 7E 00 24 24 35"}},
+    {"maxmin",
+     MENU_DATOS_MAXIMOS,
+     &panel_maximos,
+     MAXIMOS_TEMPORIZADOR,
+     MAXIMOS_SALIR,
+     47,
+     {"01 03 00 A6 00 6C A5 C4", "01 03 01 12 00 6C E4 1E"}},
+    {"harmonics",
+     MENU_DATOS_ARMONICOS,
+     &panel_armonicos,
+     ARMONICOS_TEMPORIZADOR,
+     ARMONICOS_SALIR,
+     55,
+     {"01 03 02 10 00 4E C5 83", "01 03 02 5E 00 78 25 82"}},
+};
+
+} // namespace
+
+class Lecturas : public Entorno_App {
+protected:
+    void SetUp() override
+    {
+        Entorno_App::SetUp();
+        ASSERT_EQ(Arrancar(), 0);
+        Conectar_Con_Interruptor();
+        ASSERT_EQ(Identidad, 1);
+        Pulsar(panel_principal, MAIN_CONSULTA);
+        ASSERT_GT(panel_menu_datos, 0);
+    }
+
+    int Abrir(int boton, int *variable)
+    {
+        Pulsar(panel_menu_datos, boton);
+        EXPECT_GT(*variable, 0);
+        return *variable;
+    }
+
+    std::vector<std::string> Tramas()
+    {
+        std::vector<std::string> r;
+        for (const meter::Request &q : medidor->requests())
+            r.push_back(Hex(q.frame));
+        return r;
+    }
+
+    double Celda(int panel, int tabla, int fila, int columna)
+    {
+        double v = -1;
+        get_cell_double(panel, tabla, fila, columna, &v);
+        return v;
+    }
+
+    double Valor(int panel, int control)
+    {
+        double v = -1;
+        get_double(panel, control, &v);
+        return v;
+    }
+};
+
+TEST_F(Lecturas, EachPanelOpensLabelledPollsWithItsFramesAndReturnsToTheMenu)
+{
+    for (const Panel_Lectura &p : Paneles) {
+        SCOPED_TRACE(p.nombre);
+        int panel = Abrir(p.boton, p.variable);
+        EXPECT_FALSE(panel_visible(panel_menu_datos));
+        EXPECT_TRUE(timer_enabled(panel, p.temporizador));
+        EXPECT_DOUBLE_EQ(timer_interval(panel, p.temporizador), 1.0);
+        EXPECT_EQ(panel_title(panel), Mensaje(p.titulo));
+        medidor->clear_requests();
+        Tick(panel, p.temporizador);
+        EXPECT_EQ(Tramas(), p.lecturas);
+        EXPECT_TRUE(timer_enabled(panel, p.temporizador));
+        Pulsar(panel, p.salir);
+        EXPECT_EQ(*p.variable, 0);
+        EXPECT_TRUE(panel_visible(panel_menu_datos));
+    }
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(Lecturas, EnergiesAndDemandLandInTheirDisplays)
+{
+    for (int i = 0; i < 32; ++i)
+        medidor->set_float(static_cast<uint16_t>(86 + 2 * i), 1000.0f + i);
+    for (int i = 0; i < 18; ++i)
+        medidor->set_float(static_cast<uint16_t>(382 + 2 * i), 10.5f + i);
+    int e = Abrir(MENU_DATOS_ENERGIAS, &panel_energias);
+    Tick(e, ENERGIAS_TEMPORIZADOR);
+    // Per kind: the total, tariffs 1 to 6, the previous period.
+    const int kinds[4][3] = {{ENERGIAS_TOTAL_1, ENERGIAS_E1_T1, ENERGIAS_ANTERIOR_1},
+                             {ENERGIAS_TOTAL_2, ENERGIAS_E2_T1, ENERGIAS_ANTERIOR_2},
+                             {ENERGIAS_TOTAL_3, ENERGIAS_E3_T1, ENERGIAS_ANTERIOR_3},
+                             {ENERGIAS_TOTAL_4, ENERGIAS_E4_T1, ENERGIAS_ANTERIOR_4}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_DOUBLE_EQ(Valor(e, kinds[k][0]), 1000.0 + 8 * k);
+        EXPECT_DOUBLE_EQ(Valor(e, kinds[k][1]), 1001.0 + 8 * k);
+        EXPECT_DOUBLE_EQ(Valor(e, kinds[k][2]), 1007.0 + 8 * k);
+    }
+    EXPECT_DOUBLE_EQ(Valor(e, ENERGIAS_E4_T6), 1030.0);
+    EXPECT_EQ(ui::label(e, ENERGIAS_CLASE_1).empty(), false);
+    std::string t;
+    get_text(e, ENERGIAS_CAPTION_ANTERIOR_4, &t);
+    EXPECT_EQ(t, Mensaje(40));
+    Pulsar(e, ENERGIAS_SALIR);
+
+    int d = Abrir(MENU_DATOS_DEMANDA, &panel_demanda);
+    Tick(d, DEMANDA_TEMPORIZADOR);
+    EXPECT_DOUBLE_EQ(Valor(d, DEMANDA_D0), 10.5);
+    EXPECT_DOUBLE_EQ(Valor(d, DEMANDA_D9), 19.5);
+    EXPECT_DOUBLE_EQ(Valor(d, DEMANDA_D17), 27.5);
+}
+
+TEST_F(Lecturas, MaximumsAndMinimumsFillTheTableColumnByColumn)
+{
+    // Float i of the area from 166 holds 1 + i.
+    for (int i = 0; i < 108; ++i)
+        medidor->set_float(static_cast<uint16_t>(166 + 2 * i), 1.0f + i);
+    int p = Abrir(MENU_DATOS_MAXIMOS, &panel_maximos);
+    Tick(p, MAXIMOS_TEMPORIZADOR);
+    struct Caso {
+        int registro, fila, columna;
+    } casos[] = {{166, 1, 1}, {218, 27, 1}, {220, 1, 2}, {272, 27, 2},
+                 {274, 1, 3}, {328, 1, 4},  {380, 27, 4}};
+    for (const Caso &c : casos)
+        EXPECT_DOUBLE_EQ(Celda(p, MAXIMOS_TABLA, c.fila, c.columna), 1.0 + (c.registro - 166) / 2)
+            << "register " << c.registro;
+    EXPECT_EQ(column_count(p, MAXIMOS_TABLA), 4);
+    EXPECT_EQ(row_count(p, MAXIMOS_TABLA), 27);
+}
+
+TEST_F(Lecturas, HarmonicsScaleTheirRegistersAndPlaceTheTableByOrder)
+{
+    struct Caso {
+        int registro;
+        uint16_t valor;
+        int control, fila, columna; // a display, or a cell of the table
+        double mostrado;
+    } casos[] = {
+        {528, 1234, ARMONICOS_R0, 0, 0, 12.34},   {534, 1234, ARMONICOS_R6, 0, 0, 123.4},
+        {537, 1234, ARMONICOS_R9, 0, 0, 1.234},   {540, 2301, ARMONICOS_R12, 0, 0, 230.1},
+        {545, 1414, ARMONICOS_R17, 0, 0, 1.414},  {546, 11, ARMONICOS_TABLA, 1, 1, 0.11},
+        {548, 13, ARMONICOS_TABLA, 3, 1, 0.13},   {549, 14, ARMONICOS_TABLA, 6, 1, 0.14},
+        {551, 16, ARMONICOS_TABLA, 8, 1, 0.16},   {552, 65535, ARMONICOS_TABLA, 1, 2, 655.35},
+        {605, 0, ARMONICOS_TABLA, 8, 10, 0.0},    {606, 606, ARMONICOS_TABLA, 1, 11, 6.06},
+        {725, 725, ARMONICOS_TABLA, 8, 30, 7.25},
+    };
+    for (const Caso &c : casos)
+        medidor->set_register(static_cast<uint16_t>(c.registro), c.valor);
+    int p = Abrir(MENU_DATOS_ARMONICOS, &panel_armonicos);
+    Tick(p, ARMONICOS_TEMPORIZADOR);
+    for (const Caso &c : casos) {
+        double v = c.fila ? Celda(p, c.control, c.fila, c.columna) : Valor(p, c.control);
+        EXPECT_NEAR(v, c.mostrado, 1e-9) << "register " << c.registro;
+    }
+    // Rows 4 and 5 part the voltages from the currents: nothing is written there.
+    std::string t;
+    get_cell_text(p, ARMONICOS_TABLA, 4, 1, &t);
+    EXPECT_EQ(t, "");
+    EXPECT_EQ(label(p, ARMONICOS_TABLA), Mensaje(57));
+}
+
+// Both tables change only when both reads succeeded; the failure freezes the panel.
+TEST_F(Lecturas, ASecondReadFailingChangesNothingAndFreezes)
+{
+    struct Caso {
+        const char *nombre;
+        int boton, *variable, temporizador, tabla, salir, segundo;
+    } casos[] = {{"maxmin", MENU_DATOS_MAXIMOS, &panel_maximos, MAXIMOS_TEMPORIZADOR, MAXIMOS_TABLA,
+                  MAXIMOS_SALIR, 274},
+                 {"harmonics", MENU_DATOS_ARMONICOS, &panel_armonicos, ARMONICOS_TEMPORIZADOR,
+                  ARMONICOS_TABLA, ARMONICOS_SALIR, 606}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        medidor->set_float(166, 5.0f);
+        medidor->set_register(546, 500);
+        int p = Abrir(c.boton, c.variable);
+        Tick(p, c.temporizador);
+        ASSERT_DOUBLE_EQ(Celda(p, c.tabla, 1, 1), 5.0);
+
+        medidor->set_float(166, 7.0f);
+        medidor->set_register(546, 700);
+        medidor->set_fault_at(Excepcion(), meter::Target{-1, c.segundo});
+        medidor->clear_requests();
+        Tick(p, c.temporizador);
+        EXPECT_EQ(Tramas().size(), 2u);
+        EXPECT_DOUBLE_EQ(Celda(p, c.tabla, 1, 1), 5.0);
+        EXPECT_FALSE(timer_enabled(p, c.temporizador));
+        EXPECT_TRUE(stale(p, c.tabla));
+        EXPECT_NE(status_text(p).find(Mensaje(214)), std::string::npos);
+
+        // Reopening resumes.
+        Pulsar(p, c.salir);
+        p = Abrir(c.boton, c.variable);
+        Tick(p, c.temporizador);
+        EXPECT_DOUBLE_EQ(Celda(p, c.tabla, 1, 1), 7.0);
+        EXPECT_FALSE(stale(p, c.tabla));
+        Pulsar(p, c.salir);
+    }
+    EXPECT_TRUE(popups.empty());
+}
+
+// The reset reads the access code and sends it back with the command byte; a failed code
+// read sends 0xFFFF, which the meter refuses: the panel stays stopped and says so.
+TEST_F(Lecturas, ResetsSendTheCodeReadFrom2059AndSayWhenRefused)
+{
+    struct Caso {
+        const char *nombre;
+        int boton, *variable, temporizador, reset, salir, orden;
+    } casos[] = {
+        {"energies", MENU_DATOS_ENERGIAS, &panel_energias, ENERGIAS_TEMPORIZADOR, ENERGIAS_RESET,
+         ENERGIAS_SALIR, 1},
+        {"demand", MENU_DATOS_DEMANDA, &panel_demanda, DEMANDA_TEMPORIZADOR, DEMANDA_RESET, DEMANDA_SALIR, 2},
+        {"maxmin", MENU_DATOS_MAXIMOS, &panel_maximos, MAXIMOS_TEMPORIZADOR, MAXIMOS_RESET, MAXIMOS_SALIR, 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        medidor->set_register(2059, 0x04D2);
+        int p = Abrir(c.boton, c.variable);
+        medidor->clear_requests();
+        Pulsar(p, c.reset);
+        std::vector<meter::Request> q = medidor->requests();
+        ASSERT_EQ(q.size(), 2u);
+        EXPECT_EQ(Hex(q[0].frame), "01 03 08 0B 00 01 F7 A8");
+        ASSERT_EQ(q[1].frame.size(), 10u);
+        std::vector<uint8_t> cuerpo(q[1].frame.begin(), q[1].frame.begin() + 8);
+        std::vector<uint8_t> esperado = {
+            1, 0x0E, q[1].frame[2], q[1].frame[3], 0x04, 0xD2, static_cast<uint8_t>(c.orden), q[1].frame[7]};
+        EXPECT_EQ(Hex(cuerpo), Hex(esperado));
+        EXPECT_TRUE(timer_enabled(p, c.temporizador));
+        EXPECT_EQ(status_text(p), "");
+
+        // The code read fails: 0xFFFF goes out, the meter refuses it.
+        medidor->clear_requests();
+        medidor->set_fault_at(Excepcion(), meter::Target{-1, 2059});
+        Pulsar(p, c.reset);
+        q = medidor->requests();
+        ASSERT_EQ(q.size(), 2u);
+        EXPECT_EQ(q[1].frame[4], 0xFF);
+        EXPECT_EQ(q[1].frame[5], 0xFF);
+        EXPECT_EQ(q[1].frame[6], c.orden);
+        EXPECT_FALSE(timer_enabled(p, c.temporizador));
+        EXPECT_EQ(status_text(p), Mensaje(229));
+        EXPECT_TRUE(popups.empty());
+        Pulsar(p, c.salir);
+    }
+}
+
+TEST_F(Lecturas, AResetFollowedByARefreshShowsTheClearedValues)
+{
+    medidor->freeze(false);
+    medidor->set_register(2059, 1234);
+    int p = Abrir(MENU_DATOS_ENERGIAS, &panel_energias);
+    Tick(p, ENERGIAS_TEMPORIZADOR);
+    ASSERT_GT(Valor(p, ENERGIAS_TOTAL_1), 0.0);
+    Pulsar(p, ENERGIAS_RESET);
+    Tick(p, ENERGIAS_TEMPORIZADOR);
+    // A little energy may have been counted since the reset, never the old total.
+    EXPECT_LT(Valor(p, ENERGIAS_TOTAL_1), 1.0);
+}
