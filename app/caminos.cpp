@@ -23,10 +23,6 @@ const std::vector<Camino_Panel> &Caminos_Paneles()
          "measurements",
          {Menu_Datos, {&panel_menu_datos, MENU_DATOS_MEDIDAS, &panel_medidas, MEDIDAS_SALIR}}},
         {14, "logger", {Registrador}},
-        {15,
-         "event-fields",
-         {Registrador,
-          {&panel_registrador, REGISTRADOR_CAMPOS, &panel_campos_eventos, CAMPOS_EVENTOS_SALIR}}},
     };
     return caminos;
 }

@@ -167,7 +167,7 @@ TEST_F(Registrador, FieldLayoutByDateFetchesTheFourIntervalsOldestFirst)
     EXPECT_EQ(Rotulo(7), "V31(V)");
     EXPECT_EQ(Rotulo(8), " P1 (kW)");
     EXPECT_EQ(Rotulo(9), " Phase angle of V1 ( \xB0)"); // the program's texts are Windows-1252
-    EXPECT_EQ(Rotulo(23), " Q3 (kvar)"); // field 17 holds code 16
+    EXPECT_EQ(Rotulo(23), " Q3 (kvar)");                // field 17 holds code 16
     EXPECT_EQ(Rotulo(1), Mensaje(112));
     for (int c = 7; c <= 23; ++c)
         EXPECT_TRUE(column_visible(panel_registrador, REGISTRADOR_TABLA, c)) << c;
