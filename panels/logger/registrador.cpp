@@ -346,6 +346,16 @@ bool Parada_Pedida(int panel)
     return parar;
 }
 
+// Captions and visibility are set with every row, as the meter's codes may have changed;
+// a column already right is left alone (the header would lay itself out again).
+void Columna(int panel, int columna, const char *rotulo, bool visible)
+{
+    if (ui::column_label(panel, REGISTRADOR_TABLA, columna) != rotulo)
+        ui::set_column_label(panel, REGISTRADOR_TABLA, columna, rotulo);
+    if (ui::column_visible(panel, REGISTRADOR_TABLA, columna) != visible)
+        ui::set_column_visible(panel, REGISTRADOR_TABLA, columna, visible);
+}
+
 void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsigned char *registro,
                   const unsigned char *codigos)
 {
@@ -362,19 +372,18 @@ void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsig
             f.valor[k] = Leer_Float(registro + 8, k);
             ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
             Rotulo_Variable(Leer_Registro_16(codigos, k), rotulo);
-            ui::set_column_label(panel, REGISTRADOR_TABLA, 7 + k, rotulo);
-            ui::set_column_visible(panel, REGISTRADOR_TABLA, 7 + k, true);
+            Columna(panel, 7 + k, rotulo, true);
         }
     } else {
         f.valores = VALORES_ENERGIA;
         for (int k = 0; k < VALORES_ENERGIA; ++k) {
             f.valor[k] = Leer_Float(registro + 6, k);
             ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
-            ui::set_column_label(panel, REGISTRADOR_TABLA, 7 + k, Nombres_Energias[k]);
-            ui::set_column_visible(panel, REGISTRADOR_TABLA, 7 + k, true);
+            Columna(panel, 7 + k, Nombres_Energias[k], true);
         }
         for (int c = 12; c <= 23; ++c)
-            ui::set_column_visible(panel, REGISTRADOR_TABLA, c, false);
+            if (ui::column_visible(panel, REGISTRADOR_TABLA, c))
+                ui::set_column_visible(panel, REGISTRADOR_TABLA, c, false);
     }
     Filas.push_back(f);
 }
