@@ -27,8 +27,8 @@ const Elemento_Etiquetado Etiquetas_Campos_Eventos[] = {
 };
 
 const Etiquetado_Panel Filas[] = {
-    {14, &panel_registrador, 111, Etiquetas_Registrador},
-    {15, &panel_campos_eventos, 121, Etiquetas_Campos_Eventos},
+    {NUMERO_REGISTRADOR, &panel_registrador, 111, Etiquetas_Registrador},
+    {NUMERO_CAMPOS_EVENTOS, &panel_campos_eventos, 121, Etiquetas_Campos_Eventos},
 };
 
 } // namespace

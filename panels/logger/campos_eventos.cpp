@@ -78,7 +78,7 @@ int ZENT4_Campos_Actualizar(int panel, int, int event, void *, int, int)
     if (Abrir_Panel_Encima(panel, CAMPOS_EVENTOS, &panel_campos_eventos) < 0)
         return 0;
     Leer_Campos_Eventos(panel_campos_eventos);
-    CargaTextosIdiomas(panel_campos_eventos, 15);
+    CargaTextosIdiomas(panel_campos_eventos, NUMERO_CAMPOS_EVENTOS);
     return 0;
 }
 

@@ -535,7 +535,7 @@ int ZENT4_Registrador(int panel, int, int event, void *, int, int)
     Exportado.clear();
     Carpeta_Exportado.clear();
     Inicializar_Registrador(panel_registrador);
-    CargaTextosIdiomas(panel_registrador, 14);
+    CargaTextosIdiomas(panel_registrador, NUMERO_REGISTRADOR);
     return 0;
 }
 
