@@ -11,6 +11,7 @@ namespace {
 
 // Steps shared by several ways.
 const Paso_Camino Menu_Datos = {&panel_principal, MAIN_CONSULTA, &panel_menu_datos, MENU_DATOS_SALIR};
+const Paso_Camino Registrador = {&panel_principal, MAIN_REGISTRADOR, &panel_registrador, REGISTRADOR_SALIR};
 
 } // namespace
 
@@ -39,6 +40,11 @@ const std::vector<Camino_Panel> &Caminos_Paneles()
         {9,
          "emissions",
          {Menu_Datos, {&panel_menu_datos, MENU_DATOS_EMISIONES, &panel_emisiones, EMISIONES_SALIR}}},
+        {14, "logger", {Registrador}},
+        {15,
+         "event-fields",
+         {Registrador,
+          {&panel_registrador, REGISTRADOR_CAMPOS, &panel_campos_eventos, CAMPOS_EVENTOS_SALIR}}},
     };
     return caminos;
 }

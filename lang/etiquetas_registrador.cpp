@@ -6,9 +6,29 @@
 
 namespace {
 
+const Elemento_Etiquetado Etiquetas_Registrador[] = {
+    Cabecera(REGISTRADOR_TABLA, 1, 112),     Cabecera(REGISTRADOR_TABLA, 2, 113),
+    Cabecera(REGISTRADOR_TABLA, 3, 114),     Cabecera(REGISTRADOR_TABLA, 4, 115),
+    Cabecera(REGISTRADOR_TABLA, 5, 116),     Cabecera(REGISTRADOR_TABLA, 6, 117),
+    Texto(REGISTRADOR_TEXTO_REGISTROS, 118), Texto(REGISTRADOR_TEXTO_DESDE, 119),
+    Texto(REGISTRADOR_TEXTO_HASTA, 120),
+};
+
+const Elemento_Etiquetado Etiquetas_Campos_Eventos[] = {
+    Rotulo(CAMPOS_EVENTOS_CAMPO_1, 122),  Rotulo(CAMPOS_EVENTOS_CAMPO_2, 123),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_3, 124),  Rotulo(CAMPOS_EVENTOS_CAMPO_4, 125),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_5, 126),  Rotulo(CAMPOS_EVENTOS_CAMPO_6, 127),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_7, 128),  Rotulo(CAMPOS_EVENTOS_CAMPO_8, 129),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_9, 130),  Rotulo(CAMPOS_EVENTOS_CAMPO_10, 131),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_11, 132), Rotulo(CAMPOS_EVENTOS_CAMPO_12, 133),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_13, 134), Rotulo(CAMPOS_EVENTOS_CAMPO_14, 135),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_15, 136), Rotulo(CAMPOS_EVENTOS_CAMPO_16, 137),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_17, 138),
+};
+
 const Etiquetado_Panel Filas[] = {
-    {14, &panel_registrador, 111, {}},
-    {15, &panel_campos_eventos, 121, {}},
+    {NUMERO_REGISTRADOR, &panel_registrador, 111, Etiquetas_Registrador},
+    {NUMERO_CAMPOS_EVENTOS, &panel_campos_eventos, 121, Etiquetas_Campos_Eventos},
 };
 
 } // namespace

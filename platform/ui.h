@@ -59,6 +59,9 @@ using ControlCallback = int (*)(int panel, int control, int event, void *callbac
 // Menu item callback: (menu bar, menu item, callback data, panel).
 using MenuCallback = void (*)(int menuBar, int menuItem, void *callbackData, int panel);
 
+// A text of the program (Windows-1252, or UTF-8 as above) as UTF-8, for files.
+std::string utf8_text(const std::string &programText);
+
 // --- Callback registry: forms name callbacks, the program registers them by name. ---
 void register_callback(const char *name, ControlCallback fn);
 void register_menu_callback(const char *name, MenuCallback fn);
@@ -175,6 +178,8 @@ int get_cell_int(int panel, int control, int row, int column, int *value);
 int get_cell_double(int panel, int control, int row, int column, double *value);
 int get_cell_text(int panel, int control, int row, int column, std::string *text);
 int set_column_label(int panel, int control, int column, const char *text);
+std::string column_label(int panel, int control, int column); // "" for a wrong table or column
+bool column_visible(int panel, int control, int column);
 int set_row_label(int panel, int control, int row, const char *text);
 int set_column_visible(int panel, int control, int column, bool visible);
 int set_cell_dimmed(int panel, int control, int row, int column, bool dimmed);
@@ -297,7 +302,8 @@ void quit_user_interface(int value);
 // EVENT_COMMIT with the panel and control of the first queued commit, removing it,
 // or EVENT_NONE when nothing is queued. The queue holds the commits of controls that
 // have no callback (a Stop button), made while a callback runs; it is emptied when the
-// program goes back to its event loop.
+// program goes back to its event loop. The close box of a panel that has no panel
+// callback commits there too, as control 0 of that panel.
 int get_user_event(bool wait, int *panel, int *control);
 
 // Runs the pending events of the screen; callbacks run as usual (see the top of this file).

@@ -54,7 +54,12 @@ public:
             if (p->discarding)
                 return false;
             ev->ignore();
-            post_event(Target::Panel, h, 0, EVENT_CLOSE);
+            // A panel without a callback of its own hands its close box to a long loop
+            // looking into the user-event queue, as a commit of control 0.
+            if (p->callback)
+                post_event(Target::Panel, h, 0, EVENT_CLOSE);
+            else
+                post_user_commit(h, 0);
             return true;
         case QEvent::WindowActivate:
             if (p->callback)

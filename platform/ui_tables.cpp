@@ -365,6 +365,23 @@ int set_column_label(int panel, int control, int column, const char *text)
     return 0;
 }
 
+std::string column_label(int panel, int control, int column)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t) || column < 1 || column > t->columnCount())
+        return {};
+    QTableWidgetItem *it = t->horizontalHeaderItem(column - 1);
+    return it ? to_program(it->text()) : std::string();
+}
+
+bool column_visible(int panel, int control, int column)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t) || column < 1 || column > t->columnCount())
+        return false;
+    return !t->isColumnHidden(column - 1);
+}
+
 int set_row_label(int panel, int control, int row, const char *text)
 {
     QTableWidget *t;

@@ -110,3 +110,12 @@ std::string to_program(const QString &text)
 }
 
 } // namespace ui::detail
+
+namespace ui {
+
+std::string utf8_text(const std::string &programText)
+{
+    return detail::from_program(programText).toStdString();
+}
+
+} // namespace ui

@@ -86,6 +86,7 @@ int main(int argc, char **argv)
     // A meter with every function, so no panel is dimmed away from the gallery.
     meter::Options opciones;
     opciones.name = "ZENT4-EXT";
+    opciones.type = '3'; // the field layout of the event log, with its event-fields panel
     meter::Simulator medidor(opciones);
     uint16_t puerto = medidor.listen_tcp(0, true); // RTU frames on any port but 502
     medidor.start();

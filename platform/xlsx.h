@@ -1,0 +1,51 @@
+// A small spreadsheet writer: one sheet of text captions and number rows, saved as an
+// .xlsx workbook (libxlsxwriter) and as CSV, each through a temporary file renamed into
+// place so that a failure never leaves half a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One cell: an integer, a number, or empty. Numbers are single-precision values and are
+// written in the shortest decimal form that reads back as the same float (230.1, not
+// 230.100006); NaN and infinities are written as empty cells.
+struct Cell {
+    enum Kind { Empty, Integer, Number } kind = Empty;
+    long long integer = 0;
+    float number = 0;
+    static Cell of_int(long long v) { return {Integer, v, 0}; }
+    static Cell of_float(float v) { return {Number, 0, v}; }
+};
+
+struct Sheet {
+    std::vector<std::string> captions;   // row 1, UTF-8 text (empty captions leave the cell empty)
+    std::vector<std::vector<Cell>> rows; // from row 2
+};
+
+// The shortest decimal text of a float that reads back as the same float ("" for NaN/Inf).
+std::string shortest_float_text(float v);
+
+// Writes the workbook to `path` (a temporary file beside it, then renamed). Refuses a
+// path that exists. False with `reason` filled on failure; nothing is left behind then.
+bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason);
+// The same sheet as CSV: UTF-8, ',' between cells, '.' as decimal mark, captions quoted.
+bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason);
+
+// The first of "<folder>/<base><ext>", "<folder>/<base>_2<ext>", ... for which none of
+// the extensions in `exts` names an existing file: files that belong together keep one
+// name and none is overwritten.
+std::string free_path(const std::string &folder, const std::string &base,
+                      const std::vector<std::string> &exts);
+
+// The folder exports go to: the environment variable ZENT4_EXPORT_DIR when set, else the
+// "ZENT4" folder in the user's documents folder. Created when missing; false with
+// `reason` when it cannot be.
+bool export_folder(std::string *folder, std::string *reason);
+
+// Shows a folder (or opens a file) with the desktop's default application.
+bool open_with_desktop(const std::string &path);
+
+} // namespace platform

@@ -1,0 +1,224 @@
+// The export of the record table: an .xlsx workbook read back with openpyxl, the CSV
+// beside it, the name, no overwriting, and a failure named in a pop-up.
+#include "tests/app/entorno.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "ZENT4_uir.h"
+#include "lang/mensajes.h"
+#include "lang/paneles.h"
+#include "panels/logger/registrador.h"
+#include "panels/logger/textos.h"
+#include "platform/xlsx.h"
+
+using namespace ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Debian's python3 with its openpyxl (scripts/setup.sh installs python3-openpyxl).
+QJsonObject Leer_Xlsx(const std::string &ruta)
+{
+    std::string orden =
+        "/usr/bin/python3 " + std::string(ZENT4_SOURCE_DIR) + "/tests/logger/leer_xlsx.py '" + ruta + "'";
+    FILE *f = popen(orden.c_str(), "r");
+    if (!f)
+        return {};
+    std::string salida;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        salida.append(buffer, n);
+    pclose(f);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(salida)).object();
+}
+
+std::vector<std::string> Ficheros(const std::string &carpeta)
+{
+    std::vector<std::string> out;
+    for (const auto &e : fs::directory_iterator(carpeta))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Leer_Fichero(const std::string &ruta)
+{
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+class Exportar : public Entorno_App {
+protected:
+    void SetUp() override
+    {
+        Entorno_App::SetUp();
+        ASSERT_EQ(Arrancar(), 0);
+        carpeta = Carpeta_Temporal("exportar") + "/salida";
+        ::setenv("ZENT4_EXPORT_DIR", carpeta.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ZENT4_EXPORT_DIR");
+        Entorno_App::TearDown();
+    }
+
+    void Abrir_Y_Descargar(bool descargar = true)
+    {
+        meter::Options o = Opciones_Medidor("ZENT4-EXT", '3');
+        o.history = true;
+        o.history_days = 1;
+        o.start_clock = meter::CivilTime{2026, 3, 10, 12, 30, 0};
+        Conectar_Con_Interruptor(o);
+        medidor->set_register(2300, 30); // a caption with a degree sign
+        Pulsar(panel_principal, MAIN_REGISTRADOR);
+        ASSERT_GT(panel_registrador, 0);
+        if (!descargar)
+            return;
+        set_int(panel_registrador, REGISTRADOR_POR_REGISTROS, 1);
+        Pulsar(panel_registrador, REGISTRADOR_POR_REGISTROS);
+        set_int(panel_registrador, REGISTRADOR_REG_NUMERO, 3);
+        set_int(panel_registrador, REGISTRADOR_REG_DIA, 10);
+        set_int(panel_registrador, REGISTRADOR_REG_HORA, 11);
+        set_int(panel_registrador, REGISTRADOR_REG_MINUTO, 0);
+        Pulsar(panel_registrador, REGISTRADOR_DESCARGAR);
+        ASSERT_EQ(row_count(panel_registrador, REGISTRADOR_TABLA), 3);
+    }
+
+    std::string carpeta;
+};
+
+TEST_F(Exportar, WorkbookHoldsTheCaptionsAndTheRowsExactly)
+{
+    Abrir_Y_Descargar();
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    EXPECT_TRUE(popups.empty());
+    auto nombres = Ficheros(carpeta);
+    ASSERT_EQ(nombres.size(), 2u);
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_match(nombres[1], m, std::regex(R"(KV7_(\d\d)-(\d\d)-(\d{4})_(\d{1,2})_(\d{1,2})\.xlsx)")))
+        << nombres[1];
+    EXPECT_EQ(nombres[0], nombres[1].substr(0, nombres[1].size() - 5) + ".csv");
+    std::string ruta = carpeta + "/" + nombres[1];
+    EXPECT_EQ(Ultima_Exportacion(), ruta);
+    EXPECT_NE(status_text(panel_registrador).find(ruta), std::string::npos);
+    EXPECT_TRUE(visible(panel_registrador, REGISTRADOR_ABRIR_CARPETA));
+
+    QJsonObject hoja = Leer_Xlsx(ruta);
+    QJsonArray filas = hoja["rows"].toArray();
+    ASSERT_EQ(filas.size(), 4) << "openpyxl could not read " << ruta;
+    QJsonArray cabecera = filas[0].toArray();
+    EXPECT_EQ(cabecera[0].toString().toStdString(), utf8_text(Mensaje(112)));
+    EXPECT_EQ(cabecera[6].toString().toStdString(), " Phase angle of V1 ( °)");
+    EXPECT_EQ(cabecera[7].toString().toStdString(), "V2 (V)");
+    for (int c = 23; c < cabecera.size(); ++c)
+        EXPECT_TRUE(cabecera[c].isNull()) << c;
+    for (int f = 1; f <= 3; ++f) {
+        QJsonArray fila = filas[f].toArray();
+        for (int c = 1; c <= 6; ++c) {
+            int v = -1;
+            get_cell_int(panel_registrador, REGISTRADOR_TABLA, f, c, &v);
+            EXPECT_EQ(fila[c - 1].toDouble(), v) << f << "," << c;
+        }
+        for (int c = 7; c <= 23; ++c) {
+            double v = 0;
+            get_cell_double(panel_registrador, REGISTRADOR_TABLA, f, c, &v);
+            // The shortest text of the float, not the widened double's digits.
+            std::string corto = platform::shortest_float_text(static_cast<float>(v));
+            EXPECT_EQ(fila[c - 1].toDouble(), std::strtod(corto.c_str(), nullptr)) << f << "," << c;
+        }
+    }
+    EXPECT_EQ(filas[1].toArray()[3].toDouble(), 11); // hour of the first row
+
+    // The CSV beside it: UTF-8, the same cells.
+    std::string csv = Leer_Fichero(carpeta + "/" + nombres[0]);
+    std::istringstream lineas(csv);
+    std::string linea;
+    std::getline(lineas, linea);
+    EXPECT_NE(linea.find("\" Phase angle of V1 ( °)\""), std::string::npos);
+    std::getline(lineas, linea);
+    EXPECT_EQ(linea.rfind("26,3,10,11,0,0,", 0), 0u) << linea;
+
+    // A second export in the same minute gets a name of its own.
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    nombres = Ficheros(carpeta);
+    EXPECT_EQ(nombres.size(), 4u);
+    EXPECT_NE(std::string(Ultima_Exportacion()), ruta);
+    EXPECT_NE(std::string(Ultima_Exportacion()).find("_2.xlsx"), std::string::npos);
+}
+
+TEST_F(Exportar, AnEmptyTableWritesOnlyTheCaptions)
+{
+    Abrir_Y_Descargar(false);
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    QJsonObject hoja = Leer_Xlsx(Ultima_Exportacion());
+    QJsonArray filas = hoja["rows"].toArray();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].toArray()[5].toString().toStdString(), utf8_text(Mensaje(117)));
+}
+
+TEST_F(Exportar, AFailedSaveNamesThePathAndLeavesNoFile)
+{
+    Abrir_Y_Descargar();
+    // The export folder is taken by a plain file.
+    fs::create_directories(fs::path(carpeta).parent_path());
+    std::ofstream(carpeta) << "x";
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TEXTO_TITULO_EXPORTACION));
+    EXPECT_NE(popups[0].message.find(carpeta), std::string::npos);
+    EXPECT_EQ(Ultima_Exportacion(), std::string());
+
+    // A folder that cannot be written: the pop-up names the file, and no part is left.
+    fs::remove(carpeta);
+    fs::create_directories(carpeta);
+    fs::permissions(carpeta, fs::perms::owner_read | fs::perms::owner_exec);
+    bool root = ::geteuid() == 0;
+    popups.clear();
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    fs::permissions(carpeta, fs::perms::owner_all);
+    if (!root) {
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_NE(popups[0].message.find(carpeta + "/KV7_"), std::string::npos);
+        EXPECT_TRUE(Ficheros(carpeta).empty());
+    }
+}
+
+TEST(Hoja, WriterRefusesToOverwriteAndWritesShortestFloats)
+{
+    std::string carpeta = Carpeta_Temporal("hoja");
+    platform::Sheet hoja;
+    hoja.captions = {"a", "", "c"};
+    hoja.rows = {{platform::Cell::of_int(7), platform::Cell::of_float(230.1f),
+                  platform::Cell::of_float(std::numeric_limits<float>::quiet_NaN())}};
+    std::string motivo;
+    std::string ruta = carpeta + "/h.csv";
+    ASSERT_TRUE(platform::write_csv(ruta, hoja, &motivo)) << motivo;
+    EXPECT_EQ(Leer_Fichero(ruta), "\"a\",,\"c\"\r\n7,230.1,\r\n");
+    EXPECT_FALSE(platform::write_csv(ruta, hoja, &motivo));
+    EXPECT_EQ(Leer_Fichero(ruta), "\"a\",,\"c\"\r\n7,230.1,\r\n");
+    ASSERT_TRUE(platform::write_xlsx(carpeta + "/h.xlsx", hoja, &motivo)) << motivo;
+    EXPECT_FALSE(platform::write_xlsx(carpeta + "/h.xlsx", hoja, &motivo));
+    QJsonArray filas = Leer_Xlsx(carpeta + "/h.xlsx")["rows"].toArray();
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[1].toArray()[1].toDouble(), 230.1);
+    EXPECT_TRUE(filas[1].toArray()[2].isNull());
+    EXPECT_EQ(platform::free_path(carpeta, "h", {".xlsx", ".csv"}), carpeta + "/h_2");
+}
