@@ -233,6 +233,8 @@ void clear_misuses();
 
 // --- Pictures ---
 int set_picture(int panel, int control, const char *imageFile);
+// The file name last shown by set_picture on a picture control ("" when none).
+std::string picture(int panel, int control);
 
 // --- Menus (menu bar handle = the panel's handle; items are generated ids) ---
 int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);
