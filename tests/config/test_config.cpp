@@ -112,7 +112,7 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
 
     EXPECT_EQ(panel_title(panel_equipo), Mensaje(77));
     EXPECT_EQ(label(panel_equipo, EQUIPO_ENVIAR), Mensaje(85));
-    EXPECT_TRUE(visible(panel_menu_config, MENU_CONFIG_MODELO_TCP) == false);
+    EXPECT_TRUE(visible(panel_menu_config, MENU_CONFIG_MODELO_TCP)); // "ZENT4-EXT" has a suffix
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 1);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_B), 2);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_E), 1);
@@ -246,7 +246,7 @@ TEST_F(Configuracion, TheIntervalOutsideItsRangeWarnsIsSavedAndClearsTheLog)
     EXPECT_EQ(q[0].function, 16);
     EXPECT_EQ(q[0].values, std::vector<uint16_t>{0x073C});
     EXPECT_EQ(q.back().function, 14);
-    EXPECT_EQ(q.back().frame[3], 7); // the command: clear the event log
+    EXPECT_EQ(q.back().frame[6], 7); // the command: clear the event log
 }
 
 TEST_F(Configuracion, TheAccessCodeWarnsOutsideZeroTo9999AndConfirmsOnSuccess)
@@ -294,11 +294,11 @@ TEST_F(Configuracion, ExitsGoToThePanelsTheyName)
     EXPECT_TRUE(panel_visible(panel_menu_config));
     Pulsar(panel_menu_config, MENU_CONFIG_SALIR);
     EXPECT_TRUE(panel_visible(panel_principal));
-    // The suffix of the identification shows the menu's model mark.
+    // Without a suffix in the identification the menu's model mark is hidden.
     Desconectar_Con_Interruptor();
-    Conectar_Tipo('3', "ZENT4-TCP");
+    Conectar_Tipo('3', "ZENT4");
     Abrir_Equipo();
-    EXPECT_TRUE(visible(panel_menu_config, MENU_CONFIG_MODELO_TCP));
+    EXPECT_FALSE(visible(panel_menu_config, MENU_CONFIG_MODELO_TCP));
 }
 
 // ---------------------------------------------------------------- date and time
