@@ -83,7 +83,10 @@ int main(int argc, char **argv)
         return 1;
     platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, std::to_string(idioma));
 
-    meter::Simulator medidor;
+    // A full model (not a plain one), so every panel has a way to it.
+    meter::Options modelo;
+    modelo.name = "ZENT4-EXT";
+    meter::Simulator medidor(modelo);
     uint16_t puerto = medidor.listen_tcp(0, true); // RTU frames on any port but 502
     medidor.start();
 
