@@ -25,7 +25,9 @@ const std::vector<Camino_Panel> &Caminos_Paneles()
          {Menu_Datos, {&panel_menu_datos, MENU_DATOS_MEDIDAS, &panel_medidas, MEDIDAS_SALIR}}},
         {10, "config-menu", {Menu_Config}},
         {11, "equipment", {Menu_Config, Equipo}},
-        {12, "display", {Menu_Config, {&panel_menu_config, MENU_CONFIG_DISPLAY, &panel_equipo, DISPLAY_SALIR}}},
+        {12,
+         "display",
+         {Menu_Config, {&panel_menu_config, MENU_CONFIG_DISPLAY, &panel_equipo, DISPLAY_SALIR}}},
         {13, "outputs", {{&panel_principal, MAIN_SALIDAS, &panel_salidas, SALIDAS_SALIR}}},
         {0, "network", {Menu_Config, Equipo, {&panel_equipo, EQUIPO_RED, &panel_red, RED_SALIR}}},
     };

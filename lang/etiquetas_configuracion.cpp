@@ -12,12 +12,15 @@ const Elemento_Etiquetado Menu_Config[] = {
 };
 
 const Elemento_Etiquetado Equipo[] = {
-    Texto(EQUIPO_TEXTO_A, 78),          Texto(EQUIPO_TEXTO_B, 79),         Texto(EQUIPO_TEXTO_C, 80),
-    Texto(EQUIPO_TEXTO_D, 81),          Texto(EQUIPO_TEXTO_E, 82),         Texto(EQUIPO_TEXTO_FH, 83),
-    Texto(EQUIPO_TEXTO_GI, 84),         Rotulo(EQUIPO_ENVIAR, 85),         Texto(EQUIPO_TEXTO_INTERVALO, 86),
-    Rotulo(EQUIPO_GUARDAR_INTERVALO, 87), Texto(EQUIPO_TEXTO_CLAVE, 88),   Rotulo(EQUIPO_GUARDAR_CLAVE, 89),
-    Texto(EQUIPO_TEXTO_JK, 90),         Texto(EQUIPO_TEXTO_LM, 91),        Texto(EQUIPO_TEXTO_N, 92),
-    Rotulo(EQUIPO_SALIDAS, 93),         Rotulo(EQUIPO_LEER, 216),
+    Texto(EQUIPO_TEXTO_A, 78),         Texto(EQUIPO_TEXTO_B, 79),
+    Texto(EQUIPO_TEXTO_C, 80),         Texto(EQUIPO_TEXTO_D, 81),
+    Texto(EQUIPO_TEXTO_E, 82),         Texto(EQUIPO_TEXTO_FH, 83),
+    Texto(EQUIPO_TEXTO_GI, 84),        Rotulo(EQUIPO_ENVIAR, 85),
+    Texto(EQUIPO_TEXTO_INTERVALO, 86), Rotulo(EQUIPO_GUARDAR_INTERVALO, 87),
+    Texto(EQUIPO_TEXTO_CLAVE, 88),     Rotulo(EQUIPO_GUARDAR_CLAVE, 89),
+    Texto(EQUIPO_TEXTO_JK, 90),        Texto(EQUIPO_TEXTO_LM, 91),
+    Texto(EQUIPO_TEXTO_N, 92),         Rotulo(EQUIPO_SALIDAS, 93),
+    Rotulo(EQUIPO_LEER, 216),
 };
 
 const Elemento_Etiquetado Display[] = {
@@ -28,12 +31,12 @@ const Elemento_Etiquetado Display[] = {
 };
 
 const Elemento_Etiquetado Salidas[] = {
-    Rotulo(SALIDAS_SALIDA_1, 100),     Rotulo(SALIDAS_SALIDA_2, 110),
-    Rotulo(SALIDAS_RETARDO_1, 101),    Rotulo(SALIDAS_RETARDO_2, 101),
-    Rotulo(SALIDAS_VARIABLE_1, 102),   Rotulo(SALIDAS_VARIABLE_2, 102),
-    Rotulo(SALIDAS_ALTO_1, 103),       Rotulo(SALIDAS_ALTO_2, 103),
-    Rotulo(SALIDAS_BAJO_1, 104),       Rotulo(SALIDAS_BAJO_2, 104),
-    Rotulo(SALIDAS_HISTERESIS_1, 105), Rotulo(SALIDAS_HISTERESIS_2, 105),
+    Rotulo(SALIDAS_SALIDA_1, 100),       Rotulo(SALIDAS_SALIDA_2, 110),
+    Rotulo(SALIDAS_RETARDO_1, 101),      Rotulo(SALIDAS_RETARDO_2, 101),
+    Rotulo(SALIDAS_VARIABLE_1, 102),     Rotulo(SALIDAS_VARIABLE_2, 102),
+    Rotulo(SALIDAS_ALTO_1, 103),         Rotulo(SALIDAS_ALTO_2, 103),
+    Rotulo(SALIDAS_BAJO_1, 104),         Rotulo(SALIDAS_BAJO_2, 104),
+    Rotulo(SALIDAS_HISTERESIS_1, 105),   Rotulo(SALIDAS_HISTERESIS_2, 105),
     Elemento(SALIDAS_FUNCION_1, 0, 106), Elemento(SALIDAS_FUNCION_1, 1, 107),
     Elemento(SALIDAS_FUNCION_1, 2, 108), Elemento(SALIDAS_FUNCION_1, 3, 109),
     Elemento(SALIDAS_FUNCION_2, 0, 106), Elemento(SALIDAS_FUNCION_2, 1, 107),

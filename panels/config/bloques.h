@@ -48,11 +48,11 @@ constexpr int REGISTRO_CABLEADO = 2058; // high byte 2: three wires, no phase-to
 
 // Outputs: 8 registers each; word 0 (the function) is a selector set apart.
 inline constexpr Campo_Registro Campos_Salida_1[5] = {
-    {2078, FORMATO_CENTESIMAS}, {2079, FORMATO_U16}, {2080, FORMATO_FLOAT},
+    {2078, FORMATO_CENTESIMAS}, {2079, FORMATO_U16},        {2080, FORMATO_FLOAT},
     {2082, FORMATO_FLOAT},      {2084, FORMATO_CENTESIMAS},
 };
 inline constexpr Campo_Registro Campos_Salida_2[5] = {
-    {2087, FORMATO_CENTESIMAS}, {2088, FORMATO_U16}, {2089, FORMATO_FLOAT},
+    {2087, FORMATO_CENTESIMAS}, {2088, FORMATO_U16},        {2089, FORMATO_FLOAT},
     {2091, FORMATO_FLOAT},      {2093, FORMATO_CENTESIMAS},
 };
 inline constexpr Bloque_Registros Bloque_Salida_1 = {"salida 1", 2077, 8, Campos_Salida_1, 5};

@@ -52,8 +52,9 @@ void Leer_Config_Equipo(int panel)
     bool tipo_conocido = Tipo_Equipo >= '1' && Tipo_Equipo <= '4';
     if (!tipo_conocido)
         Mostrar_Controles(panel,
-                          {EQUIPO_AJUSTE_J, EQUIPO_AJUSTE_K, EQUIPO_AJUSTE_L, EQUIPO_AJUSTE_M, EQUIPO_AJUSTE_N,
-                           EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO},
+                          {EQUIPO_AJUSTE_J, EQUIPO_AJUSTE_K, EQUIPO_AJUSTE_L, EQUIPO_AJUSTE_M,
+                           EQUIPO_AJUSTE_N, EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO,
+                           EQUIPO_SEGUNDO},
                           false);
 
     // The interval: read for the known types only; for the others it is neither shown
@@ -119,9 +120,12 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
     // Seven separate writes: one write over the whole block would also rewrite the access
     // code (2059) and the tariff settings (2069-2071) with what was read.
     const Bloque_Escritura serie[7] = {
-        {2054, 1, en(2054), PAUSA_ESCRITURA}, {2055, 1, en(2055), PAUSA_ESCRITURA},
-        {2058, 1, cableado, PAUSA_ESCRITURA}, {2060, 9, en(2060), PAUSA_ESCRITURA},
-        {2073, 1, en(2073), PAUSA_ESCRITURA}, {2074, 1, en(2074), PAUSA_ESCRITURA},
+        {2054, 1, en(2054), PAUSA_ESCRITURA},
+        {2055, 1, en(2055), PAUSA_ESCRITURA},
+        {2058, 1, cableado, PAUSA_ESCRITURA},
+        {2060, 9, en(2060), PAUSA_ESCRITURA},
+        {2073, 1, en(2073), PAUSA_ESCRITURA},
+        {2074, 1, en(2074), PAUSA_ESCRITURA},
         {2075, 1, en(2075), 0},
     };
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);

@@ -21,9 +21,8 @@ bool Fecha_Cargada = false;
 
 void Atenuar_Fecha(int panel, bool atenuar)
 {
-    Atenuar_Controles(panel,
-                      {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO},
-                      atenuar);
+    Atenuar_Controles(
+        panel, {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO}, atenuar);
 }
 
 bool Fecha_Tecleada(int panel)
@@ -58,8 +57,8 @@ void Comando_Fecha_Hora(const unsigned char datos[7])
 int Enviar_Fecha_Hora(const unsigned char datos[7])
 {
     Comando_Fecha_Hora(datos);
-    int r = Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, LONGITUD_FECHA_HORA, Trama_Respuesta, 0, 0, Telefono,
-                                   TCP_Puerto, IP);
+    int r = Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, LONGITUD_FECHA_HORA, Trama_Respuesta, 0, 0,
+                                   Telefono, TCP_Puerto, IP);
     return r == 1 ? 1 : -1;
 }
 
@@ -108,9 +107,12 @@ int ZENT4_Guardar_FechaHora(int panel, int, int event, void *, int, int)
         Leer_Reloj_PC(&f);
     }
     const unsigned char datos[7] = {
-        static_cast<unsigned char>((f.anio - 2000) & 0xFF), static_cast<unsigned char>(f.mes),
-        static_cast<unsigned char>(f.dia),                  static_cast<unsigned char>(f.hora),
-        static_cast<unsigned char>(f.minuto),               static_cast<unsigned char>(f.segundo),
+        static_cast<unsigned char>((f.anio - 2000) & 0xFF),
+        static_cast<unsigned char>(f.mes),
+        static_cast<unsigned char>(f.dia),
+        static_cast<unsigned char>(f.hora),
+        static_cast<unsigned char>(f.minuto),
+        static_cast<unsigned char>(f.segundo),
         static_cast<unsigned char>(f.dia_semana),
     };
     if (Enviar_Fecha_Hora(datos) == 1) {

@@ -71,7 +71,8 @@ int Forzar_Salida(int panel, int k, int event)
     int posicion = 0;
     ui::get_int(panel, Salidas[k].interruptor, &posicion);
     Quor_Comando_0x5(Identidad, k, posicion == 1 ? 0xFF00 : 0x0000, Trama_Pregunta);
-    int r = Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 0, 0, Telefono, TCP_Puerto, IP);
+    int r =
+        Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 0, 0, Telefono, TCP_Puerto, IP);
     if (r == 1)
         Salidas_Leidas = 0;
     Resultado_Orden(panel, r);

@@ -117,7 +117,13 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_B), 2);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_E), 1);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 100);
-    EXPECT_DOUBLE_EQ([&] { double v; get_double(panel_equipo, EQUIPO_AJUSTE_G, &v); return v; }(), 4000000000.0);
+    EXPECT_DOUBLE_EQ(
+        [&] {
+            double v;
+            get_double(panel_equipo, EQUIPO_AJUSTE_G, &v);
+            return v;
+        }(),
+        4000000000.0);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_N), 2);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_INTERVALO_ALTO), 10);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_INTERVALO_BAJO), 15);
@@ -139,12 +145,9 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
         int first;
         std::vector<uint16_t> values;
     } esperadas[7] = {
-        {2054, {0xFF02}},
-        {2055, {0x0304}},
-        {2058, {0x0100}},
-        {2060, {0x0001, 0x1170, 0xEE6B, 0x2800, 5, 110, 0, 1000, 50}},
-        {2073, {30}},
-        {2074, {3}},
+        {2054, {0xFF02}}, {2055, {0x0304}},
+        {2058, {0x0100}}, {2060, {0x0001, 0x1170, 0xEE6B, 0x2800, 5, 110, 0, 1000, 50}},
+        {2073, {30}},     {2074, {3}},
         {2075, {2}},
     };
     ASSERT_EQ(w.size(), 7u);
@@ -214,8 +217,8 @@ TEST_F(Configuracion, AnUnknownTypeHidesElevenFieldsAndStillWritesThem)
 {
     Conectar_Tipo('5');
     Abrir_Equipo();
-    for (int c : {EQUIPO_AJUSTE_J, EQUIPO_AJUSTE_K, EQUIPO_AJUSTE_L, EQUIPO_AJUSTE_M, EQUIPO_AJUSTE_N, EQUIPO_ANIO,
-                  EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO})
+    for (int c : {EQUIPO_AJUSTE_J, EQUIPO_AJUSTE_K, EQUIPO_AJUSTE_L, EQUIPO_AJUSTE_M, EQUIPO_AJUSTE_N,
+                  EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO})
         EXPECT_FALSE(visible(panel_equipo, c)) << control_name(panel_equipo, c);
     EXPECT_TRUE(visible(panel_equipo, EQUIPO_AJUSTE_I));
     // The interval was not read for this type: it cannot be saved.
@@ -369,7 +372,8 @@ TEST_F(Configuracion, AFailedSetClockSaysSoAndAnUnloadedManualDateIsNotSent)
 TEST_F(Configuracion, NetworkReadShowEditSendReadBack)
 {
     Conectar_Tipo();
-    const uint16_t red[19] = {502, 192, 168, 1, 20, 255, 255, 255, 0, 192, 168, 1, 1, 0, 0x1B, 5, 0xAB, 0xCD, 0xEF};
+    const uint16_t red[19] = {502, 192, 168, 1, 20,   255, 255,  255,  0,   192,
+                              168, 1,   1,   0, 0x1B, 5,   0xAB, 0xCD, 0xEF};
     for (int k = 0; k < 19; ++k)
         medidor->set_register(static_cast<uint16_t>(2270 + k), red[k]);
     Abrir_Red();
@@ -389,8 +393,8 @@ TEST_F(Configuracion, NetworkReadShowEditSendReadBack)
     auto w = Escrituras(medidor->requests());
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].first, 2270);
-    EXPECT_EQ(w[0].values, (std::vector<uint16_t>{502, 10, 0, 0, 7, 255, 255, 255, 0, 192, 168, 1, 1, 2, 27, 5,
-                                                  171, 205, 1}));
+    EXPECT_EQ(w[0].values, (std::vector<uint16_t>{502, 10, 0, 0, 7, 255, 255, 255, 0, 192, 168, 1, 1, 2, 27,
+                                                  5, 171, 205, 1}));
     get_text(panel_red, RED_MAC_HEX, &t);
     EXPECT_EQ(t, "021B05ABCD01"); // read back
     EXPECT_TRUE(popups.empty());
