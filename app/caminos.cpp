@@ -12,6 +12,8 @@ namespace {
 // Steps shared by several ways.
 const Paso_Camino Menu_Datos = {&panel_principal, MAIN_CONSULTA, &panel_menu_datos, MENU_DATOS_SALIR};
 const Paso_Camino Registrador = {&panel_principal, MAIN_REGISTRADOR, &panel_registrador, REGISTRADOR_SALIR};
+const Paso_Camino Menu_Config = {&panel_principal, MAIN_CONFIGURACION, &panel_menu_config, MENU_CONFIG_SALIR};
+const Paso_Camino Equipo = {&panel_menu_config, MENU_CONFIG_EQUIPO, &panel_equipo, EQUIPO_SALIR};
 
 } // namespace
 
@@ -45,6 +47,13 @@ const std::vector<Camino_Panel> &Caminos_Paneles()
          "event-fields",
          {Registrador,
           {&panel_registrador, REGISTRADOR_CAMPOS, &panel_campos_eventos, CAMPOS_EVENTOS_SALIR}}},
+        {10, "config-menu", {Menu_Config}},
+        {11, "equipment", {Menu_Config, Equipo}},
+        {12,
+         "display",
+         {Menu_Config, {&panel_menu_config, MENU_CONFIG_DISPLAY, &panel_equipo, DISPLAY_SALIR}}},
+        {13, "outputs", {{&panel_principal, MAIN_SALIDAS, &panel_salidas, SALIDAS_SALIR}}},
+        {0, "network", {Menu_Config, Equipo, {&panel_equipo, EQUIPO_RED, &panel_red, RED_SALIR}}},
     };
     return caminos;
 }

@@ -6,11 +6,49 @@
 
 namespace {
 
+const Elemento_Etiquetado Menu_Config[] = {
+    Rotulo(MENU_CONFIG_EQUIPO, 75),
+    Rotulo(MENU_CONFIG_DISPLAY, 76),
+};
+
+const Elemento_Etiquetado Equipo[] = {
+    Texto(EQUIPO_TEXTO_A, 78),         Texto(EQUIPO_TEXTO_B, 79),
+    Texto(EQUIPO_TEXTO_C, 80),         Texto(EQUIPO_TEXTO_D, 81),
+    Texto(EQUIPO_TEXTO_E, 82),         Texto(EQUIPO_TEXTO_FH, 83),
+    Texto(EQUIPO_TEXTO_GI, 84),        Rotulo(EQUIPO_ENVIAR, 85),
+    Texto(EQUIPO_TEXTO_INTERVALO, 86), Rotulo(EQUIPO_GUARDAR_INTERVALO, 87),
+    Texto(EQUIPO_TEXTO_CLAVE, 88),     Rotulo(EQUIPO_GUARDAR_CLAVE, 89),
+    Texto(EQUIPO_TEXTO_JK, 90),        Texto(EQUIPO_TEXTO_LM, 91),
+    Texto(EQUIPO_TEXTO_N, 92),         Rotulo(EQUIPO_SALIDAS, 93),
+    Rotulo(EQUIPO_LEER, 216),
+};
+
+const Elemento_Etiquetado Display[] = {
+    Rotulo(DISPLAY_BYTE_A, 95),
+    Rotulo(DISPLAY_RETRO, 96),
+    Rotulo(DISPLAY_TIEMPO_RETRO, 97),
+    Rotulo(DISPLAY_BYTE_D, 98),
+};
+
+const Elemento_Etiquetado Salidas[] = {
+    Rotulo(SALIDAS_SALIDA_1, 100),       Rotulo(SALIDAS_SALIDA_2, 110),
+    Rotulo(SALIDAS_RETARDO_1, 101),      Rotulo(SALIDAS_RETARDO_2, 101),
+    Rotulo(SALIDAS_VARIABLE_1, 102),     Rotulo(SALIDAS_VARIABLE_2, 102),
+    Rotulo(SALIDAS_ALTO_1, 103),         Rotulo(SALIDAS_ALTO_2, 103),
+    Rotulo(SALIDAS_BAJO_1, 104),         Rotulo(SALIDAS_BAJO_2, 104),
+    Rotulo(SALIDAS_HISTERESIS_1, 105),   Rotulo(SALIDAS_HISTERESIS_2, 105),
+    Elemento(SALIDAS_FUNCION_1, 0, 106), Elemento(SALIDAS_FUNCION_1, 1, 107),
+    Elemento(SALIDAS_FUNCION_1, 2, 108), Elemento(SALIDAS_FUNCION_1, 3, 109),
+    Elemento(SALIDAS_FUNCION_2, 0, 106), Elemento(SALIDAS_FUNCION_2, 1, 107),
+    Elemento(SALIDAS_FUNCION_2, 2, 108), Elemento(SALIDAS_FUNCION_2, 3, 109),
+    Rotulo(SALIDAS_LEER, 216),
+};
+
 const Etiquetado_Panel Filas[] = {
-    {10, &panel_menu_config, 74, {}},
-    {11, &panel_equipo, 77, {}},
-    {12, &panel_equipo, 94, {}},
-    {13, &panel_salidas, 99, {}},
+    {10, &panel_menu_config, 74, Menu_Config},
+    {11, &panel_equipo, 77, Equipo},
+    {12, &panel_equipo, 94, Display},
+    {13, &panel_salidas, 99, Salidas},
 };
 
 } // namespace

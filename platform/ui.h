@@ -249,6 +249,8 @@ struct Chart_Band {
 };
 int set_bar_chart(int panel, int control, const std::vector<Chart_Band> &bands,
                   const std::vector<std::string> &categories, const std::vector<std::string> &series);
+// The file name last shown by set_picture on a picture control ("" when none).
+std::string picture(int panel, int control);
 
 // --- Menus (menu bar handle = the panel's handle; items are generated ids) ---
 int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);

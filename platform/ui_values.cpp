@@ -127,9 +127,17 @@ int set_text(int panel, int control, const char *text)
         return e;
     QWidget *w = c->widget;
     QSignalBlocker block(w);
-    if (c->kind == KIND_STRING)
-        static_cast<QLineEdit *>(w)->setText(from_program(text));
-    else if (c->kind == KIND_TEXT_MESSAGE)
+    if (c->kind == KIND_STRING) {
+        // A text rewritten only in its case (upper-casing what the user types) keeps the
+        // cursor where the user is typing.
+        auto *e = static_cast<QLineEdit *>(w);
+        QString nuevo = from_program(text);
+        int cursor = e->cursorPosition();
+        bool mismo = QString::compare(e->text(), nuevo, Qt::CaseInsensitive) == 0;
+        e->setText(nuevo);
+        if (mismo)
+            e->setCursorPosition(cursor);
+    } else if (c->kind == KIND_TEXT_MESSAGE)
         static_cast<QLabel *>(w)->setText(from_program(text));
     else
         return misuse(ERR_WRONG_KIND, __func__, panel, control);
@@ -373,6 +381,7 @@ int set_picture(int panel, int control, const char *imageFile)
     QIcon icon = cached_icon(resolve(imageFile));
     if (icon.isNull())
         return ERR_NO_FILE;
+    l->setProperty("zent4_picture", QString::fromUtf8(imageFile));
     QSize size = l->property("iconSize").toSize();
     if (!size.isValid() || size.isEmpty()) {
         int side = l->property("iconSize").toInt();
@@ -380,6 +389,14 @@ int set_picture(int panel, int control, const char *imageFile)
     }
     l->setPixmap(icon.pixmap(size));
     return 0;
+}
+
+std::string picture(int panel, int control)
+{
+    ControlRec *c = nullptr;
+    if (check(panel, control, &c) || c->kind != KIND_PICTURE)
+        return {};
+    return c->widget->property("zent4_picture").toString().toStdString();
 }
 
 int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed)

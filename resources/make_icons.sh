@@ -34,3 +34,16 @@ draw trffc_a 0 0 1
 draw trffc_b 0 1 1
 draw trffc_c 0 1 0
 draw trffc_d 1 0 0
+
+# The two pictures of the outputs panel's switches, a contact drawn as in a wiring
+# diagram: CLOSE3.ICO closed (output on, green), OPEN3.ICO open (output off, grey).
+contact() { # name colour lever-end-x lever-end-y
+  convert -size 256x256 xc:none -stroke "$2" -strokewidth 18 -fill none \
+    -draw 'line 20,170 80,170' -draw 'line 176,170 236,170' \
+    -draw "line 80,170 $3,$4" \
+    -fill "$2" -stroke none -draw 'circle 80,170 80,186' -draw 'circle 176,170 176,186' \
+    "$tmp/$1.png"
+  convert "$tmp/$1.png" -define icon:auto-resize=48,32,24,16 "$1.ICO"
+}
+contact CLOSE3 '#2f9e5e' 176 170
+contact OPEN3 '#7d8794' 160 80

@@ -1,0 +1,138 @@
+#include "panels/config/display.h"
+
+#include <cstring>
+
+#include "ZENT4_uir.h"
+#include "app/navegacion.h"
+#include "lang/etiquetado.h"
+#include "lang/mensajes.h"
+#include "lang/paneles.h"
+#include "link/registros.h"
+#include "link/tramas.h"
+#include "panels/common/ayudas.h"
+#include "panels/common/campos.h"
+#include "panels/config/bloques.h"
+#include "panels/config/textos_config.h"
+#include "platform/ui.h"
+#include "platform/wait.h"
+
+namespace {
+
+const Destino_Campo Destinos_Display[4] = {
+    {DISPLAY_BYTE_A}, {DISPLAY_BYTE_B}, {DISPLAY_TIEMPO_RETRO}, {DISPLAY_BYTE_D}};
+
+const int Casillas[64] = {
+    DISPLAY_ITEM_00, DISPLAY_ITEM_01, DISPLAY_ITEM_02, DISPLAY_ITEM_03, DISPLAY_ITEM_04, DISPLAY_ITEM_05,
+    DISPLAY_ITEM_06, DISPLAY_ITEM_07, DISPLAY_ITEM_08, DISPLAY_ITEM_09, DISPLAY_ITEM_10, DISPLAY_ITEM_11,
+    DISPLAY_ITEM_12, DISPLAY_ITEM_13, DISPLAY_ITEM_14, DISPLAY_ITEM_15, DISPLAY_ITEM_16, DISPLAY_ITEM_17,
+    DISPLAY_ITEM_18, DISPLAY_ITEM_19, DISPLAY_ITEM_20, DISPLAY_ITEM_21, DISPLAY_ITEM_22, DISPLAY_ITEM_23,
+    DISPLAY_ITEM_24, DISPLAY_ITEM_25, DISPLAY_ITEM_26, DISPLAY_ITEM_27, DISPLAY_ITEM_28, DISPLAY_ITEM_29,
+    DISPLAY_ITEM_30, DISPLAY_ITEM_31, DISPLAY_ITEM_32, DISPLAY_ITEM_33, DISPLAY_ITEM_34, DISPLAY_ITEM_35,
+    DISPLAY_ITEM_36, DISPLAY_ITEM_37, DISPLAY_ITEM_38, DISPLAY_ITEM_39, DISPLAY_ITEM_40, DISPLAY_ITEM_41,
+    DISPLAY_ITEM_42, DISPLAY_ITEM_43, DISPLAY_ITEM_44, DISPLAY_ITEM_45, DISPLAY_ITEM_46, DISPLAY_ITEM_47,
+    DISPLAY_ITEM_48, DISPLAY_ITEM_49, DISPLAY_ITEM_50, DISPLAY_ITEM_51, DISPLAY_ITEM_52, DISPLAY_ITEM_53,
+    DISPLAY_ITEM_54, DISPLAY_ITEM_55, DISPLAY_ITEM_56, DISPLAY_ITEM_57, DISPLAY_ITEM_58, DISPLAY_ITEM_59,
+    DISPLAY_ITEM_60, DISPLAY_ITEM_61, DISPLAY_ITEM_62, DISPLAY_ITEM_63,
+};
+
+// The items a three-wire meter (high byte of 2058 = 2) cannot show: phase-to-neutral values.
+const int Items_Tres_Hilos[23] = {
+    1,  2,  3,  4,  5,  7,  8,  10, 11, 12, 14, 15, // 2289
+    16, 18, 19, 20, 22, 23, 24,                     // 2290
+    44, 45,                                         // 2291
+    50, 51,                                         // 2292
+};
+
+unsigned char Bytes_Leidos[4];
+
+} // namespace
+
+int Casilla_Display(int n)
+{
+    return Casillas[n];
+}
+
+void Leer_Config_Display(int panel)
+{
+    int r = Leer_Registros(REGISTRO_ITEMS_DISPLAY, 4);
+    if (r != 1) {
+        Resultado_Lectura(panel, r, {DISPLAY_ENVIAR});
+        return;
+    }
+    unsigned char bits[64];
+    for (int n = 0; n < 64; ++n)
+        bits[n] = (Leer_Registro_16(Trama_Respuesta + 3, n / 16) >> (n % 16)) & 1;
+    r = Leer_Registros(Bloque_Display.registro, Bloque_Display.cantidad);
+    Resultado_Lectura(panel, r, {DISPLAY_ENVIAR});
+    if (r != 1)
+        return;
+    std::memcpy(Bytes_Leidos, Trama_Respuesta + 3, sizeof Bytes_Leidos);
+    Mostrar_Bloque(panel, Bloque_Display, Destinos_Display, Bytes_Leidos);
+    for (int n = 0; n < 64; ++n) {
+        ui::set_int(panel, Casillas[n], bits[n]);
+        ui::mark_as_read(panel, Casillas[n]);
+    }
+    if (Leer_Registros(REGISTRO_CABLEADO, 1) != 1 || Trama_Respuesta[3] != 2)
+        return;
+    for (int n : Items_Tres_Hilos)
+        ui::set_dimmed(panel, Casillas[n], true);
+}
+
+int ZENT4_Configuracion_Display(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, DISPLAY, &panel_equipo) < 0)
+        return 0;
+    ui::set_dimmed(panel_equipo, DISPLAY_ENVIAR, true);
+    Leer_Config_Display(panel_equipo);
+    CargaTextosIdiomas(panel_equipo, 12);
+    return 0;
+}
+
+int ZENT4_Actualiza_Display(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Leer_Config_Display(panel);
+    return 0;
+}
+
+int ZENT4_Envia_Display(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    unsigned char bytes[4];
+    Recoger_Bloque(panel, Bloque_Display, Destinos_Display, Bytes_Leidos, bytes);
+    int retro = 0;
+    ui::get_int(panel, DISPLAY_RETRO, &retro);
+    if (retro)
+        bytes[2] = 0; // backlight always on
+    int r = Escribir_Registros(Bloque_Display.registro, Bloque_Display.cantidad, bytes);
+    if (r != 1) {
+        Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
+        return 0;
+    }
+    platform::delay(0.5);
+    // Dimmed items count like the others.
+    unsigned char palabras[8] = {};
+    for (int n = 0; n < 64; ++n) {
+        int v = 0;
+        ui::get_int(panel, Casillas[n], &v);
+        if (v)
+            palabras[2 * (n / 16) + (n % 16 < 8 ? 1 : 0)] |= static_cast<unsigned char>(1 << (n % 8));
+    }
+    r = Escribir_Registros(REGISTRO_ITEMS_DISPLAY, 4, palabras);
+    if (r != 1) {
+        Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
+        return 0;
+    }
+    ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
+    platform::delay(0.5);
+    Leer_Config_Display(panel);
+    return 0;
+}
+
+int ZENT4_Salir_Display(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Cerrar_Panel(&panel_equipo, 0, panel_menu_config);
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "panels/config/equipo.h"
+
+#include <cstring>
+
+#include "ZENT4_uir.h"
+#include "app/conexion.h"
+#include "app/navegacion.h"
+#include "lang/etiquetado.h"
+#include "lang/mensajes.h"
+#include "lang/paneles.h"
+#include "link/conexion.h"
+#include "link/identificacion.h"
+#include "link/registros.h"
+#include "link/tramas.h"
+#include "panels/common/ayudas.h"
+#include "panels/common/campos.h"
+#include "panels/common/textos.h"
+#include "panels/config/bloques.h"
+#include "panels/config/fecha_hora.h"
+#include "panels/config/textos_config.h"
+#include "platform/ui.h"
+#include "platform/wait.h"
+
+namespace {
+
+const Destino_Campo Destinos_Equipo[14] = {
+    {EQUIPO_AJUSTE_A}, {EQUIPO_AJUSTE_B}, {EQUIPO_AJUSTE_C}, {EQUIPO_AJUSTE_D}, {EQUIPO_AJUSTE_E},
+    {EQUIPO_AJUSTE_F}, {EQUIPO_AJUSTE_G}, {EQUIPO_AJUSTE_H}, {EQUIPO_AJUSTE_I}, {EQUIPO_AJUSTE_J},
+    {EQUIPO_AJUSTE_K}, {EQUIPO_AJUSTE_L}, {EQUIPO_AJUSTE_M}, {EQUIPO_AJUSTE_N},
+};
+
+// What the last good read of the settings block brought (the bytes no field covers go
+// back as they came).
+unsigned char Equipo_Leido[2 * REGISTROS_EQUIPO];
+
+constexpr double PAUSA_ESCRITURA = 0.5;
+
+} // namespace
+
+void Leer_Config_Equipo(int panel)
+{
+    int r = Leer_Registros(REGISTRO_EQUIPO, REGISTROS_EQUIPO);
+    Resultado_Lectura(panel, r, {EQUIPO_ENVIAR});
+    if (r != 1)
+        return;
+    std::memcpy(Equipo_Leido, Trama_Respuesta + 3, sizeof Equipo_Leido);
+    Mostrar_Bloque(panel, Bloque_Equipo, Destinos_Equipo, Equipo_Leido);
+
+    // The identification's failures do not stop the reading.
+    Leer_Nombre_Equipo();
+    Leer_Tipo_Equipo();
+    bool tipo_conocido = Tipo_Equipo >= '1' && Tipo_Equipo <= '4';
+    if (!tipo_conocido)
+        Mostrar_Controles(panel,
+                          {EQUIPO_AJUSTE_J, EQUIPO_AJUSTE_K, EQUIPO_AJUSTE_L, EQUIPO_AJUSTE_M,
+                           EQUIPO_AJUSTE_N, EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO,
+                           EQUIPO_SEGUNDO},
+                          false);
+
+    // The interval: read for the known types only; for the others it is neither shown
+    // nor saved.
+    unsigned char intervalo[2] = {};
+    r = Leer_Intervalo_Eventos(Puerto, Identidad, intervalo, Telefono, TCP_Puerto, IP);
+    if (r != 1) {
+        Resultado_Lectura(panel, r, {EQUIPO_GUARDAR_INTERVALO, EQUIPO_GUARDAR_CLAVE});
+        return;
+    }
+    if (tipo_conocido) {
+        ui::set_int(panel, EQUIPO_INTERVALO_ALTO, intervalo[0]);
+        ui::set_int(panel, EQUIPO_INTERVALO_BAJO, intervalo[1]);
+        ui::mark_as_read(panel, EQUIPO_INTERVALO_ALTO);
+        ui::mark_as_read(panel, EQUIPO_INTERVALO_BAJO);
+    }
+    ui::set_dimmed(panel, EQUIPO_GUARDAR_INTERVALO, !tipo_conocido);
+
+    r = Leer_Registros(REGISTRO_CLAVE, 1);
+    Resultado_Lectura(panel, r, {EQUIPO_GUARDAR_CLAVE});
+    if (r != 1)
+        return;
+    ui::set_int(panel, EQUIPO_CLAVE, Leer_Registro_16(Trama_Respuesta + 3, 0));
+    ui::mark_as_read(panel, EQUIPO_CLAVE);
+}
+
+int ZENT4_Config_Equipo(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, EQUIPO, &panel_equipo) < 0)
+        return 0;
+    ui::set_visible(panel_menu_config, MENU_CONFIG_MODELO_TCP, Equipo_Con_Sufijo == 1);
+    // Nothing is written before its read succeeded.
+    Atenuar_Controles(panel_equipo, {EQUIPO_ENVIAR, EQUIPO_GUARDAR_INTERVALO, EQUIPO_GUARDAR_CLAVE}, true);
+    ui::set_text(panel_equipo, EQUIPO_AVISO_INTERVALO, Mensaje(TEXTO_INTERVALO_BORRA));
+    Preparar_FechaHora(panel_equipo);
+    Restricciones_Modelo();
+    ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
+    Leer_Config_Equipo(panel_equipo);
+    ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+    CargaTextosIdiomas(panel_equipo, 11);
+    return 0;
+}
+
+int ZENT4_Leer_Equipo(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
+    Leer_Config_Equipo(panel);
+    ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+    return 0;
+}
+
+int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    unsigned char datos[2 * REGISTROS_EQUIPO];
+    Recoger_Bloque(panel, Bloque_Equipo, Destinos_Equipo, Equipo_Leido, datos);
+    auto en = [&datos](int registro) { return datos + 2 * (registro - REGISTRO_EQUIPO); };
+    // Register 2058 goes with its low byte cleared.
+    const unsigned char cableado[2] = {*en(2058), 0};
+    // Seven separate writes: one write over the whole block would also rewrite the access
+    // code (2059) and the tariff settings (2069-2071) with what was read.
+    const Bloque_Escritura serie[7] = {
+        {2054, 1, en(2054), PAUSA_ESCRITURA},
+        {2055, 1, en(2055), PAUSA_ESCRITURA},
+        {2058, 1, cableado, PAUSA_ESCRITURA},
+        {2060, 9, en(2060), PAUSA_ESCRITURA},
+        {2073, 1, en(2073), PAUSA_ESCRITURA},
+        {2074, 1, en(2074), PAUSA_ESCRITURA},
+        {2075, 1, en(2075), 0},
+    };
+    ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
+    int r = Escribir_Serie(serie, 7, PARAR_EN_FALLO);
+    if (r != 1) {
+        ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+        Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
+        return 0;
+    }
+    Leer_Config_Equipo(panel);
+    ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+    Aviso(AVISO_TITULO_ENVIADO, AVISO_CONFIG_ENVIADA);
+    return 0;
+}
+
+int ZENT4_Guardar_Intervalo_Evento(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    int bajo = 0, alto = 0;
+    ui::get_int(panel, EQUIPO_INTERVALO_BAJO, &bajo);
+    if (bajo < 0 || bajo > 59)
+        Aviso(AVISO_TITULO_RANGO, AVISO_INTERVALO_RANGO);
+    ui::get_int(panel, EQUIPO_INTERVALO_ALTO, &alto);
+    const unsigned char datos[2] = {static_cast<unsigned char>(alto), static_cast<unsigned char>(bajo)};
+    int r = Escribir_Registros(REGISTRO_INTERVALO, 1, datos);
+    if (r != 1) {
+        Resultado_Orden(panel, r);
+        return 0;
+    }
+    ui::mark_as_read(panel, EQUIPO_INTERVALO_ALTO);
+    ui::mark_as_read(panel, EQUIPO_INTERVALO_BAJO);
+    platform::delay(PAUSA_ESCRITURA);
+    // The meter keeps records of one interval only: the log is cleared (result not looked at).
+    Enviar_Comando_Acceso(7);
+    ui::set_status_text(panel, "");
+    Aviso(AVISO_TITULO_ENVIADO, AVISO_INTERVALO_GUARDADO);
+    return 0;
+}
+
+int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    int clave = 0;
+    ui::get_int(panel, EQUIPO_CLAVE, &clave);
+    if (clave < 0 || clave > CLAVE_MAXIMA)
+        Aviso(AVISO_TITULO_RANGO, AVISO_CLAVE_RANGO);
+    const unsigned char datos[2] = {static_cast<unsigned char>((clave >> 8) & 0xFF),
+                                    static_cast<unsigned char>(clave & 0xFF)};
+    int r = Escribir_Registros(REGISTRO_CLAVE, 1, datos);
+    if (r != 1) {
+        Resultado_Orden(panel, r);
+        return 0;
+    }
+    ui::mark_as_read(panel, EQUIPO_CLAVE);
+    ui::set_status_text(panel, "");
+    ui::message_popup("Notificación", Mensaje(AVISO_CLAVE_GUARDADA));
+    return 0;
+}
+
+int ZENT4_Salir_Config_Equipo(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Cerrar_Panel(&panel_equipo, 0, panel_menu_config);
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "panels/config/salidas.h"
+
+#include <cstring>
+
+#include "ZENT4_uir.h"
+#include "app/navegacion.h"
+#include "lang/etiquetado.h"
+#include "lang/mensajes.h"
+#include "lang/paneles.h"
+#include "link/conexion.h"
+#include "link/motor.h"
+#include "link/registros.h"
+#include "link/tramas.h"
+#include "panels/common/ayudas.h"
+#include "panels/common/campos.h"
+#include "panels/common/textos.h"
+#include "panels/config/bloques.h"
+#include "panels/config/textos_config.h"
+#include "platform/ui.h"
+
+int Salidas_Leidas = 0;
+
+namespace {
+
+constexpr int FUNCION_MANUAL = 2; // the only function whose switch forces the output
+
+struct Salida {
+    const Bloque_Registros &bloque;
+    Destino_Campo destinos[5];
+    int funcion;
+    int interruptor;
+    int imagen;
+};
+
+const Salida Salidas[2] = {
+    {Bloque_Salida_1,
+     {{SALIDAS_RETARDO_1}, {SALIDAS_VARIABLE_1}, {SALIDAS_ALTO_1}, {SALIDAS_BAJO_1}, {SALIDAS_HISTERESIS_1}},
+     SALIDAS_FUNCION_1,
+     SALIDAS_SWITCH_1,
+     SALIDAS_IMAGEN_1},
+    {Bloque_Salida_2,
+     {{SALIDAS_RETARDO_2}, {SALIDAS_VARIABLE_2}, {SALIDAS_ALTO_2}, {SALIDAS_BAJO_2}, {SALIDAS_HISTERESIS_2}},
+     SALIDAS_FUNCION_2,
+     SALIDAS_SWITCH_2,
+     SALIDAS_IMAGEN_2},
+};
+
+unsigned char Salidas_Leido[2][16];
+bool Bloques_Leidos = false;
+// The panel the outputs panel goes back to: the one that opened it.
+int Volver_A = 0;
+
+bool Leer_Salida(int panel, int k)
+{
+    const Salida &s = Salidas[k];
+    if (Leer_Registros(s.bloque.registro, s.bloque.cantidad) != 1)
+        return false;
+    std::memcpy(Salidas_Leido[k], Trama_Respuesta + 3, 16);
+    int funcion = Leer_Registro_16(Salidas_Leido[k], 0);
+    ui::set_int(panel, s.funcion, funcion);
+    ui::mark_as_read(panel, s.funcion);
+    Mostrar_Bloque(panel, s.bloque, s.destinos, Salidas_Leido[k]);
+    ui::set_dimmed(panel, s.interruptor, funcion != FUNCION_MANUAL);
+    return true;
+}
+
+int Forzar_Salida(int panel, int k, int event)
+{
+    if (event != ui::EVENT_VAL_CHANGED)
+        return 0;
+    int posicion = 0;
+    ui::get_int(panel, Salidas[k].interruptor, &posicion);
+    Quor_Comando_0x5(Identidad, k, posicion == 1 ? 0xFF00 : 0x0000, Trama_Pregunta);
+    int r =
+        Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 0, 0, Telefono, TCP_Puerto, IP);
+    if (r == 1)
+        Salidas_Leidas = 0;
+    Resultado_Orden(panel, r);
+    return 0;
+}
+
+} // namespace
+
+int ZENT4_Config_salidas(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    Salidas_Leidas = 0;
+    Bloques_Leidos = false;
+    if (Abrir_Panel(panel, SALIDAS, &panel_salidas) < 0)
+        return 0;
+    Volver_A = panel;
+    ui::set_dimmed(panel_salidas, SALIDAS_ENVIAR, true);
+    Arrancar_Temporizador(panel_salidas, SALIDAS_TEMPORIZADOR, 1.0);
+    CargaTextosIdiomas(panel_salidas, 13);
+    return 0;
+}
+
+int ZENT4_Timer_Salidas(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_TIMER_TICK)
+        return 0;
+    if (Salidas_Leidas == 0) {
+        Salidas_Leidas = 1;
+        if (!Leer_Salida(panel, 0) || !Leer_Salida(panel, 1)) {
+            Resultado_Lectura(panel, Bloques_Leidos ? 1 : -1, {SALIDAS_ENVIAR});
+            ui::set_status_text(panel, Mensaje(TEXTO_NO_LEIDO), true);
+            return 0;
+        }
+        Bloques_Leidos = true;
+        Resultado_Lectura(panel, 1, {SALIDAS_ENVIAR});
+        if (Leer_Registros(REGISTRO_POSICIONES, 1) != 1) {
+            ui::set_status_text(panel, Mensaje(TEXTO_NO_LEIDO), true);
+            return 0;
+        }
+        ui::set_int(panel, SALIDAS_SWITCH_1, Trama_Respuesta[3]);
+        ui::set_int(panel, SALIDAS_SWITCH_2, Trama_Respuesta[4]);
+        if (Leer_Registros_Entrada(REGISTRO_POSICIONES, 1) != 1) {
+            ui::set_status_text(panel, Mensaje(TEXTO_NO_LEIDO), true);
+            return 0;
+        }
+        // The outputs' true states win over the switch positions.
+        int estados = Trama_Respuesta[4];
+        ui::set_int(panel, SALIDAS_SWITCH_1, estados == 1 || estados == 3);
+        ui::set_int(panel, SALIDAS_SWITCH_2, estados == 2 || estados == 3);
+    }
+    for (const Salida &s : Salidas) {
+        int encendido = 0;
+        ui::get_int(panel, s.interruptor, &encendido);
+        // A missing picture leaves the control as it was.
+        ui::set_picture(panel, s.imagen, encendido == 1 ? "CLOSE3.ICO" : "OPEN3.ICO");
+    }
+    return 0;
+}
+
+int ZENT4_Leer_Salidas(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Salidas_Leidas = 0;
+    return 0;
+}
+
+int ZENT4_Switch_Alarma_1(int panel, int, int event, void *, int, int)
+{
+    return Forzar_Salida(panel, 0, event);
+}
+
+int ZENT4_Switch_Alarma_2(int panel, int, int event, void *, int, int)
+{
+    return Forzar_Salida(panel, 1, event);
+}
+
+int ZENT4_Enviar_SalidasAnalog(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    unsigned char datos[2][16];
+    for (int k = 0; k < 2; ++k) {
+        const Salida &s = Salidas[k];
+        Recoger_Bloque(panel, s.bloque, s.destinos, Salidas_Leido[k], datos[k]);
+        // The function goes back as read unless the user chose another (a value the
+        // selector cannot show is never replaced by the selector's default).
+        int funcion = 0;
+        if (ui::edited(panel, s.funcion) && ui::get_int(panel, s.funcion, &funcion) == 0)
+            Escribir_Registro_16(datos[k], 0, static_cast<uint16_t>(funcion));
+    }
+    const Bloque_Escritura serie[2] = {
+        {Bloque_Salida_1.registro, 8, datos[0], 0},
+        {Bloque_Salida_2.registro, 8, datos[1], 0},
+    };
+    int r = Escribir_Serie(serie, 2, PARAR_EN_FALLO);
+    if (r != 1) {
+        Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
+        return 0;
+    }
+    Salidas_Leidas = 0;
+    ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
+    return 0;
+}
+
+int ZENT4_Salir_SalidasAnalog(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Cerrar_Panel(&panel_salidas, SALIDAS_TEMPORIZADOR, Volver_A);
+    return 0;
+}

@@ -1,0 +1,11 @@
+// The configuration panels' own status texts (message-table entries 240..249).
+#pragma once
+
+enum Entrada_Configuracion {
+    TEXTO_RELOJ_NO_PUESTO = 240,    // the meter's clock was not set
+    TEXTO_FECHA_SIN_DATOS = 241,    // manual date neither typed nor loaded: nothing sent
+    TEXTO_DIRECCION_MAL = 242,      // an address or the MAC is not numbers 0..255: nothing sent
+    TEXTO_INTERVALO_BORRA = 243,    // saving the interval clears the event log
+    TEXTO_ENVIO_INTERRUMPIDO = 244, // a write of a series failed: the earlier ones stay made
+    TEXTO_ENVIADO = 245,            // sent to the meter
+};

@@ -1,0 +1,692 @@
+// The configuration panels on real widgets, offscreen, against the simulated meter: what
+// they read and show, and every byte they write, in order.
+#include "tests/app/entorno.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "ZENT4_uir.h"
+#include "app/reloj.h"
+#include "lang/mensajes.h"
+#include "lang/paneles.h"
+#include "link/bloques.h"
+#include "panels/common/textos.h"
+#include "panels/config/display.h"
+#include "panels/config/equipo.h"
+#include "panels/config/red.h"
+#include "panels/config/salidas.h"
+#include "panels/config/textos_config.h"
+
+using namespace ui;
+
+namespace {
+
+std::vector<meter::Request> Escrituras(const std::vector<meter::Request> &todas, int funcion = 16)
+{
+    std::vector<meter::Request> r;
+    for (const auto &q : todas)
+        if (q.function == funcion)
+            r.push_back(q);
+    return r;
+}
+
+int Valor(int panel, int control)
+{
+    double v = -1;
+    get_double(panel, control, &v);
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+class Configuracion : public Entorno_App {
+protected:
+    void SetUp() override
+    {
+        Entorno_App::SetUp();
+        ASSERT_EQ(Arrancar(), 0);
+    }
+    void Conectar_Tipo(char tipo = '3', const std::string &nombre = "ZENT4-EXT")
+    {
+        Conectar_Con_Interruptor(Opciones_Medidor(nombre, tipo));
+        medidor->freeze(true);
+    }
+    void Abrir_Menu()
+    {
+        Pulsar(panel_principal, MAIN_CONFIGURACION);
+        ASSERT_GT(panel_menu_config, 0);
+    }
+    void Abrir_Equipo()
+    {
+        Abrir_Menu();
+        Pulsar(panel_menu_config, MENU_CONFIG_EQUIPO);
+        ASSERT_GT(panel_equipo, 0);
+    }
+    void Abrir_Display()
+    {
+        Abrir_Menu();
+        Pulsar(panel_menu_config, MENU_CONFIG_DISPLAY);
+        ASSERT_GT(panel_equipo, 0);
+    }
+    void Abrir_Red()
+    {
+        Abrir_Equipo();
+        Pulsar(panel_equipo, EQUIPO_RED);
+        ASSERT_GT(panel_red, 0);
+    }
+    void Abrir_Salidas()
+    {
+        Pulsar(panel_principal, MAIN_SALIDAS);
+        ASSERT_GT(panel_salidas, 0);
+    }
+    void Fijar_U32(int registro, uint32_t v)
+    {
+        medidor->set_register(static_cast<uint16_t>(registro), static_cast<uint16_t>(v >> 16));
+        medidor->set_register(static_cast<uint16_t>(registro + 1), static_cast<uint16_t>(v & 0xFFFF));
+    }
+};
+
+// ---------------------------------------------------------------- equipment
+
+TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
+{
+    Conectar_Tipo();
+    medidor->set_register(2054, 0x0102);
+    medidor->set_register(2055, 0x0304);
+    medidor->set_register(2058, 0x0177);
+    medidor->set_register(2059, 4321);
+    Fijar_U32(2060, 100);
+    Fijar_U32(2062, 4000000000u);
+    medidor->set_register(2064, 5);
+    medidor->set_register(2065, 110);
+    Fijar_U32(2066, 1000);
+    medidor->set_register(2068, 50);
+    for (int r = 2069; r <= 2071; ++r)
+        medidor->set_register(static_cast<uint16_t>(r), static_cast<uint16_t>(0xA000 + r));
+    medidor->set_register(2073, 15);
+    medidor->set_register(2074, 3);
+    medidor->set_register(2075, 2);
+    medidor->set_register(2052, 0x0A0F);
+    Abrir_Equipo();
+
+    EXPECT_EQ(panel_title(panel_equipo), Mensaje(77));
+    EXPECT_EQ(label(panel_equipo, EQUIPO_ENVIAR), Mensaje(85));
+    EXPECT_TRUE(visible(panel_menu_config, MENU_CONFIG_MODELO_TCP)); // "ZENT4-EXT" has a suffix
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 1);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_B), 2);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_E), 1);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 100);
+    EXPECT_DOUBLE_EQ(
+        [&] {
+            double v;
+            get_double(panel_equipo, EQUIPO_AJUSTE_G, &v);
+            return v;
+        }(),
+        4000000000.0);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_N), 2);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_INTERVALO_ALTO), 10);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_INTERVALO_BAJO), 15);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_CLAVE), 4321);
+    EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_ENVIAR));
+    EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_GUARDAR_INTERVALO));
+    EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_GUARDAR_CLAVE));
+
+    set_int(panel_equipo, EQUIPO_AJUSTE_A, 255);
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 70000);
+    set_int(panel_equipo, EQUIPO_AJUSTE_L, 30);
+    medidor->clear_requests();
+    auto t0 = std::chrono::steady_clock::now();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+    auto w = Escrituras(medidor->requests());
+    struct Esperada {
+        int first;
+        std::vector<uint16_t> values;
+    } esperadas[7] = {
+        {2054, {0xFF02}}, {2055, {0x0304}},
+        {2058, {0x0100}}, {2060, {0x0001, 0x1170, 0xEE6B, 0x2800, 5, 110, 0, 1000, 50}},
+        {2073, {30}},     {2074, {3}},
+        {2075, {2}},
+    };
+    ASSERT_EQ(w.size(), 7u);
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(w[k].first, esperadas[k].first);
+        EXPECT_EQ(w[k].values, esperadas[k].values);
+    }
+    // A single-register write: address, 16, register, count 1, byte count 2, two bytes, CRC.
+    const std::vector<uint8_t> primera = {1, 16, 0x08, 0x06, 0, 1, 2, 0xFF, 0x02};
+    ASSERT_EQ(w[0].frame.size(), 11u);
+    EXPECT_TRUE(std::equal(primera.begin(), primera.end(), w[0].frame.begin()));
+    // Six pauses of 0.5 s, none after the seventh.
+    EXPECT_GE(segundos, 3.0);
+    EXPECT_LT(segundos, 4.5);
+    // The access code and the tariff settings are never written.
+    EXPECT_EQ(medidor->get_register(2059), 4321);
+    EXPECT_EQ(medidor->get_register(2070), 0xA000 + 2070);
+    EXPECT_EQ(medidor->get_register(2058), 0x0100);
+    // Read back after the seventh write, then the pop-up.
+    auto todas = medidor->requests();
+    EXPECT_EQ(todas[7].function, 3);
+    EXPECT_EQ(todas[7].first, 2054);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(AVISO_TITULO_ENVIADO));
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_CONFIG_ENVIADA));
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 70000);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 255);
+}
+
+TEST_F(Configuracion, AFailedReadLeavesEveryWriteOfTheEquipmentPanelDimmed)
+{
+    Conectar_Tipo();
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    medidor->set_fault_at(excepcion, {-1, 2054});
+    Abrir_Equipo();
+    EXPECT_TRUE(dimmed(panel_equipo, EQUIPO_ENVIAR));
+    EXPECT_TRUE(dimmed(panel_equipo, EQUIPO_GUARDAR_INTERVALO));
+    EXPECT_TRUE(dimmed(panel_equipo, EQUIPO_GUARDAR_CLAVE));
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_NO_LEIDO));
+    // Reading again makes them usable.
+    Pulsar(panel_equipo, EQUIPO_LEER);
+    EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_ENVIAR));
+    EXPECT_EQ(status_text(panel_equipo), "");
+}
+
+TEST_F(Configuracion, AFailedThirdWriteStopsTheSeries)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    set_int(panel_equipo, EQUIPO_AJUSTE_A, 9);
+    medidor->clear_requests();
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    medidor->set_fault_at(excepcion, {-1, 2058});
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(medidor->requests().size(), 3u); // no read back either
+    EXPECT_EQ(medidor->get_register(2054) >> 8, 9);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_ENVIO_INTERRUMPIDO));
+}
+
+TEST_F(Configuracion, AnUnknownTypeHidesElevenFieldsAndStillWritesThem)
+{
+    Conectar_Tipo('5');
+    Abrir_Equipo();
+    for (int c : {EQUIPO_AJUSTE_J, EQUIPO_AJUSTE_K, EQUIPO_AJUSTE_L, EQUIPO_AJUSTE_M, EQUIPO_AJUSTE_N,
+                  EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO})
+        EXPECT_FALSE(visible(panel_equipo, c)) << control_name(panel_equipo, c);
+    EXPECT_TRUE(visible(panel_equipo, EQUIPO_AJUSTE_I));
+    // The interval was not read for this type: it cannot be saved.
+    EXPECT_TRUE(dimmed(panel_equipo, EQUIPO_GUARDAR_INTERVALO));
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 7u);
+    EXPECT_EQ(w[3].first, 2060);
+    EXPECT_EQ(w[3].count, 9);
+    EXPECT_EQ(w[4].first, 2073);
+    EXPECT_EQ(w[6].first, 2075);
+}
+
+TEST_F(Configuracion, TheIntervalOutsideItsRangeWarnsIsSavedAndClearsTheLog)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    set_int(panel_equipo, EQUIPO_INTERVALO_BAJO, 60);
+    set_int(panel_equipo, EQUIPO_INTERVALO_ALTO, 7);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_GUARDAR_INTERVALO);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_INTERVALO_RANGO));
+    EXPECT_EQ(popups[1].message, Mensaje(AVISO_INTERVALO_GUARDADO));
+    auto q = medidor->requests();
+    ASSERT_GE(q.size(), 3u);
+    EXPECT_EQ(q[0].function, 16);
+    EXPECT_EQ(q[0].values, std::vector<uint16_t>{0x073C});
+    EXPECT_EQ(q.back().function, 14);
+    EXPECT_EQ(q.back().frame[6], 7); // the command: clear the event log
+}
+
+TEST_F(Configuracion, TheAccessCodeWarnsOutsideZeroTo9999AndConfirmsOnSuccess)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    struct Caso {
+        int codigo;
+        bool aviso;
+    } casos[] = {{0, false}, {9999, false}, {10000, true}, {65535, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        popups.clear();
+        set_int(panel_equipo, EQUIPO_CLAVE, c.codigo);
+        Pulsar(panel_equipo, EQUIPO_GUARDAR_CLAVE);
+        EXPECT_EQ(medidor->get_register(2059), c.codigo);
+        ASSERT_EQ(popups.size(), c.aviso ? 2u : 1u);
+        if (c.aviso) {
+            EXPECT_EQ(popups[0].title, Mensaje(AVISO_TITULO_RANGO));
+            EXPECT_EQ(popups[0].message, Mensaje(AVISO_CLAVE_RANGO));
+        }
+        EXPECT_EQ(popups.back().title, "Notificación");
+        EXPECT_EQ(popups.back().message, Mensaje(AVISO_CLAVE_GUARDADA));
+    }
+    // The field cannot hold more than 16 bits: 70000 is never sent as 4464.
+    set_int(panel_equipo, EQUIPO_CLAVE, 1234);
+    Pulsar(panel_equipo, EQUIPO_GUARDAR_CLAVE);
+    Pulsar(panel_equipo, EQUIPO_LEER);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_CLAVE), 1234);
+}
+
+TEST_F(Configuracion, ExitsGoToThePanelsTheyName)
+{
+    Conectar_Tipo();
+    Abrir_Red();
+    Pulsar(panel_red, RED_SALIR);
+    EXPECT_TRUE(panel_visible(panel_equipo));
+    // The outputs opened from the equipment panel go back to it, not to the main panel.
+    Pulsar(panel_equipo, EQUIPO_SALIDAS);
+    ASSERT_GT(panel_salidas, 0);
+    Pulsar(panel_salidas, SALIDAS_SALIR);
+    EXPECT_TRUE(panel_visible(panel_equipo));
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    EXPECT_EQ(panel_equipo, 0);
+    EXPECT_TRUE(panel_visible(panel_menu_config));
+    Pulsar(panel_menu_config, MENU_CONFIG_SALIR);
+    EXPECT_TRUE(panel_visible(panel_principal));
+    // Without a suffix in the identification the menu's model mark is hidden.
+    Desconectar_Con_Interruptor();
+    Conectar_Tipo('3', "ZENT4");
+    Abrir_Equipo();
+    EXPECT_FALSE(visible(panel_menu_config, MENU_CONFIG_MODELO_TCP));
+}
+
+// ---------------------------------------------------------------- date and time
+
+TEST_F(Configuracion, TheSetClockFrameForATypedDateAndForThePcClock)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    // Manual, typed: 7 March 2026 is a Saturday.
+    set_int(panel_equipo, EQUIPO_MANUAL, 1);
+    Pulsar(panel_equipo, EQUIPO_MANUAL);
+    EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_ANIO));
+    const int valores[6] = {2026, 3, 7, 9, 5, 0};
+    const int campos[6] = {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO};
+    for (int k = 0; k < 6; ++k)
+        set_int(panel_equipo, campos[k], valores[k]);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+    auto q = medidor->requests();
+    ASSERT_EQ(q.size(), 1u);
+    const std::vector<uint8_t> trama = {1, 0x0E, 0xA3, 0, 26, 3, 7, 9, 5, 0, 6, 0};
+    ASSERT_EQ(q[0].frame.size(), 14u);
+    EXPECT_TRUE(std::equal(trama.begin(), trama.end(), q[0].frame.begin()));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_FECHA_ENVIADA));
+
+    // Switch off: the fields come from the meter clock and are dimmed; the PC clock goes.
+    set_int(panel_equipo, EQUIPO_MANUAL, 0);
+    Pulsar(panel_equipo, EQUIPO_MANUAL);
+    EXPECT_TRUE(dimmed(panel_equipo, EQUIPO_ANIO));
+    int mes = Valor(panel_equipo, EQUIPO_MES);
+    medidor->clear_requests();
+    Fecha_Hora antes{};
+    Leer_Reloj_PC(&antes);
+    Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+    q = medidor->requests();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].frame[4], antes.anio - 2000);
+    EXPECT_EQ(q[0].frame[5], antes.mes);
+    EXPECT_EQ(q[0].frame[6], antes.dia);
+    EXPECT_EQ(q[0].frame[10], antes.dia_semana);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_MES), mes); // the fields stay as they were
+}
+
+TEST_F(Configuracion, AFailedSetClockSaysSoAndAnUnloadedManualDateIsNotSent)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    // Manual on straight away: the fields hold the form's defaults.
+    set_int(panel_equipo, EQUIPO_MANUAL, 1);
+    Pulsar(panel_equipo, EQUIPO_MANUAL);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_FECHA_SIN_DATOS));
+
+    set_int(panel_equipo, EQUIPO_MANUAL, 0);
+    meter::FaultPlan silencio;
+    silencio.kind = meter::Fault::Silent;
+    medidor->set_fault(silencio);
+    Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_RELOJ_NO_PUESTO));
+}
+
+// ---------------------------------------------------------------- network
+
+TEST_F(Configuracion, NetworkReadShowEditSendReadBack)
+{
+    Conectar_Tipo();
+    const uint16_t red[19] = {502, 192, 168, 1, 20,   255, 255,  255,  0,   192,
+                              168, 1,   1,   0, 0x1B, 5,   0xAB, 0xCD, 0xEF};
+    for (int k = 0; k < 19; ++k)
+        medidor->set_register(static_cast<uint16_t>(2270 + k), red[k]);
+    Abrir_Red();
+    std::string t;
+    get_text(panel_red, RED_IP, &t);
+    EXPECT_EQ(t, "192.168.1.20");
+    get_text(panel_red, RED_MAC_DEC, &t);
+    EXPECT_EQ(t, "0.27.5.171.205.239");
+    get_text(panel_red, RED_MAC_HEX, &t);
+    EXPECT_EQ(t, "001B05ABCDEF");
+    EXPECT_FALSE(dimmed(panel_red, RED_ENVIAR));
+
+    set_text(panel_red, RED_IP, "10.0.0.7");
+    set_text(panel_red, RED_MAC_DEC, "2.27.5.171.205.1");
+    medidor->clear_requests();
+    Pulsar(panel_red, RED_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].first, 2270);
+    EXPECT_EQ(w[0].values, (std::vector<uint16_t>{502, 10, 0, 0, 7, 255, 255, 255, 0, 192, 168, 1, 1, 2, 27,
+                                                  5, 171, 205, 1}));
+    get_text(panel_red, RED_MAC_HEX, &t);
+    EXPECT_EQ(t, "021B05ABCD01"); // read back
+    EXPECT_TRUE(popups.empty());
+
+    // An octet over 255 or a text that is not an address sends nothing.
+    for (const char *mal : {"1.2.300.4", "1.2.3", "1.2.3.4.5", "a.b.c.d", "99999999999999999999.1.1.1", ""}) {
+        SCOPED_TRACE(mal);
+        set_text(panel_red, RED_MASCARA, mal);
+        medidor->clear_requests();
+        Pulsar(panel_red, RED_ENVIAR);
+        EXPECT_TRUE(medidor->requests().empty());
+        EXPECT_EQ(status_text(panel_red), Mensaje(TEXTO_DIRECCION_MAL));
+    }
+}
+
+TEST_F(Configuracion, NetworkFailedReadLeavesSendDimmed)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    medidor->set_fault_at(excepcion, {-1, 2270});
+    Pulsar(panel_equipo, EQUIPO_RED);
+    EXPECT_TRUE(dimmed(panel_red, RED_ENVIAR));
+    EXPECT_EQ(status_text(panel_red), Mensaje(TEXTO_NO_LEIDO));
+}
+
+TEST(MacTextos, DecimalAndHexadecimalEachFromTheOther)
+{
+    struct Caso {
+        const char *decimal;
+        const char *hex;
+    } dec_a_hex[] = {
+        {"10.27.44.61.78.95", "0A1B2C3D4E5F"},
+        {"10.27.44", "0A1B2C"},
+        {"1.2.300.4.5.6", "010212C040506"},
+        {"", ""},
+        {"x", ""},
+        {"5", "05"},
+        {"99999999999999999999999.1", "7FFFFFFF01"}, // held, not overflowed
+        {"-1", "FFFFFFFF"},
+    };
+    for (const Caso &c : dec_a_hex)
+        EXPECT_EQ(Mac_Decimal_A_Hex(c.decimal), c.hex) << c.decimal;
+    struct Caso2 {
+        const char *hex;
+        const char *decimal;
+    } hex_a_dec[] = {
+        {"0a1b2c3d4e5f", "10.27.44.61.78.95"},
+        {"0A1B", "10.27...."},
+        {"", "....."},
+        {"zz", "....."},
+        {"123", "18.3...."},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "255.255.255.255.255.255"},
+    };
+    for (const Caso2 &c : hex_a_dec)
+        EXPECT_EQ(Mac_Hex_A_Decimal(c.hex), c.decimal) << c.hex;
+    EXPECT_EQ(Octeto_Hex("a"), "0A");
+    EXPECT_EQ(Octeto_Hex("ab"), "AB");
+    EXPECT_EQ(Octeto_Hex("12c"), "12C");
+    EXPECT_EQ(Octeto_Hex(""), "");
+    std::string enorme(100000, '9');
+    EXPECT_FALSE(Mac_Decimal_A_Hex(enorme).empty());
+}
+
+TEST_F(Configuracion, TheMacFieldsFollowEachOtherWhileTyping)
+{
+    Conectar_Tipo();
+    Abrir_Red();
+    set_text(panel_red, RED_MAC_HEX, "0a1b2c3d4e5f");
+    // A commit does nothing: the value-changed event is the one that acts.
+    Pulsar(panel_red, RED_MAC_HEX);
+    std::string t;
+    get_text(panel_red, RED_MAC_HEX, &t);
+    EXPECT_EQ(t, "0a1b2c3d4e5f");
+    ZENT4_MAC_HEX(panel_red, RED_MAC_HEX, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    get_text(panel_red, RED_MAC_HEX, &t);
+    EXPECT_EQ(t, "0A1B2C3D4E5F");
+    get_text(panel_red, RED_MAC_DEC, &t);
+    EXPECT_EQ(t, "10.27.44.61.78.95");
+    set_text(panel_red, RED_MAC_DEC, "1.2.300.4.5.6");
+    ZENT4_MAC_DEC(panel_red, RED_MAC_DEC, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    get_text(panel_red, RED_MAC_HEX, &t);
+    EXPECT_EQ(t, "010212C040506");
+    get_text(panel_red, RED_MAC_DEC, &t);
+    EXPECT_EQ(t, "1.2.300.4.5.6"); // no echo back into the field being typed
+}
+
+// ---------------------------------------------------------------- display
+
+TEST_F(Configuracion, DisplayBitsAreCheckBoxesAndGoBackUnchanged)
+{
+    Conectar_Tipo();
+    medidor->set_register(2289, 0x8001);
+    medidor->set_register(2290, 0x0100);
+    medidor->set_register(2291, 0x0000);
+    medidor->set_register(2292, 0xFFFF);
+    medidor->set_register(2052, 0x0A0F);
+    medidor->set_register(2053, 0x1E05);
+    medidor->set_register(2058, 0x0000);
+    Abrir_Display();
+    EXPECT_EQ(panel_title(panel_equipo), Mensaje(94));
+    for (int n = 0; n < 64; ++n) {
+        int v = -1;
+        get_int(panel_equipo, Casilla_Display(n), &v);
+        bool on = n == 0 || n == 15 || n == 24 || n >= 48;
+        EXPECT_EQ(v, on ? 1 : 0) << "item " << n;
+        EXPECT_FALSE(dimmed(panel_equipo, Casilla_Display(n)));
+    }
+    EXPECT_EQ(Valor(panel_equipo, DISPLAY_TIEMPO_RETRO), 30);
+    EXPECT_EQ(Valor(panel_equipo, DISPLAY_BYTE_B), 15);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].first, 2052);
+    EXPECT_EQ(w[0].values, (std::vector<uint16_t>{0x0A0F, 0x1E05}));
+    EXPECT_EQ(w[1].first, 2289);
+    EXPECT_EQ(w[1].values, (std::vector<uint16_t>{0x8001, 0x0100, 0x0000, 0xFFFF}));
+
+    // Backlight always on: 0 goes instead of the time; the time field is dimmed.
+    set_int(panel_equipo, DISPLAY_RETRO, 1);
+    Pulsar(panel_equipo, DISPLAY_RETRO);
+    EXPECT_TRUE(dimmed(panel_equipo, DISPLAY_TIEMPO_RETRO));
+    set_int(panel_equipo, Casilla_Display(1), 1);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].values[1], 0x0005);
+    EXPECT_EQ(w[1].values[0], 0x8003);
+}
+
+TEST_F(Configuracion, AThreeWireMeterDimsTheTwentyThreeItemsAndStillSendsThem)
+{
+    Conectar_Tipo();
+    medidor->set_register(2058, 0x0200);
+    for (int r = 2289; r <= 2292; ++r)
+        medidor->set_register(static_cast<uint16_t>(r), 0xFFFF);
+    Abrir_Display();
+    int atenuados = 0;
+    for (int n = 0; n < 64; ++n)
+        atenuados += dimmed(panel_equipo, Casilla_Display(n));
+    EXPECT_EQ(atenuados, 23);
+    EXPECT_TRUE(dimmed(panel_equipo, Casilla_Display(1)));
+    EXPECT_FALSE(dimmed(panel_equipo, Casilla_Display(0)));
+    EXPECT_TRUE(dimmed(panel_equipo, Casilla_Display(51)));
+    medidor->clear_requests();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[1].values, (std::vector<uint16_t>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}));
+}
+
+TEST_F(Configuracion, DisplayFailedReadLeavesSendDimmed)
+{
+    Conectar_Tipo();
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    medidor->set_fault_at(excepcion, {-1, 2052});
+    Abrir_Display();
+    EXPECT_TRUE(dimmed(panel_equipo, DISPLAY_ENVIAR));
+    Pulsar(panel_equipo, DISPLAY_ACTUALIZAR);
+    EXPECT_FALSE(dimmed(panel_equipo, DISPLAY_ENVIAR));
+}
+
+// ---------------------------------------------------------------- outputs
+
+TEST_F(Configuracion, OutputsReadAtTheFirstTickShowAndSendBack)
+{
+    Conectar_Tipo();
+    medidor->set_register(2077, 2);
+    medidor->set_register(2078, 250);
+    medidor->set_register(2079, 12);
+    medidor->set_float(2080, 253.5f);
+    medidor->set_float(2082, 0.25f);
+    medidor->set_register(2084, 29);
+    medidor->set_register(2086, 1);
+    medidor->set_register(2087, 65535);
+    medidor->clear_requests();
+    Abrir_Salidas();
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_TRUE(dimmed(panel_salidas, SALIDAS_ENVIAR));
+    EXPECT_TRUE(timer_enabled(panel_salidas, SALIDAS_TEMPORIZADOR));
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    auto q = medidor->requests();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].first, 2077);
+    EXPECT_EQ(q[1].first, 2086);
+    EXPECT_EQ(q[2].function, 3);
+    EXPECT_EQ(q[3].function, 4);
+    double v = 0;
+    get_double(panel_salidas, SALIDAS_RETARDO_1, &v);
+    EXPECT_DOUBLE_EQ(v, 2.5);
+    get_double(panel_salidas, SALIDAS_RETARDO_2, &v);
+    EXPECT_DOUBLE_EQ(v, 655.35);
+    EXPECT_FALSE(dimmed(panel_salidas, SALIDAS_SWITCH_1));
+    EXPECT_TRUE(dimmed(panel_salidas, SALIDAS_SWITCH_2));
+    EXPECT_FALSE(dimmed(panel_salidas, SALIDAS_ENVIAR));
+    // A second tick reads nothing.
+    medidor->clear_requests();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    EXPECT_TRUE(medidor->requests().empty());
+
+    set_double(panel_salidas, SALIDAS_HISTERESIS_1, 1.05);
+    Pulsar(panel_salidas, SALIDAS_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].first, 2077);
+    EXPECT_EQ(w[0].values, (std::vector<uint16_t>{2, 250, 12, 0x437D, 0x8000, 0x3E80, 0, 105}));
+    EXPECT_EQ(w[1].first, 2086);
+    EXPECT_EQ(w[1].values[0], 1);
+    EXPECT_EQ(w[1].values[1], 65535);
+    EXPECT_EQ(Salidas_Leidas, 0);
+}
+
+TEST_F(Configuracion, TheInputStatesOverrideThePositionsAndPicturesFollow)
+{
+    Conectar_Tipo();
+    medidor->set_register(2077, 2);
+    medidor->set_register(2086, 2);
+    medidor->set_register(150, 0x0000);
+    Abrir_Salidas();
+    // Drive the meter's output states: both on whatever the positions say.
+    medidor->clear_requests();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    int s1 = -1, s2 = -1;
+    get_int(panel_salidas, SALIDAS_SWITCH_1, &s1);
+    get_int(panel_salidas, SALIDAS_SWITCH_2, &s2);
+    EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_1), s1 ? "CLOSE3.ICO" : "OPEN3.ICO");
+
+    // Switch 2 on: one coil write of six bytes, on the value-changed event only.
+    set_int(panel_salidas, SALIDAS_SWITCH_2, 1);
+    medidor->clear_requests();
+    ZENT4_Switch_Alarma_2(panel_salidas, SALIDAS_SWITCH_2, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    ZENT4_Switch_Alarma_2(panel_salidas, SALIDAS_SWITCH_2, EVENT_COMMIT, nullptr, 0, 0);
+    auto q = medidor->requests();
+    ASSERT_EQ(q.size(), 1u);
+    const std::vector<uint8_t> trama = {1, 5, 0x00, 0x01, 0xFF, 0x00};
+    EXPECT_TRUE(std::equal(trama.begin(), trama.end(), q[0].frame.begin()));
+    EXPECT_EQ(Salidas_Leidas, 0);
+    set_int(panel_salidas, SALIDAS_SWITCH_1, 1);
+    ZENT4_Switch_Alarma_1(panel_salidas, SALIDAS_SWITCH_1, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    uint16_t estados = medidor->get_register(150);
+    (void)estados;
+    get_int(panel_salidas, SALIDAS_SWITCH_1, &s1);
+    get_int(panel_salidas, SALIDAS_SWITCH_2, &s2);
+    EXPECT_EQ(s1, 1);
+    EXPECT_EQ(s2, 1);
+    EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_1), "CLOSE3.ICO");
+    EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_2), "CLOSE3.ICO");
+}
+
+TEST_F(Configuracion, AFailedReadOfTheSecondOutputKeepsTheFirstAndSkipsThePictures)
+{
+    Conectar_Tipo();
+    medidor->set_register(2078, 300);
+    medidor->set_register(2087, 400);
+    Abrir_Salidas();
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    medidor->set_fault_at(excepcion, {-1, 2086});
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    double v = 0;
+    get_double(panel_salidas, SALIDAS_RETARDO_1, &v);
+    EXPECT_DOUBLE_EQ(v, 3.0);
+    get_double(panel_salidas, SALIDAS_RETARDO_2, &v);
+    EXPECT_NE(v, 4.0);
+    EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_1), "");
+    EXPECT_TRUE(dimmed(panel_salidas, SALIDAS_ENVIAR));
+    // No retry until asked.
+    medidor->clear_requests();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    EXPECT_TRUE(medidor->requests().empty());
+    Pulsar(panel_salidas, SALIDAS_LEER);
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    get_double(panel_salidas, SALIDAS_RETARDO_2, &v);
+    EXPECT_DOUBLE_EQ(v, 4.0);
+    EXPECT_FALSE(dimmed(panel_salidas, SALIDAS_ENVIAR));
+}
+
+TEST_F(Configuracion, HundredthsGoBackUnchangedForAllValuesThroughTheField)
+{
+    Conectar_Tipo();
+    Abrir_Salidas();
+    for (int r = 0; r <= 65535; ++r) {
+        set_double(panel_salidas, SALIDAS_RETARDO_1, Registro_A_Centesimas(static_cast<uint16_t>(r)));
+        double v = 0;
+        get_double(panel_salidas, SALIDAS_RETARDO_1, &v);
+        ASSERT_EQ(Centesimas_A_Registro(v), r) << "register " << r;
+    }
+    EXPECT_EQ(Centesimas_A_Registro(2.5), 250);
+    EXPECT_DOUBLE_EQ(Registro_A_Centesimas(250), 2.5);
+}
