@@ -11,6 +11,7 @@ namespace {
 
 // Steps shared by several ways.
 const Paso_Camino Menu_Datos = {&panel_principal, MAIN_CONSULTA, &panel_menu_datos, MENU_DATOS_SALIR};
+const Paso_Camino Tarifas = {&panel_principal, MAIN_TARIFAS, &panel_tarifas, TARIFAS_SALIR};
 
 } // namespace
 
@@ -21,6 +22,18 @@ const std::vector<Camino_Panel> &Caminos_Paneles()
         {2,
          "measurements",
          {Menu_Datos, {&panel_menu_datos, MENU_DATOS_MEDIDAS, &panel_medidas, MEDIDAS_SALIR}}},
+        {16, "tariffs", {Tarifas}},
+        {17, "day-profiles", {Tarifas, {&panel_tarifas, TARIFAS_PERFILES, &panel_perfiles, PERFILES_SALIR}}},
+        {18, "holidays", {Tarifas, {&panel_tarifas, TARIFAS_FESTIVOS, &panel_festivos, FESTIVOS_SALIR}}},
+        {19,
+         "tariff-periods",
+         {Tarifas, {&panel_tarifas, TARIFAS_PERIODOS, &panel_periodos, PERIODOS_SALIR}}},
+        {20,
+         "cost-parameters",
+         {Tarifas, {&panel_tarifas, TARIFAS_COSTES, &panel_config_costes, CONFIG_COSTES_SALIR}}},
+        {21,
+         "emission-parameters",
+         {Tarifas, {&panel_tarifas, TARIFAS_EMISIONES, &panel_config_emisiones, CONFIG_EMISIONES_SALIR}}},
     };
     return caminos;
 }
