@@ -14,6 +14,7 @@ const Paso_Camino Menu_Datos = {&panel_principal, MAIN_CONSULTA, &panel_menu_dat
 const Paso_Camino Registrador = {&panel_principal, MAIN_REGISTRADOR, &panel_registrador, REGISTRADOR_SALIR};
 const Paso_Camino Menu_Config = {&panel_principal, MAIN_CONFIGURACION, &panel_menu_config, MENU_CONFIG_SALIR};
 const Paso_Camino Equipo = {&panel_menu_config, MENU_CONFIG_EQUIPO, &panel_equipo, EQUIPO_SALIR};
+const Paso_Camino Tarifas = {&panel_principal, MAIN_TARIFAS, &panel_tarifas, TARIFAS_SALIR};
 
 } // namespace
 
@@ -54,6 +55,18 @@ const std::vector<Camino_Panel> &Caminos_Paneles()
          {Menu_Config, {&panel_menu_config, MENU_CONFIG_DISPLAY, &panel_equipo, DISPLAY_SALIR}}},
         {13, "outputs", {{&panel_principal, MAIN_SALIDAS, &panel_salidas, SALIDAS_SALIR}}},
         {0, "network", {Menu_Config, Equipo, {&panel_equipo, EQUIPO_RED, &panel_red, RED_SALIR}}},
+        {16, "tariffs", {Tarifas}},
+        {17, "day-profiles", {Tarifas, {&panel_tarifas, TARIFAS_PERFILES, &panel_perfiles, PERFILES_SALIR}}},
+        {18, "holidays", {Tarifas, {&panel_tarifas, TARIFAS_FESTIVOS, &panel_festivos, FESTIVOS_SALIR}}},
+        {19,
+         "tariff-periods",
+         {Tarifas, {&panel_tarifas, TARIFAS_PERIODOS, &panel_periodos, PERIODOS_SALIR}}},
+        {20,
+         "cost-parameters",
+         {Tarifas, {&panel_tarifas, TARIFAS_COSTES, &panel_config_costes, CONFIG_COSTES_SALIR}}},
+        {21,
+         "emission-parameters",
+         {Tarifas, {&panel_tarifas, TARIFAS_EMISIONES, &panel_config_emisiones, CONFIG_EMISIONES_SALIR}}},
     };
     return caminos;
 }

@@ -21,12 +21,24 @@ const Elemento_Etiquetado Etiquetas_Consulta_Emisiones[] = {
     Texto(EMISIONES_TOTAL_1, 73),    Rotulo(EMISIONES_M7, 73),
 };
 
+const Elemento_Etiquetado Etiquetas_Config_Costes[] = {
+    Texto(CONFIG_COSTES_TEXTO_1, 188),
+    Texto(CONFIG_COSTES_TEXTO_2, 189),
+    Texto(CONFIG_COSTES_TEXTO_3, 190),
+};
+
+const Elemento_Etiquetado Etiquetas_Config_Emisiones[] = {
+    Texto(CONFIG_EMISIONES_TEXTO_1, 192),
+    Texto(CONFIG_EMISIONES_TEXTO_2, 193),
+    Texto(CONFIG_EMISIONES_TEXTO_3, 194),
+};
+
 const Etiquetado_Panel Filas[] = {
     {NUMERO_COSTES, &panel_costes, 58, Etiquetas_Consulta_Costes},
     {NUMERO_ENERGIA_TIEMPO, &panel_energia_tiempo, 63, Etiquetas_Energia_Tiempo},
     {NUMERO_EMISIONES, &panel_emisiones, 69, Etiquetas_Consulta_Emisiones},
-    {20, &panel_config_costes, 187, {}},
-    {21, &panel_config_emisiones, 191, {}},
+    {20, &panel_config_costes, 187, Etiquetas_Config_Costes},
+    {21, &panel_config_emisiones, 191, Etiquetas_Config_Emisiones},
 };
 
 } // namespace

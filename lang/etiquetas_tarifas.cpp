@@ -6,11 +6,42 @@
 
 namespace {
 
+const Elemento_Etiquetado Etiquetas_Tarifas[] = {
+    Rotulo(TARIFAS_MODO, 140),      Elemento(TARIFAS_MODO, 0, 141),   Elemento(TARIFAS_MODO, 1, 142),
+    Elemento(TARIFAS_MODO, 2, 143), Rotulo(TARIFAS_INTERRUPTOR, 144), Rotulo(TARIFAS_AJUSTE_B, 145),
+    Rotulo(TARIFAS_AJUSTE_A, 146),  Texto(TARIFAS_TEXTO, 147),        Rotulo(TARIFAS_AJUSTE_C, 148),
+    Rotulo(TARIFAS_AJUSTE_D, 149),  Rotulo(TARIFAS_PERFILES, 150),    Rotulo(TARIFAS_FESTIVOS, 151),
+    Rotulo(TARIFAS_PERIODOS, 152),  Rotulo(TARIFAS_COSTES, 153),      Rotulo(TARIFAS_EMISIONES, 154),
+};
+
+const Elemento_Etiquetado Etiquetas_Perfiles[] = {
+    Rotulo(PERFILES_SELECTOR, 156),           Rotulo(PERFILES_LEER, 157),
+    Rotulo(PERFILES_TABLA_TARIFAS, 158),      Cabecera(PERFILES_TABLA_TARIFAS, 1, 159),
+    Celda(PERFILES_TABLA_TARIFAS, 1, 1, 160), Celda(PERFILES_TABLA_TARIFAS, 2, 1, 161),
+    Celda(PERFILES_TABLA_TARIFAS, 3, 1, 162), Celda(PERFILES_TABLA_TARIFAS, 4, 1, 163),
+    Celda(PERFILES_TABLA_TARIFAS, 5, 1, 164), Celda(PERFILES_TABLA_TARIFAS, 6, 1, 165),
+    Rotulo(PERFILES_TABLA_PERFIL, 166),       Cabecera(PERFILES_TABLA_PERFIL, 1, 167),
+    Cabecera(PERFILES_TABLA_PERFIL, 2, 168),  Cabecera(PERFILES_TABLA_PERFIL, 3, 169),
+};
+
+const Elemento_Etiquetado Etiquetas_Festivos[] = {
+    Rotulo(FESTIVOS_TABLA_CORTA, 171),      Cabecera(FESTIVOS_TABLA_CORTA, 1, 172),
+    Cabecera(FESTIVOS_TABLA_CORTA, 2, 173), Rotulo(FESTIVOS_TABLA_LARGA, 174),
+    Cabecera(FESTIVOS_TABLA_LARGA, 1, 175), Cabecera(FESTIVOS_TABLA_LARGA, 2, 176),
+    Cabecera(FESTIVOS_TABLA_LARGA, 3, 177),
+};
+
+const Elemento_Etiquetado Etiquetas_Periodos[] = {
+    Rotulo(PERIODOS_TABLA_INICIOS, 179),       Cabecera(PERIODOS_TABLA_INICIOS, 1, 180),
+    Cabecera(PERIODOS_TABLA_INICIOS, 3, 181),  Rotulo(PERIODOS_TABLA_PERFILES, 182),
+    Cabecera(PERIODOS_TABLA_PERFILES, 1, 183), Cabecera(PERIODOS_TABLA_PERFILES, 2, 184),
+};
+
 const Etiquetado_Panel Filas[] = {
-    {16, &panel_tarifas, 139, {}},
-    {17, &panel_perfiles, 155, {}},
-    {18, &panel_festivos, 170, {}},
-    {19, &panel_periodos, 178, {}},
+    {16, &panel_tarifas, 139, Etiquetas_Tarifas},
+    {17, &panel_perfiles, 155, Etiquetas_Perfiles},
+    {18, &panel_festivos, 170, Etiquetas_Festivos},
+    {19, &panel_periodos, 178, Etiquetas_Periodos},
 };
 
 } // namespace

@@ -183,6 +183,13 @@ bool column_visible(int panel, int control, int column);
 int set_row_label(int panel, int control, int row, const char *text);
 int set_column_visible(int panel, int control, int column, bool visible);
 int set_cell_dimmed(int panel, int control, int row, int column, bool dimmed);
+bool cell_dimmed(int panel, int control, int row, int column);
+std::string row_label(int panel, int control, int row);
+// Per-column ranges of numeric cells: the form's table property `ranges` (one item per
+// column, "0..23,0..59,1..6"; an empty item leaves a column free) limits what the cell
+// editor takes. A value the program sets outside it is shown as it is, never clamped,
+// and the cell is marked while it holds it.
+bool cell_out_of_range(int panel, int control, int row, int column);
 
 // --- Link state, shown on every panel ---
 // Every panel loaded from the resource file gets a status strip along its bottom (unless

@@ -143,5 +143,8 @@ QIcon cached_icon(const QString &path);
 // Tables (ui_tables.cpp).
 QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create);
 QVariant column_default(QTableWidget *t, int column);
+// The range the form's `ranges` property ("0..23,0..59,1..6") gives column `column`
+// (from 0) of a table: false when it gives none.
+bool column_range(const QTableWidget *t, int column, double *lo, double *hi);
 
 } // namespace ui::detail

@@ -71,6 +71,29 @@ QVariant column_default(QTableWidget *t, int column)
     return {};
 }
 
+bool column_range(const QTableWidget *t, int column, double *lo, double *hi)
+{
+    if (!t)
+        return false;
+    QVariant v = t->property("ranges");
+    QStringList list = v.typeId() == QMetaType::QStringList
+                           ? v.toStringList()
+                           : v.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (column < 0 || column >= list.size())
+        return false;
+    QStringList ends = list[column].trimmed().split(QStringLiteral(".."));
+    if (ends.size() != 2)
+        return false;
+    bool ok_lo = false, ok_hi = false;
+    double a = ends[0].trimmed().toDouble(&ok_lo);
+    double b = ends[1].trimmed().toDouble(&ok_hi);
+    if (!ok_lo || !ok_hi || a > b)
+        return false;
+    *lo = a;
+    *hi = b;
+    return true;
+}
+
 } // namespace detail
 
 // ---------------------------------------------------------------- lists and rings
@@ -352,6 +375,40 @@ int get_cell_text(int panel, int control, int row, int column, std::string *text
     if (text)
         *text = to_program(shown);
     return 0;
+}
+
+bool cell_dimmed(int panel, int control, int row, int column)
+{
+    ControlRec *c = control_rec(panel, control);
+    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    QTableWidgetItem *it = t ? cell(t, row, column, false) : nullptr;
+    return it && !(it->flags() & Qt::ItemIsEnabled);
+}
+
+std::string row_label(int panel, int control, int row)
+{
+    ControlRec *c = control_rec(panel, control);
+    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    if (!t || row < 1 || row > t->rowCount())
+        return {};
+    QTableWidgetItem *h = t->verticalHeaderItem(row - 1);
+    return h ? to_program(h->text()) : std::to_string(row);
+}
+
+bool cell_out_of_range(int panel, int control, int row, int column)
+{
+    ControlRec *c = control_rec(panel, control);
+    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    double lo = 0, hi = 0;
+    if (!t || !column_range(t, column - 1, &lo, &hi))
+        return false;
+    QTableWidgetItem *it = cell(t, row, column, false);
+    if (!it)
+        return false;
+    QVariant v = it->data(Qt::EditRole);
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    return ok && (d < lo || d > hi);
 }
 
 int set_column_label(int panel, int control, int column, const char *text)

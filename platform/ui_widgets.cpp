@@ -1,4 +1,5 @@
 #include "platform/ui_widgets.h"
+#include "platform/ui_internal.h"
 
 #include <QDoubleSpinBox>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -229,16 +231,32 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
                                                                                 : QStringLiteral("%d");
     option->text = format_number(fmt, v.toDouble());
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    // A value outside the column's range (as read from the meter) is marked.
+    double lo = 0, hi = 0;
+    if (column_range(qobject_cast<const QTableWidget *>(parent()), index.column(), &lo, &hi) &&
+        (v.toDouble() < lo || v.toDouble() > hi)) {
+        option->backgroundBrush = QBrush(QColor(0xfd, 0xec, 0xd2));
+        option->palette.setColor(QPalette::Text, QColor(0xb0, 0x4a, 0x00));
+    }
 }
 
 QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
     QVariant v = index.data(Qt::EditRole);
+    const auto *table = qobject_cast<const QTableWidget *>(this->parent());
+    double lo = 0, hi = 0;
+    bool ranged = column_range(table, index.column(), &lo, &hi);
+    // The editor takes the column's range, widened to the value the cell holds, so opening
+    // and leaving a cell never changes a value read from the meter.
+    if (ranged && is_number(v)) {
+        lo = std::min(lo, v.toDouble());
+        hi = std::max(hi, v.toDouble());
+    }
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         auto *e = new QDoubleSpinBox(parent);
         e->setFrame(false);
-        e->setRange(-1e12, 1e12);
+        e->setRange(ranged ? lo : -1e12, ranged ? hi : 1e12);
         QString fmt = column_format(qobject_cast<const QTableWidget *>(this->parent()), index.column());
         static const QRegularExpression prec(QStringLiteral("\\.(\\d+)[feEgG]"));
         auto m = prec.match(fmt);
@@ -248,7 +266,10 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (is_number(v)) {
         auto *e = new QSpinBox(parent);
         e->setFrame(false);
-        e->setRange(INT_MIN, INT_MAX);
+        if (ranged)
+            e->setRange(static_cast<int>(std::floor(lo)), static_cast<int>(std::ceil(hi)));
+        else
+            e->setRange(INT_MIN, INT_MAX);
         return e;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);

@@ -1,0 +1,16 @@
+#include "panels/tariffs/envio.h"
+
+#include "lang/mensajes.h"
+#include "platform/ui.h"
+
+void Informar_Envio(int panel, int resultado, int fallido)
+{
+    if (resultado == 1) {
+        ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
+        return;
+    }
+    int entrada = fallido <= 0   ? TEXTO_FALLO_PRIMERA
+                  : fallido == 1 ? TEXTO_FALLO_SEGUNDA
+                                 : TEXTO_FALLO_TERCERA;
+    ui::set_status_text(panel, Mensaje(entrada), true);
+}

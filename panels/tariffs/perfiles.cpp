@@ -1,0 +1,129 @@
+#include "panels/tariffs/perfiles.h"
+
+#include "ZENT4_uir.h"
+#include "app/navegacion.h"
+#include "lang/etiquetado.h"
+#include "lang/paneles.h"
+#include "link/registros.h"
+#include "link/tramas.h"
+#include "panels/common/ayudas.h"
+#include "panels/common/textos.h"
+#include "panels/tariffs/envio.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int PUNTOS = 8;
+constexpr int NUM_PERFILES = 6;
+
+// Profile n: the times of its eight points from 2121 + 8(n-1) (first byte high), the
+// tariffs from 2169 + 4(n-1), two points a register, the odd point high, 0..5 on the wire.
+int Registro_Horas(int n)
+{
+    return 2121 + 8 * (n - 1);
+}
+int Registro_Tarifas(int n)
+{
+    return 2169 + 4 * (n - 1);
+}
+
+int Perfil_Tabla = 0;
+
+} // namespace
+
+int Perfil_En_Tabla()
+{
+    return Perfil_Tabla;
+}
+
+int ActualizaPerfiles(int panel, int n)
+{
+    // Until both reads succeed the table holds no whole profile and cannot be sent: a
+    // failed tariff read would otherwise leave profile n's times beside another's tariffs.
+    Perfil_Tabla = 0;
+    int r = n >= 1 && n <= NUM_PERFILES ? Leer_Registros(Registro_Horas(n), PUNTOS) : REGISTROS_RECHAZADO;
+    if (r == 1) {
+        for (int k = 1; k <= PUNTOS; ++k) {
+            ui::set_cell_int(panel, PERFILES_TABLA_PERFIL, k, 1, Trama_Respuesta[3 + 2 * (k - 1)]);
+            ui::set_cell_int(panel, PERFILES_TABLA_PERFIL, k, 2, Trama_Respuesta[4 + 2 * (k - 1)]);
+        }
+        r = Leer_Registros(Registro_Tarifas(n), PUNTOS / 2);
+    }
+    if (r == 1) {
+        for (int k = 1; k <= PUNTOS; ++k)
+            ui::set_cell_int(panel, PERFILES_TABLA_PERFIL, k, 3, Trama_Respuesta[3 + (k - 1)] + 1);
+        Perfil_Tabla = n;
+    }
+    ui::set_stale(panel, PERFILES_TABLA_PERFIL, r != 1);
+    Resultado_Lectura(panel, r, {PERFILES_ENVIAR});
+    return r;
+}
+
+int ZENT4_Entrar_Perfiles(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, PERFILES, &panel_perfiles) < 0)
+        return 0;
+    for (int k = 1; k <= PUNTOS; ++k)
+        for (int c = 1; c <= 3; ++c)
+            ui::set_cell_int(panel_perfiles, PERFILES_TABLA_PERFIL, k, c, 0);
+    // The first switching point is never written: its time is shown, not edited.
+    ui::set_cell_dimmed(panel_perfiles, PERFILES_TABLA_PERFIL, 1, 1, true);
+    ui::set_cell_dimmed(panel_perfiles, PERFILES_TABLA_PERFIL, 1, 2, true);
+    ui::set_int(panel_perfiles, PERFILES_SELECTOR, 1);
+    ActualizaPerfiles(panel_perfiles, 1);
+    CargaTextosIdiomas(panel_perfiles, 17);
+    return 0;
+}
+
+int ZENT4_Leer_Tabla_Tarifa(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    int n = 0;
+    ui::get_int(panel, PERFILES_SELECTOR, &n);
+    ActualizaPerfiles(panel, n);
+    return 0;
+}
+
+int ZENT4_Enviar_Perfiles(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT)
+        return 0;
+    // The profile the table holds, whatever the selector shows now.
+    int n = Perfil_Tabla;
+    if (n < 1 || n > NUM_PERFILES)
+        return 0;
+    unsigned char horas[2 * (PUNTOS - 1)];
+    for (int k = 2; k <= PUNTOS; ++k) {
+        int primero = 0, segundo = 0;
+        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 1, &primero);
+        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 2, &segundo);
+        horas[2 * (k - 2)] = static_cast<unsigned char>(primero & 0xFF);
+        horas[2 * (k - 2) + 1] = static_cast<unsigned char>(segundo & 0xFF);
+    }
+    unsigned char tarifas[PUNTOS];
+    for (int k = 1; k <= PUNTOS; ++k) {
+        int t = 0;
+        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 3, &t);
+        if (t < 1 || t > 6) {
+            Aviso(AVISO_TITULO_TARIFA, AVISO_TARIFA_RANGO);
+            return 0;
+        }
+        tarifas[k - 1] = static_cast<unsigned char>(t - 1);
+    }
+    const Bloque_Escritura serie[] = {
+        {Registro_Horas(n) + 1, PUNTOS - 1, horas, 0.5},
+        {Registro_Tarifas(n), PUNTOS / 2, tarifas, 0},
+    };
+    int fallido = -1;
+    int r = Escribir_Serie(serie, 2, PARAR_EN_FALLO, &fallido);
+    Informar_Envio(panel, r, fallido);
+    return 0;
+}
+
+int ZENT4_Salir_Perfiles(int, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Cerrar_Panel(&panel_perfiles, 0, panel_tarifas);
+    return 0;
+}
