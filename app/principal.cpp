@@ -60,6 +60,8 @@ int Arranque_Programa(int argc, char *argv[])
 {
     if (ui::init(argc, argv) < 0)
         return -1;
+    // A missing icon leaves the desktop's default one: nothing else depends on it.
+    ui::set_program_icon(ICONO_PROGRAMA, ENTRADA_ESCRITORIO);
     Registrar_Callbacks();
 
     int panel = ui::load_panel(0, FICHERO_UIR, MAIN);

@@ -3,8 +3,12 @@
 
 // The program's name: the main panel's title and the tray icon's tooltip.
 constexpr const char *NOMBRE_PROGRAMA = "ZENT4 v1.0";
-// The panel resource file, beside the program.
+// The panel resource file, beside the program (or in the installed data folder).
 constexpr const char *FICHERO_UIR = "ZENT4.uir";
+// The program's icon on every window, the same drawing as the desktop menu's icon, and
+// the name of the desktop entry that starts the program.
+constexpr const char *ICONO_PROGRAMA = "zent4.png";
+constexpr const char *ENTRADA_ESCRITORIO = "zent4";
 
 // The whole run: start-up, the event loop and shutdown. 0 on a normal end, -1 when
 // start-up fails. `main` is this.

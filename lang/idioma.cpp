@@ -92,11 +92,9 @@ std::string Clave_Idioma()
 
 std::string Ruta_Fichero_Idiomas()
 {
-#ifdef _WIN32
-    return ui::program_dir() + "\\language.ini";
-#else
-    return ui::program_dir() + "/language.ini";
-#endif
+    // Beside the program, else in the installed data folder; when neither holds it, the
+    // path beside the program, which the missing-file message then names.
+    return ui::find_program_file("language.ini");
 }
 
 bool Comprobar_Fuentes()

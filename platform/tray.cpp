@@ -4,7 +4,6 @@
 #include "platform/ui_internal.h"
 #include "platform/wait.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -33,7 +32,7 @@ QIcon load(const char *imageFile)
     if (f.isEmpty())
         return {};
     if (!QFileInfo(f).isAbsolute())
-        f = QDir(QString::fromStdString(ui::program_dir())).filePath(f);
+        f = QString::fromLocal8Bit(ui::find_program_file(imageFile).c_str());
     // The engine changes the image several times per transaction: read each file once.
     static std::map<QString, QIcon> cache;
     auto it = cache.find(f);

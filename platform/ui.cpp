@@ -33,7 +33,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace ui {
 
@@ -73,7 +72,7 @@ QString resolve(const char *file)
         return f;
     if (QFileInfo(f).isAbsolute())
         return f;
-    return QDir(QString::fromStdString(program_dir())).filePath(f);
+    return QString::fromLocal8Bit(find_program_file(file).c_str());
 }
 
 bool read_index(std::map<int, FormInfo> *forms)
@@ -214,16 +213,11 @@ std::string program_dir()
 {
     if (!g_programDirOverride.empty())
         return g_programDirOverride;
+    // Qt knows where the program lives once the application object exists; the program
+    // creates it before it looks for any file.
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath().toStdString();
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return ".";
-    buf[n] = 0;
-    std::string p(buf);
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+    return ".";
 }
 
 void set_program_dir(const char *dir)

@@ -80,6 +80,16 @@ int open_resource_file(const char *path);
 std::string program_dir();
 // Tests: pretends the program runs from `dir` (nullptr or "" goes back to the truth).
 void set_program_dir(const char *dir);
+// Where the program's file `name` (the resource file, the language file, an image) is:
+// beside the program first (a build folder, a folder install), then in the installed
+// data folder, share/zent4 beside the program's bin folder. Returns the path of the first
+// that holds it, or the one beside the program when none does. Writes the places it
+// looked to standard error, the first time and whenever the answer changes.
+std::string find_program_file(const char *name);
+// The icon of every window of the program (an image file found as above), and the name
+// of its desktop entry (without ".desktop"), which lets the desktop match the windows to
+// the menu entry. Negative when the image cannot be read.
+int set_program_icon(const char *imageFile, const char *desktopEntry);
 // The panel ids (constants of ZENT4_uir.h) of every form in the open resource file, and
 // the form name of one.
 std::vector<int> resource_panels();
