@@ -11,16 +11,6 @@
 #include "ZENT4_uir.h"
 #include "platform/ui.h"
 
-namespace {
-
-// Stand-in for a callback whose panel is not built yet: the control does nothing.
-int Sin_Implementar(int, int, int, void *, int, int)
-{
-    return 0;
-}
-
-} // namespace
-
 void Registrar_Callbacks()
 {
     // Main panel and About.
@@ -53,11 +43,4 @@ void Registrar_Callbacks()
     Registrar_Tarifas();
     Registrar_Registrador();
     Registrar_Costes();
-
-    // ---- Not built yet: each line goes when its callback exists. ----
-    for (const char *nombre :
-         {"ZENT4_Config", "ZENT4_Tarifas", "ZENT4_Config_salidas", "ZENT4_Registrador"}) {
-        if (!ui::find_callback(nombre))
-            ui::register_callback(nombre, Sin_Implementar);
-    }
 }
