@@ -65,4 +65,6 @@ void CargaTextosIdiomas(int panel, int numero)
     ui::set_panel_title(panel, Mensaje(p->titulo));
     for (const Elemento_Etiquetado &e : p->elementos)
         Aplicar_Elemento(panel, e);
+    // The texts of the language can be longer than the form's.
+    ui::fit_panel(panel);
 }

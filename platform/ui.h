@@ -107,6 +107,9 @@ int discard_panel(int panel);
 bool panel_exists(int panel);
 bool panel_visible(int panel);
 int set_panel_title(int panel, const char *title);
+// Grows a shown panel to what its controls now need (texts set after it was placed can
+// be longer than the form's); it never shrinks.
+int fit_panel(int panel);
 std::string panel_title(int panel);
 // Modal pop-up: blocks every other panel until removed.
 int install_popup(int panel);

@@ -28,6 +28,8 @@
 #include <QTableWidget>
 #include <QTextStream>
 
+#include <QLayout>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -305,6 +307,24 @@ int set_panel_title(int panel, const char *title)
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
     p->widget->setWindowTitle(from_program(title));
+    return 0;
+}
+
+int fit_panel(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    QWidget *w = p->widget;
+    if (QLayout *l = w->layout()) {
+        l->invalidate();
+        l->activate();
+        QSize need = w->sizeHint();
+        if (l->hasHeightForWidth())
+            need.setHeight(
+                std::max(need.height(), l->totalHeightForWidth(std::max(w->width(), need.width()))));
+        w->resize(w->size().expandedTo(need));
+    }
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -155,4 +156,15 @@ void Entorno_App::Tick(int panel, int temporizador)
     ui::ControlCallback f = ui::control_callback(panel, temporizador);
     ASSERT_NE(f, nullptr) << "timer " << temporizador << " of panel " << panel << " has no callback";
     f(panel, temporizador, ui::EVENT_TIMER_TICK, nullptr, 0, 0);
+}
+
+std::string Hex(const std::vector<uint8_t> &bytes)
+{
+    std::string s;
+    char t[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(t, sizeof t, i ? " %02X" : "%02X", bytes[i]);
+        s += t;
+    }
+    return s;
 }

@@ -46,5 +46,7 @@ protected:
 
 // Runs `f` after `ms` milliseconds on the event loop.
 void Despues(int ms, std::function<void()> f);
+// Bytes as "01 03 00 06": frames in assertions.
+std::string Hex(const std::vector<uint8_t> &bytes);
 // A folder of its own for a test.
 std::string Carpeta_Temporal(const std::string &nombre);

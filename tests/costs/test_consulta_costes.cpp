@@ -17,17 +17,6 @@ using namespace ui;
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t> &b)
-{
-    std::string s;
-    char t[4];
-    for (size_t i = 0; i < b.size(); ++i) {
-        std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
-        s += t;
-    }
-    return s;
-}
-
 const int Costes[14] = {COSTES_C1, COSTES_C2, COSTES_C3, COSTES_C4, COSTES_C5, COSTES_C6, COSTES_C7,
                         COSTES_E1, COSTES_E2, COSTES_E3, COSTES_E4, COSTES_E5, COSTES_E6, COSTES_E7};
 const int Emisiones[14] = {EMISIONES_E1, EMISIONES_E2, EMISIONES_E3, EMISIONES_E4, EMISIONES_E5,

@@ -22,17 +22,6 @@ using namespace ui;
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t> &b)
-{
-    std::string s;
-    char t[4];
-    for (size_t i = 0; i < b.size(); ++i) {
-        std::snprintf(t, sizeof t, i ? " %02X" : "%02X", b[i]);
-        s += t;
-    }
-    return s;
-}
-
 meter::FaultPlan Excepcion()
 {
     meter::FaultPlan p;
