@@ -3,6 +3,7 @@
 #include "link/motor.h"
 
 #include "peer.h"
+#include "slow_work.h"
 #include "platform/port_names.h"
 #include "platform/serial_port.h"
 
@@ -63,6 +64,19 @@ TEST_F(SerialEngine, ReadsTheRegistersAndShowsEachStep)
     EXPECT_EQ(recorded_icons(), kSuccessIcons);
     ASSERT_TRUE(peer.wait_idle());
     EXPECT_EQ(peer.requests()[0], (Bytes{0x01, 0x03, 0x00, 0x06, 0x00, 0x50, 0xA5, 0xF7}));
+}
+
+TEST_F(SerialEngine, AQuickReplyIsTakenBeforeSlowWorkQueuedMeanwhile)
+{
+    // The slow work runs in the pause, not between the reply's arrival and its taking.
+    Tiempos_Enlace.pausa = 0.1;
+    const Bytes whole = with_crc(read_reply(1, 3, 80));
+    std::vector<unsigned char> reply(whole.size() + 2);
+    peer.expect(8, {send(whole)});
+    queue_slow_work(60);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(kRead80, reply), 1);
+    EXPECT_LT(seconds_since(start), 0.1 + 0.03);
 }
 
 TEST_F(SerialEngine, ReplyInPiecesWithGaps)

@@ -3,6 +3,7 @@
 #include "link/motor.h"
 
 #include "peer.h"
+#include "slow_work.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,20 @@ TEST_P(TcpEngine, ReadsTheRegistersAndShowsEachStep)
         EXPECT_EQ(requests[0], (Bytes{0x01, 0x03, 0x00, 0x06, 0x00, 0x50, 0xA5, 0xF7}));
         EXPECT_EQ(requests[1], requests[0]);
     }
+}
+
+TEST_P(TcpEngine, AQuickReplyIsTakenBeforeSlowWorkQueuedMeanwhile)
+{
+    // The slow work runs in the pause, not between the reply's arrival and its taking.
+    Tiempos_Enlace.pausa = 0.1;
+    const double pauses = mbap_framing() ? 0.2 : 0.1;
+    const Bytes pdu = read_reply(1, 3, 80);
+    auto reply = buffer_for(pdu);
+    peer.expect(wire(1, kRead80).size(), {send(framed(1, pdu))});
+    queue_slow_work(60);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(kRead80, reply), 1);
+    EXPECT_LT(seconds_since(start), pauses + 0.03);
 }
 
 TEST_P(TcpEngine, ReassemblesAReplySplitOverSegments)

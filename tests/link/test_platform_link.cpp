@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,23 @@ TEST(Waits, EventsRunDuringAPauseAndAWaitEndsEarly)
     EXPECT_LT(elapsed, 1.0);
 
     EXPECT_FALSE(platform::wait_until([] { return false; }, 50));
+}
+
+TEST(Waits, APauseEndsWithinATenthOfAMillisecondOfItsDueTime)
+{
+    // Lengths with fractions of a millisecond, long and short (the event loop's timers
+    // count whole milliseconds); a loaded machine may wake late now and then, so the
+    // median is judged, and no pause may end early.
+    std::vector<double> late;
+    for (int k = 0; k < 15; ++k) {
+        const double due = 0.0004 + 0.00137 * k + (k % 3 == 0 ? 0.03 : 0.0);
+        auto start = std::chrono::steady_clock::now();
+        platform::delay(due);
+        late.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - due);
+    }
+    std::sort(late.begin(), late.end());
+    EXPECT_GE(late.front(), 0.0);
+    EXPECT_LT(late[late.size() / 2], 0.0001);
 }
 
 } // namespace
