@@ -65,6 +65,27 @@ int Longitud_Esperada(const unsigned char *pregunta, int longitud_pregunta, int 
     return 3 + cuenta;
 }
 
+// A write is answered with the echo of its register (or coil) and its value (or
+// count): a reply that echoes anything else answers another request, or was damaged
+// on the way (a real meter echoes what it was asked).
+bool Eco_Coincide(const unsigned char *pregunta, int longitud_pregunta, const unsigned char *r)
+{
+    switch (r[1]) {
+    case 5:
+    case 6:
+    case 15:
+    case 16:
+        if (longitud_pregunta < 6)
+            return true; // nothing to compare with
+        for (int k = 2; k < 6; ++k)
+            if (r[k] != pregunta[k])
+                return false;
+        return true;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 int Quor_Trama_RTU(const unsigned char *pregunta, int longitud_pregunta, int pista,
@@ -100,7 +121,9 @@ int Quor_Trama_RTU(const unsigned char *pregunta, int longitud_pregunta, int pis
         return TRAMA_DANADA;
     if (recibidos < total)
         return TRAMA_INCOMPLETA;
-    return Quor_CRC16(recibido, total) == 0 ? TRAMA_COMPLETA : TRAMA_DANADA;
+    if (Quor_CRC16(recibido, total) != 0)
+        return TRAMA_DANADA;
+    return Eco_Coincide(pregunta, longitud_pregunta, recibido) ? TRAMA_COMPLETA : TRAMA_DANADA;
 }
 
 int Quor_Trama_MBAP(const unsigned char *pregunta_mbap, int longitud_pregunta, int pista,
@@ -131,5 +154,7 @@ int Quor_Trama_MBAP(const unsigned char *pregunta_mbap, int longitud_pregunta, i
     int cuerpo = Longitud_Esperada(pregunta, longitud_pdu, pista, recibido + 6, resto);
     if (cuerpo == SIN_LONGITUD)
         return TRAMA_COMPLETA; // the header told the length
-    return cuerpo == resto ? TRAMA_COMPLETA : TRAMA_DANADA;
+    if (cuerpo != resto)
+        return TRAMA_DANADA;
+    return Eco_Coincide(pregunta, longitud_pdu, recibido + 6) ? TRAMA_COMPLETA : TRAMA_DANADA;
 }

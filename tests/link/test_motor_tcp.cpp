@@ -198,6 +198,21 @@ TEST_P(TcpEngine, RepliesThatDoNotAnswerTheRequestAreDamaged)
     }
 }
 
+TEST_P(TcpEngine, AWriteEchoOfAnotherRegisterOrValueIsDamaged)
+{
+    const Bytes request = {0x01, 0x06, 0x08, 0x03, 0x00, 0x02};
+    const Bytes other_register = {0x01, 0x06, 0x08, 0x04, 0x00, 0x02};
+    const Bytes other_value = {0x01, 0x06, 0x08, 0x03, 0x00, 0x03};
+    uint16_t tid = 1;
+    for (const Bytes &echo : {other_register, other_value, request}) {
+        auto reply = buffer_for(echo);
+        peer.expect(wire(tid, request).size(), {send(framed(tid, echo))});
+        EXPECT_EQ(run(request, reply), echo == request ? 1 : -2);
+        ++tid;
+        ASSERT_TRUE(peer.wait_idle());
+    }
+}
+
 TEST_P(TcpEngine, BytesOfAnEarlierExchangeAreNotTakenForTheReply)
 {
     const Bytes late = read_reply(1, 3, 80);
