@@ -110,6 +110,25 @@ TEST_F(SerialEngine, NoReplyAtAll)
     EXPECT_EQ(recorded_icons(), kNoReplyIcons);
 }
 
+TEST_F(SerialEngine, ALateReplyIsToldApartByItsLengthWhereItCanBe)
+{
+    // See late_cases(): the input is flushed before each request, so the late reply
+    // comes after the second request was sent.
+    for (const LateCase &c : late_cases()) {
+        std::vector<unsigned char> reply(with_crc(c.second_reply).size() + 2, 0xEE);
+        peer.expect(c.first.size() + 2, {});
+        EXPECT_EQ(run(c.first, reply), -1) << c.what;
+        ASSERT_TRUE(peer.wait_idle());
+        peer.expect(c.second.size() + 2,
+                    {send(with_crc(c.first_reply)), sleep_ms(5), send(with_crc(c.second_reply))});
+        EXPECT_EQ(run(c.second, reply), c.rtu_result) << c.what;
+        if (c.rtu_takes_the_late_reply) {
+            EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), with_crc(c.first_reply)) << c.what;
+        }
+        ASSERT_TRUE(peer.wait_idle());
+    }
+}
+
 TEST_F(SerialEngine, DamagedReplies)
 {
     Bytes bad_crc = with_crc(read_reply(1, 3, 80));

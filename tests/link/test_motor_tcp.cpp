@@ -231,6 +231,31 @@ TEST_P(TcpEngine, BytesOfAnEarlierExchangeAreNotTakenForTheReply)
     EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), in_buffer(right));
 }
 
+TEST_P(TcpEngine, ALateReplyIsDroppedByItsIdOrToldApartByItsLengthWhereItCanBe)
+{
+    uint16_t tid = 1;
+    for (const LateCase &c : late_cases()) {
+        auto reply = buffer_for(c.second_reply);
+        peer.expect(wire(tid, c.first).size(), {}); // no answer in time
+        EXPECT_EQ(run(c.first, reply), -4) << c.what;
+        ASSERT_TRUE(peer.wait_idle());
+        peer.expect(wire(tid + 1, c.second).size(),
+                    {send(framed(tid, c.first_reply)), sleep_ms(5), send(framed(tid + 1, c.second_reply))});
+        const int result = run(c.second, reply);
+        if (mbap_framing()) {
+            EXPECT_EQ(result, 1) << c.what;
+            EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), in_buffer(c.second_reply)) << c.what;
+        } else {
+            EXPECT_EQ(result, c.rtu_result) << c.what;
+            if (c.rtu_takes_the_late_reply) {
+                EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), in_buffer(c.first_reply)) << c.what;
+            }
+        }
+        ASSERT_TRUE(peer.wait_idle());
+        tid = static_cast<uint16_t>(tid + 2);
+    }
+}
+
 TEST_P(TcpEngine, FunctionCodesReadTheirOwnLengths)
 {
     struct Case {
