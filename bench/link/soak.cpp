@@ -13,7 +13,8 @@
 // the request and the meter must hold the value. Reported per link kind: results by
 // code, wrong values accepted, stale replies of the same block accepted (RTU frames
 // carry no transaction id: a late answer to the previous read of the same block cannot
-// be told from the answer; such a reply holds an older sequence number), reconnections
+// be told from the answer; such a reply holds an older sequence number, and a late echo
+// of a multiple write to the same block is the echo of any such write), reconnections
 // after the meter closed the connection, memory at start and end, time.
 //
 // The pauses and time-outs are shortened so the run takes minutes, not days: pause 0,
@@ -66,6 +67,21 @@ private:
 };
 
 enum Link { ModbusTcp, RtuOverTcp, SerialLine };
+
+// The first few wrong replies are shown, request and reply.
+void report_wrong(long i, const unsigned char *sent, int length, int result)
+{
+    static int shown = 0;
+    if (++shown > 8)
+        return;
+    std::fprintf(stderr, "wrong value accepted at transaction %ld (result %d): request", i, result);
+    for (int k = 0; k < length; ++k)
+        std::fprintf(stderr, " %02X", sent[k]);
+    std::fprintf(stderr, ", reply");
+    for (int k = 0; k < Longitud_Respuesta && k < 24; ++k)
+        std::fprintf(stderr, " %02X", Trama_Respuesta[k]);
+    std::fprintf(stderr, "%s\n", Longitud_Respuesta > 24 ? " ..." : "");
+}
 
 // Reads of three blocks of different lengths; two carry a sequence number. The writes
 // go to registers no read covers.
@@ -213,18 +229,29 @@ Tally soak(Link link, long transactions, int fault_percent, long *rss_start, lon
                         older = Leer_Registro_16(r + 3, k) == expected[static_cast<size_t>(k)];
                     older =
                         older && got != sequence && std::find(used.begin(), used.end(), got) != used.end();
-                    if (older)
+                    if (older) {
                         ++t.stale_same_block;
-                    else
+                    } else {
                         ++t.wrong;
+                        report_wrong(i, sent, length, result);
+                    }
                 }
             } else {
-                // The echo is the request's; the meter holds what was written.
-                bool same = std::memcmp(r, sent, 6) == 0;
-                for (size_t k = 0; same && k < written.size(); ++k)
-                    same = sim.get_register(static_cast<uint16_t>(written_register + k)) == written[k];
-                if (!same)
+                // The echo is the request's; the meter holds what was written. A
+                // multiple write's echo (register and count) is the same for every
+                // write of that block: a late echo of an earlier one may be taken before
+                // the meter has even read this one.
+                const bool echo = std::memcmp(r, sent, 6) == 0;
+                bool held = true;
+                for (size_t k = 0; k < written.size(); ++k)
+                    held =
+                        held && sim.get_register(static_cast<uint16_t>(written_register + k)) == written[k];
+                if (echo && !held && sent[1] == 16 && link != ModbusTcp) {
+                    ++t.stale_same_block;
+                } else if (!echo || !held) {
                     ++t.wrong;
+                    report_wrong(i, sent, length, result);
+                }
             }
         } else if (link != SerialLine && (result == -5 || result == -1)) {
             // The meter closed the connection: connect again, as the user would.
