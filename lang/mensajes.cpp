@@ -117,6 +117,8 @@ char **Leer_Textos_Idioma(const char *ruta, int seccion)
                 }
                 if (hallado == 0)
                     break;
+                if (std::strlen(copia) > static_cast<size_t>(LONGITUD_MAXIMA_TEXTO))
+                    copia[LONGITUD_MAXIMA_TEXTO] = '\0';
                 tabla[n] = Copiar_Texto(copia);
                 std::free(copia);
                 if (!tabla[n]) {

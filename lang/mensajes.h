@@ -16,6 +16,11 @@ extern char **etiqueta;
 // text lives until the program ends.
 const char *Mensaje(int n);
 
+// Texts longer than this (in characters, after the escapes are translated) are cut to
+// it when a table is read: a caption or message that long is an error in the file, and
+// the panels would grow to fit it.
+constexpr int LONGITUD_MAXIMA_TEXTO = 300;
+
 // Reads section `seccion` (1-based) of the language file at `ruta` into a new table;
 // nullptr after a message on failure ("Language section not found at : <ruta>" or
 // "Not enough memory", caption "Error"). The table holds max(items of the section,

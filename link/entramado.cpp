@@ -2,6 +2,8 @@
 
 #include "link/tramas.h"
 
+#include <cstdint>
+
 namespace {
 
 // Outcome of matching the head of a reply (slave, function, third byte) with the request.
@@ -65,6 +67,36 @@ int Longitud_Esperada(const unsigned char *pregunta, int longitud_pregunta, int 
     return 3 + cuenta;
 }
 
+// The CRC register after one more byte (as Quor_CRC16 goes byte by byte).
+uint16_t Crc_Con_Byte(uint16_t crc, unsigned char byte)
+{
+    crc ^= byte;
+    for (int b = 0; b < 8; ++b)
+        crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    return crc;
+}
+
+// A write is answered with the echo of its register (or coil) and its value (or
+// count): a reply that echoes anything else answers another request, or was damaged
+// on the way (a real meter echoes what it was asked).
+bool Eco_Coincide(const unsigned char *pregunta, int longitud_pregunta, const unsigned char *r)
+{
+    switch (r[1]) {
+    case 5:
+    case 6:
+    case 15:
+    case 16:
+        if (longitud_pregunta < 6)
+            return true; // nothing to compare with
+        for (int k = 2; k < 6; ++k)
+            if (r[k] != pregunta[k])
+                return false;
+        return true;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 int Quor_Trama_RTU(const unsigned char *pregunta, int longitud_pregunta, int pista,
@@ -80,9 +112,13 @@ int Quor_Trama_RTU(const unsigned char *pregunta, int longitud_pregunta, int pis
         return TRAMA_INCOMPLETA;
     }
     if (cuerpo == SIN_LONGITUD) {
+        // The CRC register after each length in one pass (not one pass per length: the
+        // engine looks again after every byte that arrives).
         int tope = recibidos < QUOR_MAX_RTU ? recibidos : QUOR_MAX_RTU;
+        uint16_t crc = tope >= 5 ? Quor_CRC16(recibido, 4) : 0;
         for (int k = 5; k <= tope; ++k) {
-            if (Quor_CRC16(recibido, k) == 0) {
+            crc = Crc_Con_Byte(crc, recibido[k - 1]);
+            if (crc == 0) {
                 *longitud = k;
                 return TRAMA_COMPLETA;
             }
@@ -100,7 +136,9 @@ int Quor_Trama_RTU(const unsigned char *pregunta, int longitud_pregunta, int pis
         return TRAMA_DANADA;
     if (recibidos < total)
         return TRAMA_INCOMPLETA;
-    return Quor_CRC16(recibido, total) == 0 ? TRAMA_COMPLETA : TRAMA_DANADA;
+    if (Quor_CRC16(recibido, total) != 0)
+        return TRAMA_DANADA;
+    return Eco_Coincide(pregunta, longitud_pregunta, recibido) ? TRAMA_COMPLETA : TRAMA_DANADA;
 }
 
 int Quor_Trama_MBAP(const unsigned char *pregunta_mbap, int longitud_pregunta, int pista,
@@ -131,5 +169,7 @@ int Quor_Trama_MBAP(const unsigned char *pregunta_mbap, int longitud_pregunta, i
     int cuerpo = Longitud_Esperada(pregunta, longitud_pdu, pista, recibido + 6, resto);
     if (cuerpo == SIN_LONGITUD)
         return TRAMA_COMPLETA; // the header told the length
-    return cuerpo == resto ? TRAMA_COMPLETA : TRAMA_DANADA;
+    if (cuerpo != resto)
+        return TRAMA_DANADA;
+    return Eco_Coincide(pregunta, longitud_pdu, recibido + 6) ? TRAMA_COMPLETA : TRAMA_DANADA;
 }

@@ -7,6 +7,8 @@
 // request's function code (the top bit set for an exception), and has the length the
 // request asks for: 2n data bytes for a read of n registers, the echo for writes, the
 // length hint for function 14, the hint plus the sub-response header for function 20.
+// A write (functions 5, 6, 15, 16) is answered by the echo of the request's register
+// and value (or count); any other echo is a damaged reply.
 #pragma once
 
 enum Estado_Trama {

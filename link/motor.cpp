@@ -196,6 +196,9 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     const Reloj::time_point fin =
         Reloj::now() +
         std::chrono::milliseconds(Milisegundos(Tiempos_Enlace.ciclos_tcp * Tiempos_Enlace.ciclo_tcp));
+    // The first moments watch the socket alone, so a quick reply is not held up by a
+    // repaint of the panel that asked (see platform/wait.h).
+    const Reloj::time_point fin_quieto = Reloj::now() + std::chrono::milliseconds(platform::kQuietWaitMs);
     int longitud_trama = 0;
     int estado;
     for (;;) {
@@ -206,7 +209,10 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
         if (restante <= 0)
             break;
         TCP_Rx_Status = 0;
-        platform::wait_until([] { return TCP_Rx_Status != 0; }, restante);
+        int quieto = Restante(fin_quieto < fin ? fin_quieto : fin);
+        if (quieto > 0 && platform::tcp_wait_quietly(TCP_handle, quieto) && TCP_Rx_Status != 0)
+            continue;
+        platform::wait_until([] { return TCP_Rx_Status != 0; }, fin);
     }
 
     const int cabeza = mbap ? 6 : 0;

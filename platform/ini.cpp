@@ -105,9 +105,13 @@ void IniFile::parse(std::string_view text)
         text.remove_prefix(3);
     Section *current = nullptr;
     while (!text.empty()) {
-        size_t eol = text.find('\n');
+        // A line ends at LF, CR LF or a CR alone.
+        size_t eol = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, eol);
-        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
+        if (eol != std::string_view::npos && text[eol] == '\r' && next < text.size() && text[next] == '\n')
+            ++next;
+        text.remove_prefix(next);
         line = trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;

@@ -11,8 +11,8 @@
 // appears twice is one section (its items are added to the first one); a tag that
 // appears twice in a section keeps its first value. Blanks around names, tags and values
 // are dropped; a value written between double quotes keeps its inner blanks and loses
-// the quotes. Line ends may be LF or CR LF; a UTF-8 byte-order mark at the start is
-// skipped.
+// the quotes. Line ends may be LF, CR LF or CR alone; a UTF-8 byte-order mark at the
+// start is skipped.
 #pragma once
 
 #include <optional>

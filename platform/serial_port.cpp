@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -179,15 +181,29 @@ int serial_read(int port, unsigned char *data, int count, int timeoutMs)
     if (count <= 0)
         return 0;
     bool failed = false;
-    wait_until(
-        [&] {
-            if (serial->error() == QSerialPort::ResourceError || !serial->isOpen()) {
-                failed = true;
-                return true;
-            }
-            return serial->bytesAvailable() >= count;
-        },
-        timeoutMs);
+    auto done = [&] {
+        if (serial->error() == QSerialPort::ResourceError || !serial->isOpen()) {
+            failed = true;
+            return true;
+        }
+        return serial->bytesAvailable() >= count;
+    };
+    const WaitClock::time_point deadline = WaitClock::now() + std::chrono::milliseconds(timeoutMs);
+    // First the port alone for a moment (see kQuietWaitMs), then the event loop.
+    const WaitClock::time_point quiet_end =
+        std::min(deadline, WaitClock::now() + std::chrono::milliseconds(kQuietWaitMs));
+    while (!done()) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(quiet_end - WaitClock::now()).count();
+        if (left <= 0)
+            break;
+        if (!serial->waitForReadyRead(static_cast<int>(left))) {
+            if (serial->error() != QSerialPort::TimeoutError)
+                break; // the event loop's wait sees what failed
+            serial->clearError();
+        }
+    }
+    wait_until(done, deadline);
     qint64 got = serial->read(reinterpret_cast<char *>(data), count);
     if (got < 0 || (failed && got == 0))
         return fail(SERIAL_IO_ERROR, serial->errorString());

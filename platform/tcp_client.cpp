@@ -5,6 +5,10 @@
 #include <QSignalBlocker>
 #include <QTcpSocket>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 #include <map>
 #include <memory>
 
@@ -37,6 +41,18 @@ void notify(unsigned handle, int event, int error)
     auto it = conversations().find(handle);
     if (it != conversations().end() && it->second.callback)
         it->second.callback(handle, event, error, it->second.callbackData);
+}
+
+// Bytes (or the end of the stream) may wait in the system for this socket.
+bool system_holds_input(const QTcpSocket &s)
+{
+#ifdef Q_OS_UNIX
+    pollfd p{static_cast<int>(s.socketDescriptor()), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+#else
+    (void)s;
+    return true;
+#endif
 }
 
 } // namespace
@@ -136,18 +152,31 @@ int tcp_read(unsigned handle, unsigned char *data, int count)
     return got < 0 ? TCP_READ_FAILED : static_cast<int>(got);
 }
 
+bool tcp_wait_quietly(unsigned handle, int timeoutMs)
+{
+    QTcpSocket *s = find_socket(handle);
+    if (!s)
+        return false;
+    if (s->bytesAvailable() > 0 || s->state() != QAbstractSocket::ConnectedState)
+        return true;
+    if (timeoutMs <= 0)
+        return false;
+    // Delivers readyRead (or disconnected) to the callback when something comes.
+    bool arrived = s->waitForReadyRead(timeoutMs);
+    return arrived || s->state() != QAbstractSocket::ConnectedState;
+}
+
 int tcp_discard_input(unsigned handle)
 {
     QTcpSocket *s = find_socket(handle);
     if (!s)
         return TCP_BAD_HANDLE;
-    // Pull in what the system holds for us, quietly, then drop it all.
+    // Pull in what the system holds for us, quietly, then drop it all. Most of the time
+    // there is nothing: one look at the system's count settles it.
     QSignalBlocker quiet(s);
-    int dropped = 0;
-    do {
+    int dropped = static_cast<int>(s->readAll().size());
+    while (s->state() == QAbstractSocket::ConnectedState && system_holds_input(*s) && s->waitForReadyRead(0))
         dropped += static_cast<int>(s->readAll().size());
-    } while (s->state() == QAbstractSocket::ConnectedState && s->waitForReadyRead(0));
-    dropped += static_cast<int>(s->readAll().size());
     return dropped;
 }
 

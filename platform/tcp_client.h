@@ -44,6 +44,11 @@ int tcp_write(unsigned handle, const unsigned char *data, int count, int timeout
 // Reads what has arrived, up to `count` bytes, without waiting; returns the count (0
 // when nothing waits) or a TcpError.
 int tcp_read(unsigned handle, unsigned char *data, int count);
+// Waits up to `timeoutMs` for bytes (or the end of the conversation) in this socket
+// alone, processing no other event: windows do not repaint meanwhile, so keep it short
+// (kQuietWaitMs). The callback gets its event as usual. Returns true when bytes arrived
+// or the conversation ended.
+bool tcp_wait_quietly(unsigned handle, int timeoutMs);
 // Drops every byte already received (read or not), without calling the callback;
 // returns how many were dropped.
 int tcp_discard_input(unsigned handle);

@@ -1,58 +1,106 @@
 #include "platform/wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <chrono>
 #include <thread>
 
 namespace platform {
 
 namespace {
+
 BusyHooks busy_hooks;
 int busy_depth = 0;
-} // namespace
 
-bool wait_until(const std::function<bool()> &done, int timeoutMs)
+using std::chrono::milliseconds;
+
+// Below this much time left, the rest of a wait is slept: the event loop's timers count
+// whole milliseconds and fire a little late, so they only take a wait to within a
+// millisecond of its deadline.
+constexpr WaitClock::duration kLastStretch = milliseconds(1);
+// A sleep ends up to some tens of microseconds late (the system's timer slack and the
+// wake-up); the last of them is spent looking at the clock (not yielding: on a busy
+// machine a yield may give the processor away for milliseconds).
+constexpr WaitClock::duration kSpin = std::chrono::microseconds(150);
+
+void sleep_to(WaitClock::time_point deadline)
+{
+    std::this_thread::sleep_until(deadline - kSpin);
+    while (WaitClock::now() < deadline) {
+    }
+}
+
+// `look_last`: process events once more after the last stretch (a condition may have
+// come true meanwhile); a pause returns at once.
+bool wait_for(const std::function<bool()> &done, WaitClock::time_point deadline, bool look_last)
 {
     if (done())
         return true;
-    if (timeoutMs < 0)
-        timeoutMs = 0;
-    QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
     if (!QCoreApplication::instance()) {
         // No event loop to run: poll the condition.
-        while (!done() && !deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (;;) {
+            WaitClock::duration left = deadline - WaitClock::now();
+            if (done() || left <= WaitClock::duration::zero())
+                break;
+            std::this_thread::sleep_for(std::min<WaitClock::duration>(left, milliseconds(1)));
+        }
         return done();
     }
-    // A precise single-shot timer wakes the loop at the deadline; any other event
-    // (socket data, a repaint) wakes it earlier and the condition is looked at again.
+    // A precise single-shot timer wakes the loop a millisecond or so before the deadline;
+    // any other event (socket data, a repaint) wakes it earlier and the condition is
+    // looked at again.
     QEventLoop loop;
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
-        qint64 left = deadline.remainingTime();
-        if (left <= 0)
+        WaitClock::duration left = deadline - WaitClock::now();
+        if (left <= WaitClock::duration::zero())
             break;
-        if (!wake.isActive())
-            wake.start(static_cast<int>(left));
+        if (left <= kLastStretch) {
+            sleep_to(deadline);
+            if (look_last)
+                loop.processEvents(QEventLoop::AllEvents);
+            break;
+        }
+        if (left < 2 * kLastStretch) {
+            // Too close for a timer of whole milliseconds: sleep down to the last stretch.
+            std::this_thread::sleep_for(left - kLastStretch);
+            loop.processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        if (!wake.isActive()) {
+            auto ms = std::chrono::duration_cast<milliseconds>(left - kLastStretch).count();
+            wake.start(static_cast<int>(std::min<long long>(ms, 1 << 30)));
+        }
         loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return done();
 }
 
+} // namespace
+
+bool wait_until(const std::function<bool()> &done, WaitClock::time_point deadline)
+{
+    return wait_for(done, deadline, true);
+}
+
+bool wait_until(const std::function<bool()> &done, int timeoutMs)
+{
+    return wait_until(done, WaitClock::now() + milliseconds(timeoutMs > 0 ? timeoutMs : 0));
+}
+
 void delay(double seconds)
 {
-    int ms = seconds > 0 ? static_cast<int>(seconds * 1000.0 + 0.5) : 0;
+    WaitClock::time_point due = WaitClock::now();
+    if (seconds > 0)
+        due += std::chrono::duration_cast<WaitClock::duration>(std::chrono::duration<double>(seconds));
     if (!QCoreApplication::instance()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        sleep_to(due);
         return;
     }
-    wait_until([] { return false; }, ms);
+    wait_for([] { return false; }, due, false);
 }
 
 void set_busy_hooks(BusyHooks hooks)

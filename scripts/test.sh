@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the program and the tests twice
 # (plain, and under AddressSanitizer + UndefinedBehaviorSanitizer) and runs both.
-# The sanitizer run skips the tests labelled "slow".
+# The sanitizer run skips the tests labelled "slow". Then the fuzz targets (clang, in
+# build-fuzz/) run a short fixed number of inputs each; scripts/fuzz.sh SECONDS runs
+# them for longer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,4 +24,6 @@ echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE slow
+echo "== fuzz targets: a short run of each on its seed corpus"
+scripts/fuzz.sh --runs 20000
 echo "== all tests passed"

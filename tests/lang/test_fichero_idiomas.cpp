@@ -170,8 +170,13 @@ TEST_F(Fichero_Entregado, HasTheFiveLanguagesInOrderEachComplete)
         char **tabla = Leer_Textos_Idioma(ZENT4_LANGUAGE_INI, s);
         ASSERT_NE(tabla, nullptr) << seccion;
         EXPECT_EQ(Longitud_Tabla(tabla), NUM_MENSAJES);
-        for (int n = 0; n < NUM_MENSAJES; ++n)
+        for (int n = 0; n < NUM_MENSAJES; ++n) {
             EXPECT_NE(tabla[n][0], '#') << seccion << " entry " << n << ": " << tabla[n];
+            // Whole, as written (the cut of overlong texts leaves the shipped file alone).
+            char tag[8];
+            std::snprintf(tag, sizeof tag, "%04d", n);
+            EXPECT_EQ(tabla[n], ini.string_value(seccion, tag)) << seccion << " entry " << n;
+        }
     }
     EXPECT_TRUE(popups.empty());
 }

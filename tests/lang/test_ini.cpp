@@ -65,6 +65,8 @@ TEST(IniSyntax, ReadsValuesAsWritten)
         {"blanks around tag and value", "[S]\n  t   =   v w  \n", "S", "t", "v w"},
         {"quotes keep inner blanks", "[S]\nt = \"  v  \"\n", "S", "t", "  v  "},
         {"CR LF line ends", "[S]\r\nt = v\r\nu = w\r\n", "S", "u", "w"},
+        {"CR line ends", "[S]\rt = v\ru = w\r", "S", "u", "w"},
+        {"a CR alone ends the value", "[S]\rt = v\r\r\nu = w", "S", "t", "v"},
         {"byte-order mark", "\xEF\xBB\xBF[S]\nt = v\n", "S", "t", "v"},
         {"comments skipped", "[S]\n; t = no\n# u = no\nt = yes\n", "S", "t", "yes"},
         {"'=' inside the value", "[S]\nt = a = b\n", "S", "t", "a = b"},
@@ -92,6 +94,25 @@ TEST(IniSyntax, ReadsValuesAsWritten)
     merged.parse("[S]\na = 1\n[T]\n[S]\nb = 2\n");
     EXPECT_EQ(merged.section_count(), 2);
     EXPECT_EQ(merged.item_count("S"), 2);
+}
+
+TEST(IniSyntax, EveryKindOfLineEndReadsTheSame)
+{
+    const std::string lines[] = {"; languages", "[Uno]", "0000 = a", "", "0001 = b c", "[Dos]", "0000 = d"};
+    for (const char *end : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (const std::string &line : lines)
+            text += line + end;
+        text.resize(text.size() - std::string(end).size()); // the last line without its end
+        platform::IniFile ini;
+        ini.parse(text);
+        const std::string shown = end[0] == '\r' ? (end[1] ? "CR LF" : "CR") : "LF";
+        ASSERT_EQ(ini.section_count(), 2) << shown;
+        EXPECT_EQ(*ini.section_name(2), "Dos") << shown;
+        EXPECT_EQ(ini.item_count("Uno"), 2) << shown;
+        EXPECT_EQ(*ini.raw_value("Uno", "0001"), "b c") << shown;
+        EXPECT_EQ(*ini.raw_value("Dos", "0000"), "d") << shown;
+    }
 }
 
 class IniKit : public ::testing::Test {

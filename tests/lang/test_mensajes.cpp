@@ -22,6 +22,24 @@ TEST_F(Tabla_Mensajes, FullSectionGivesEveryEntryItsText)
     EXPECT_TRUE(popups.empty());
 }
 
+TEST_F(Tabla_Mensajes, OverlongTextsAreCutAndOthersKeptWhole)
+{
+    const std::string largo(100000, 'x');
+    const std::string justo(LONGITUD_MAXIMA_TEXTO, 'j');
+    // 299 characters and an escape: 300 once the escape is translated.
+    const std::string con_escape = std::string(LONGITUD_MAXIMA_TEXTO - 1, 'e') + "\\n";
+    Escribir_Idiomas("[S]\n0000 = " + largo + "\n0001 = " + justo + "\n0002 = " + justo +
+                     "k\n0003 = " + con_escape + "\n0004 = Salir\n");
+    char **tabla = Leer_Textos_Idioma(Ruta_Idiomas().c_str(), 1);
+    ASSERT_NE(tabla, nullptr);
+    EXPECT_EQ(std::string(tabla[0]), largo.substr(0, LONGITUD_MAXIMA_TEXTO));
+    EXPECT_EQ(std::string(tabla[1]), justo);
+    EXPECT_EQ(std::string(tabla[2]), justo);
+    EXPECT_EQ(std::string(tabla[3]), std::string(LONGITUD_MAXIMA_TEXTO - 1, 'e') + "\n");
+    EXPECT_EQ(std::string(tabla[4]), "Salir");
+    EXPECT_TRUE(popups.empty());
+}
+
 struct Caso_Lectura {
     const char *que;
     std::string fichero;
@@ -67,6 +85,11 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
          NUM_MENSAJES,
          {{0, "a 0"}, {1, "a 1"}, {2, "#0002"}}},
         {"an empty section", "[S]\n", 1, NUM_MENSAJES, {{0, "#0000"}, {NUM_MENSAJES - 1, "#0279"}}},
+        {"CR line ends",
+         "[Uno]\r0000 = u\r[Dos]\r0000 = d0\r0001 = d1\r",
+         2,
+         NUM_MENSAJES,
+         {{0, "d0"}, {1, "d1"}, {2, "#0002"}}},
     };
     for (const auto &caso : casos) {
         Escribir_Idiomas(caso.fichero);

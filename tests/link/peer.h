@@ -308,6 +308,45 @@ private:
     Bytes unexpected_;
 };
 
+// A reply that comes after the engine gave up, while it waits for the next answer (the
+// input is dropped before each request, so only a reply later than that send gets in).
+// Modbus/TCP drops it by its transaction id. RTU frames carry no id: the byte count
+// (or a write's echo) gives away a reply to another request, but a late reply to a
+// read of the same length, the same block or another, cannot be told from the answer.
+struct LateCase {
+    const char *what;
+    Bytes first, first_reply, second, second_reply;
+    int rtu_result;
+    bool rtu_takes_the_late_reply;
+};
+
+inline std::vector<LateCase> late_cases()
+{
+    const Bytes read80 = {0x01, 0x03, 0x00, 0x06, 0x00, 0x50};
+    Bytes stale = read_reply(1, 3, 80);
+    stale[3] = 0x99; // the late reply's values differ from the answer's
+    const Bytes write1 = {0x01, 0x06, 0x08, 0x04, 0x00, 0x01};
+    const Bytes write2 = {0x01, 0x06, 0x08, 0x04, 0x00, 0x02};
+    return {
+        {"a read of another length",
+         read80,
+         stale,
+         {0x01, 0x03, 0xFF, 0xE0, 0x00, 0x0F},
+         read_reply(1, 3, 15),
+         -2,
+         false},
+        {"a write of another value", write1, write1, write2, write2, -2, false},
+        {"the same block", read80, stale, read80, read_reply(1, 3, 80), 1, true},
+        {"another block of the same length",
+         read80,
+         stale,
+         {0x01, 0x03, 0x00, 0x56, 0x00, 0x50},
+         read_reply(1, 3, 80),
+         1,
+         true},
+    };
+}
+
 // Records the indicator's images.
 inline std::vector<int> &recorded_icons()
 {

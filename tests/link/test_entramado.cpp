@@ -131,6 +131,48 @@ TEST(RtuFramer, Table)
     }
 }
 
+TEST(Framers, AWriteIsAnsweredByTheEchoOfItsRegisterAndValue)
+{
+    struct Case {
+        const char *what;
+        Bytes request;
+        Bytes echo;
+        int state;
+    };
+    const Bytes write6 = {0x01, 0x06, 0x08, 0x03, 0x00, 0x02};
+    const Bytes coil5 = {0x01, 0x05, 0x00, 0x01, 0xFF, 0x00};
+    const Bytes write16 = {0x01, 0x10, 0x08, 0x06, 0x00, 0x02, 0x04, 0x12, 0x34, 0x56, 0x78};
+    const Case cases[] = {
+        {"function 6, the echo", write6, write6, TRAMA_COMPLETA},
+        {"function 6, another register (high byte)", write6, with_byte(write6, 2, 0x09), TRAMA_DANADA},
+        {"function 6, another register (low byte)", write6, with_byte(write6, 3, 0x04), TRAMA_DANADA},
+        {"function 6, another value (high byte)", write6, with_byte(write6, 4, 0x01), TRAMA_DANADA},
+        {"function 6, another value (low byte)", write6, with_byte(write6, 5, 0x03), TRAMA_DANADA},
+        {"function 5, the echo", coil5, coil5, TRAMA_COMPLETA},
+        {"function 5, another coil", coil5, with_byte(coil5, 3, 0x00), TRAMA_DANADA},
+        {"function 5, the other state", coil5, with_byte(coil5, 4, 0x00), TRAMA_DANADA},
+        {"function 16, address and count", write16, head(write16, 6), TRAMA_COMPLETA},
+        {"function 16, another address", write16, with_byte(head(write16, 6), 3, 0x07), TRAMA_DANADA},
+        {"function 16, another count", write16, with_byte(head(write16, 6), 5, 0x01), TRAMA_DANADA},
+    };
+    for (const Case &c : cases) {
+        const Bytes rtu = with_crc(c.echo);
+        int length = -1;
+        EXPECT_EQ(Quor_Trama_RTU(c.request.data(), static_cast<int>(c.request.size()), 0, rtu.data(),
+                                 static_cast<int>(rtu.size()), &length),
+                  c.state)
+            << "RTU: " << c.what;
+        EXPECT_EQ(length, 8) << c.what;
+        const Bytes request = mbap(9, c.request);
+        const Bytes reply = mbap(9, c.echo);
+        EXPECT_EQ(Quor_Trama_MBAP(request.data(), static_cast<int>(request.size()), 0, reply.data(),
+                                  static_cast<int>(reply.size()), &length),
+                  c.state)
+            << "Modbus/TCP: " << c.what;
+        EXPECT_EQ(length, 12) << c.what;
+    }
+}
+
 struct MbapCase {
     const char *what;
     Bytes request;

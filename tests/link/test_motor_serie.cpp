@@ -3,11 +3,13 @@
 #include "link/motor.h"
 
 #include "peer.h"
+#include "slow_work.h"
 #include "platform/port_names.h"
 #include "platform/serial_port.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -65,6 +67,25 @@ TEST_F(SerialEngine, ReadsTheRegistersAndShowsEachStep)
     EXPECT_EQ(peer.requests()[0], (Bytes{0x01, 0x03, 0x00, 0x06, 0x00, 0x50, 0xA5, 0xF7}));
 }
 
+TEST_F(SerialEngine, AQuickReplyIsTakenBeforeSlowWorkQueuedMeanwhile)
+{
+    // The slow work runs in the pause, not between the reply's arrival and its taking.
+    Tiempos_Enlace.pausa = 0.1;
+    const Bytes whole = with_crc(read_reply(1, 3, 80));
+    std::vector<unsigned char> reply(whole.size() + 2);
+    // A busy machine may stretch one try: the best of three counts.
+    double best = 1e9;
+    for (int attempt = 0; attempt < 3 && best >= 0.1 + 0.03; ++attempt) {
+        peer.expect(8, {send(whole)});
+        queue_slow_work(60);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(kRead80, reply), 1);
+        best = std::min(best, seconds_since(start));
+        ASSERT_TRUE(peer.wait_idle());
+    }
+    EXPECT_LT(best, 0.1 + 0.03);
+}
+
 TEST_F(SerialEngine, ReplyInPiecesWithGaps)
 {
     const Bytes whole = with_crc(read_reply(1, 3, 80));
@@ -94,6 +115,25 @@ TEST_F(SerialEngine, NoReplyAtAll)
     EXPECT_EQ(run(kRead80, reply), -1);
     EXPECT_GE(seconds_since(start), 0.3);
     EXPECT_EQ(recorded_icons(), kNoReplyIcons);
+}
+
+TEST_F(SerialEngine, ALateReplyIsToldApartByItsLengthWhereItCanBe)
+{
+    // See late_cases(): the input is flushed before each request, so the late reply
+    // comes after the second request was sent.
+    for (const LateCase &c : late_cases()) {
+        std::vector<unsigned char> reply(with_crc(c.second_reply).size() + 2, 0xEE);
+        peer.expect(c.first.size() + 2, {});
+        EXPECT_EQ(run(c.first, reply), -1) << c.what;
+        ASSERT_TRUE(peer.wait_idle());
+        peer.expect(c.second.size() + 2,
+                    {send(with_crc(c.first_reply)), sleep_ms(5), send(with_crc(c.second_reply))});
+        EXPECT_EQ(run(c.second, reply), c.rtu_result) << c.what;
+        if (c.rtu_takes_the_late_reply) {
+            EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), with_crc(c.first_reply)) << c.what;
+        }
+        ASSERT_TRUE(peer.wait_idle());
+    }
 }
 
 TEST_F(SerialEngine, DamagedReplies)

@@ -3,9 +3,11 @@
 #include "link/motor.h"
 
 #include "peer.h"
+#include "slow_work.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,6 +98,26 @@ TEST_P(TcpEngine, ReadsTheRegistersAndShowsEachStep)
     }
 }
 
+TEST_P(TcpEngine, AQuickReplyIsTakenBeforeSlowWorkQueuedMeanwhile)
+{
+    // The slow work runs in the pause, not between the reply's arrival and its taking.
+    Tiempos_Enlace.pausa = 0.1;
+    const double pauses = mbap_framing() ? 0.2 : 0.1;
+    const Bytes pdu = read_reply(1, 3, 80);
+    auto reply = buffer_for(pdu);
+    // A busy machine may stretch one try: the best of three counts.
+    double best = 1e9;
+    for (uint16_t tid = 1; tid <= 3 && best >= pauses + 0.03; ++tid) {
+        peer.expect(wire(tid, kRead80).size(), {send(framed(tid, pdu))});
+        queue_slow_work(60);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(kRead80, reply), 1);
+        best = std::min(best, seconds_since(start));
+        ASSERT_TRUE(peer.wait_idle());
+    }
+    EXPECT_LT(best, pauses + 0.03);
+}
+
 TEST_P(TcpEngine, ReassemblesAReplySplitOverSegments)
 {
     const Bytes pdu = read_reply(1, 3, 80);
@@ -183,6 +205,21 @@ TEST_P(TcpEngine, RepliesThatDoNotAnswerTheRequestAreDamaged)
     }
 }
 
+TEST_P(TcpEngine, AWriteEchoOfAnotherRegisterOrValueIsDamaged)
+{
+    const Bytes request = {0x01, 0x06, 0x08, 0x03, 0x00, 0x02};
+    const Bytes other_register = {0x01, 0x06, 0x08, 0x04, 0x00, 0x02};
+    const Bytes other_value = {0x01, 0x06, 0x08, 0x03, 0x00, 0x03};
+    uint16_t tid = 1;
+    for (const Bytes &echo : {other_register, other_value, request}) {
+        auto reply = buffer_for(echo);
+        peer.expect(wire(tid, request).size(), {send(framed(tid, echo))});
+        EXPECT_EQ(run(request, reply), echo == request ? 1 : -2);
+        ++tid;
+        ASSERT_TRUE(peer.wait_idle());
+    }
+}
+
 TEST_P(TcpEngine, BytesOfAnEarlierExchangeAreNotTakenForTheReply)
 {
     const Bytes late = read_reply(1, 3, 80);
@@ -199,6 +236,31 @@ TEST_P(TcpEngine, BytesOfAnEarlierExchangeAreNotTakenForTheReply)
     peer.expect(wire(2, kRead80).size(), {sleep_ms(20), send(framed(2, right))});
     EXPECT_EQ(run(kRead80, reply), 1);
     EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), in_buffer(right));
+}
+
+TEST_P(TcpEngine, ALateReplyIsDroppedByItsIdOrToldApartByItsLengthWhereItCanBe)
+{
+    uint16_t tid = 1;
+    for (const LateCase &c : late_cases()) {
+        auto reply = buffer_for(c.second_reply);
+        peer.expect(wire(tid, c.first).size(), {}); // no answer in time
+        EXPECT_EQ(run(c.first, reply), -4) << c.what;
+        ASSERT_TRUE(peer.wait_idle());
+        peer.expect(wire(tid + 1, c.second).size(),
+                    {send(framed(tid, c.first_reply)), sleep_ms(5), send(framed(tid + 1, c.second_reply))});
+        const int result = run(c.second, reply);
+        if (mbap_framing()) {
+            EXPECT_EQ(result, 1) << c.what;
+            EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), in_buffer(c.second_reply)) << c.what;
+        } else {
+            EXPECT_EQ(result, c.rtu_result) << c.what;
+            if (c.rtu_takes_the_late_reply) {
+                EXPECT_EQ(Bytes(reply.begin(), reply.end() - 2), in_buffer(c.first_reply)) << c.what;
+            }
+        }
+        ASSERT_TRUE(peer.wait_idle());
+        tid = static_cast<uint16_t>(tid + 2);
+    }
 }
 
 TEST_P(TcpEngine, FunctionCodesReadTheirOwnLengths)

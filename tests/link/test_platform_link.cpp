@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,29 @@ TEST(Waits, EventsRunDuringAPauseAndAWaitEndsEarly)
     EXPECT_LT(elapsed, 1.0);
 
     EXPECT_FALSE(platform::wait_until([] { return false; }, 50));
+}
+
+TEST(Waits, APauseEndsWithinATenthOfAMillisecondOfItsDueTime)
+{
+    // Lengths with fractions of a millisecond, long and short (the event loop's timers
+    // count whole milliseconds). No pause may end early. A busy machine wakes a sleeper
+    // late now and then: a quarter of a round of pauses must end on time, in one of a
+    // few rounds.
+    long best = 0;
+    for (int round = 0; round < 5 && best < 30 / 4; ++round) {
+        long on_time = 0;
+        for (int k = 0; k < 30; ++k) {
+            const double due = 0.0004 + 0.00037 * k + (k % 5 == 0 ? 0.03 : 0.0);
+            auto start = std::chrono::steady_clock::now();
+            platform::delay(due);
+            const double late =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - due;
+            EXPECT_GE(late, 0.0) << "a pause of " << due << " s";
+            on_time += late < 0.0001;
+        }
+        best = std::max(best, on_time);
+    }
+    EXPECT_GE(best, 30 / 4);
 }
 
 } // namespace
