@@ -42,6 +42,7 @@
 #include "panels/readouts/medidas.h"
 #include "panels/readouts/menu_datos.h"
 #include "platform/port_names.h"
+#include "bench/banco.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 
@@ -246,15 +247,11 @@ int main(int argc, char **argv)
 {
     int transactions = argc > 1 ? std::atoi(argv[1]) : 20;
     int ticks = argc > 2 ? std::atoi(argv[2]) : 10;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("ZENT4_POPUPS", "record", 1);
-    std::string settings = std::filesystem::temp_directory_path() / "zent4-bench-wire.ini";
-    ::setenv("ZENT4_SETTINGS_FILE", settings.c_str(), 1);
-    static char name[] = "bench_wire";
-    char *args[] = {name, nullptr};
-    if (ui::init(1, args) < 0)
+    Banco_Programa banco;
+    if (!Iniciar_Banco("bench_wire", &banco))
         return 1;
-    platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, "2");
+    char **args = banco.args;
+    const std::string settings = banco.ajustes;
     meter::Options o;
     o.name = "ZENT4-EXT";
     o.type = '3';

@@ -23,21 +23,18 @@
 #include "meter/simulator.h"
 #include "panels/logger/registrador.h"
 #include "platform/port_names.h"
+#include "bench/banco.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 
 int main(int argc, char **argv)
 {
     int registros = argc > 1 ? std::atoi(argv[1]) : 1000;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("ZENT4_POPUPS", "record", 1);
-    std::string ajustes = std::filesystem::temp_directory_path() / "zent4-bench-download.ini";
-    ::setenv("ZENT4_SETTINGS_FILE", ajustes.c_str(), 1);
-    static char nombre[] = "bench_download";
-    char *args[] = {nombre, nullptr};
-    if (ui::init(1, args) < 0)
+    Banco_Programa banco;
+    if (!Iniciar_Banco("bench_download", &banco))
         return 1;
-    platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, "2");
+    char **args = banco.args;
+    const std::string ajustes = banco.ajustes;
     meter::Options o;
     o.name = "ZENT4-EXT";
     o.type = '3';

@@ -21,6 +21,7 @@
 #include "panels/readouts/medidas.h"
 #include "panels/readouts/menu_datos.h"
 #include "platform/port_names.h"
+#include "bench/banco.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 
@@ -47,16 +48,11 @@ void Informe(const char *enlace, double tick, double pausas)
 int main(int argc, char **argv)
 {
     int ticks = argc > 1 ? std::atoi(argv[1]) : 10;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("ZENT4_POPUPS", "record", 1);
-    std::string ajustes = std::filesystem::temp_directory_path() / "zent4-bench-tick.ini";
-    ::setenv("ZENT4_SETTINGS_FILE", ajustes.c_str(), 1);
-    static char nombre[] = "bench_tick";
-    char *args[] = {nombre, nullptr};
-    if (ui::init(1, args) < 0)
+    Banco_Programa banco;
+    if (!Iniciar_Banco("bench_tick", &banco))
         return 1;
-    // The language as a previous run would have stored it.
-    platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, "2");
+    char **args = banco.args;
+    const std::string ajustes = banco.ajustes;
     meter::Options o;
     o.name = "ZENT4-EXT";
     o.type = '3';

@@ -30,6 +30,7 @@
 #include "panels/readouts/maximos.h"
 #include "panels/readouts/menu_datos.h"
 #include "platform/port_names.h"
+#include "bench/banco.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
@@ -86,15 +87,11 @@ double Cpu()
 int main(int argc, char **argv)
 {
     int ticks = argc > 1 ? std::atoi(argv[1]) : 5;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("ZENT4_POPUPS", "record", 1);
-    std::string ajustes = std::filesystem::temp_directory_path() / "zent4-bench-lecturas.ini";
-    ::setenv("ZENT4_SETTINGS_FILE", ajustes.c_str(), 1);
-    static char nombre[] = "bench_tick_lecturas";
-    char *args[] = {nombre, nullptr};
-    if (ui::init(1, args) < 0)
+    Banco_Programa banco;
+    if (!Iniciar_Banco("bench_tick_lecturas", &banco))
         return 1;
-    platform::settings_write(Clave_Idioma(), VALOR_IDIOMA, "2");
+    char **args = banco.args;
+    const std::string ajustes = banco.ajustes;
     meter::Options o;
     o.name = "ZENT4-EXT";
     o.type = '3';
