@@ -33,7 +33,8 @@ const char *USO = "usage: ZENT4 [options]\n"
                   "                    a name: network, measurements, ...) through the buttons that lead\n"
                   "                    there; ends with status 3 when one of them is dimmed or hidden\n"
                   "  --measurements    the same as --panel 2\n"
-                  "  --screenshots DIR save pictures of every panel open at the end into DIR, then end\n"
+                  "  --screenshots DIR\n"
+                  "                    save pictures of every panel open at the end into DIR, then end\n"
                   "Without options the connection controls start as the resource file sets them.\n";
 
 bool Numero(const char *texto, int minimo, int maximo, int *valor)
