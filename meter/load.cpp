@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <utility>
 
 namespace meter {
 
@@ -83,6 +84,15 @@ uint16_t scaled(double value, double scale)
     return static_cast<uint16_t>(std::clamp(r, 0.0, 65535.0));
 }
 
+// Sets the largest deviation of the three values from their mean to `percent`: phase 1
+// above the mean, the other two half of it below.
+void unbalance(double x[3], double percent)
+{
+    double mean = (x[0] + x[1] + x[2]) / 3.0, d = percent / 100.0;
+    x[0] = mean * (1.0 + d);
+    x[1] = x[2] = mean * (1.0 - d / 2.0);
+}
+
 } // namespace
 
 double rated_power_kw()
@@ -90,28 +100,47 @@ double rated_power_kw()
     return nominal_voltage * (rated_current[0] + rated_current[1] + rated_current[2]) * 0.9 / 1000.0;
 }
 
-void sample_load(int64_t t, Variables &v)
+void sample_load(int64_t t, Variables &v, const WiringFaults &wiring)
 {
     using cd = std::complex<double>;
     double share = load_profile(t) * (1.0 + 0.05 * wave(t, 1900.0, 0.3) + 0.03 * wave(t, 437.0, 1.1));
     cd volts[3], amps[3];
-    double angle_v[3], angle_i[3];
+    double voltage[3], current[3], angle_v[3], angle_i[3];
     for (int p = 0; p < 3; ++p) {
-        double current = rated_current[p] * share * (1.0 + 0.02 * jitter(t, 10 + p));
-        double voltage = nominal_voltage * (1.0 + 0.012 * wave(t, 2700.0, 2.0 * p) -
-                                            0.008 * current / rated_current[p] + 0.002 * jitter(t, 20 + p));
+        current[p] = rated_current[p] * share * (1.0 + 0.02 * jitter(t, 10 + p));
+        voltage[p] = nominal_voltage * (1.0 + 0.012 * wave(t, 2700.0, 2.0 * p) -
+                                        0.008 * current[p] / rated_current[p] + 0.002 * jitter(t, 20 + p));
         double pf = std::clamp(0.905 + 0.04 * wave(t, 3100.0, p) + 0.008 * jitter(t, 30 + p), 0.70, 0.995);
-        double phi = std::acos(pf); // lagging: an inductive load
         angle_v[p] = -2.0 * pi * p / 3.0 + 0.004 * wave(t, 800.0, p);
-        angle_i[p] = angle_v[p] - phi;
-        volts[p] = std::polar(voltage, angle_v[p]);
-        amps[p] = std::polar(current, angle_i[p]);
-        v[V1 + p] = voltage;
-        v[I1 + p] = current;
-        v[P1 + p] = voltage * current * pf / 1000.0;
-        v[Q1 + p] = voltage * current * std::sin(phi) / 1000.0;
-        v[S1 + p] = voltage * current / 1000.0;
-        v[PF1 + p] = pf;
+        angle_i[p] = angle_v[p] - std::acos(pf); // lagging: an inductive load
+    }
+
+    // What the meter's inputs get when the installer got the wiring wrong.
+    if (wiring.current_imbalance > 0)
+        unbalance(current, wiring.current_imbalance);
+    if (wiring.voltage_imbalance > 0)
+        unbalance(voltage, wiring.voltage_imbalance);
+    int x = wiring.swapped[0] - 1, y = wiring.swapped[1] - 1;
+    if (x >= 0 && x < 3 && y >= 0 && y < 3 && x != y) {
+        std::swap(current[x], current[y]);
+        std::swap(angle_i[x], angle_i[y]);
+    }
+    if (wiring.reversed_ct >= 1 && wiring.reversed_ct <= 3)
+        angle_i[wiring.reversed_ct - 1] += pi;
+    if (wiring.no_voltage >= 1 && wiring.no_voltage <= 3)
+        voltage[wiring.no_voltage - 1] = 0.3; // what an open input picks up
+
+    for (int p = 0; p < 3; ++p) {
+        double phi = angle_v[p] - angle_i[p];
+        volts[p] = std::polar(voltage[p], angle_v[p]);
+        amps[p] = std::polar(current[p], angle_i[p]);
+        double va = voltage[p] * current[p] / 1000.0;
+        v[V1 + p] = voltage[p];
+        v[I1 + p] = current[p];
+        v[P1 + p] = va * std::cos(phi);
+        v[Q1 + p] = va * std::sin(phi);
+        v[S1 + p] = va;
+        v[PF1 + p] = std::cos(phi);
         v[AngleV1 + p] = degrees(angle_v[p]);
         v[AngleI1 + p] = degrees(angle_i[p]);
     }

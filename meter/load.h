@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "meter/wiring.h"
+
 namespace meter {
 
 // The meter's 61 recordable variables, by code (the codes an event field holds).
@@ -77,9 +79,9 @@ enum Var : int {
 
 using Variables = std::array<double, variable_count>;
 
-// Fills the measured variables (codes 0..51) for the clock time `t`; leaves the
-// energies (52..60) as they are.
-void sample_load(int64_t t, Variables &v);
+// Fills the measured variables (codes 0..51) for the clock time `t`, as a meter wired
+// with `wiring`'s faults measures them; leaves the energies (52..60) as they are.
+void sample_load(int64_t t, Variables &v, const WiringFaults &wiring = {});
 
 // Rated active power of the load in kW (the "high load" threshold is half of it).
 double rated_power_kw();

@@ -53,11 +53,27 @@ const char usage[] =
     "  --fault-keep N     bytes sent by truncated and close (default 3)\n"
     "  --fault-code C     exception code (default 4)\n"
     "\n"
+    "Wiring faults of the installation, for seeing a master's wiring check (may be given\n"
+    "more than once; phases are 1..3):\n"
+    "  --wiring-fault KIND\n"
+    "                     ct-reversed:P          the current transformer of phase P is\n"
+    "                                            mounted backwards: its power and power\n"
+    "                                            factor turn negative while the others import\n"
+    "                     swapped:P-Q            the current transformers of phases P and Q\n"
+    "                                            sit on each other's inputs: their power\n"
+    "                                            factors no longer fit any load\n"
+    "                     no-voltage:P           the voltage lead of phase P is loose: its\n"
+    "                                            voltage reads near zero\n"
+    "                     current-imbalance:PCT  L1 draws PCT % (1..100) above the phases'\n"
+    "                                            mean current, L2 and L3 half of it below\n"
+    "                     voltage-imbalance:PCT  the same for the phase voltages (1..50)\n"
+    "\n"
     "  --help             this text\n"
     "\n"
     "Examples:\n"
     "  zent4-meter --tcp 1502\n"
     "  zent4-meter --pty --type 3 --name ZENT4-EXT\n"
+    "  zent4-meter --tcp 1502 --wiring-fault ct-reversed:2\n"
     "  mbpoll -m tcp -p 1502 -a 1 -r 7 -c 10 -t 4:float -B -1 127.0.0.1\n";
 
 [[noreturn]] void bad(const std::string &message)
@@ -165,6 +181,10 @@ int main(int argc, char **argv)
             if (colon != std::string::npos)
                 fault.count =
                     static_cast<int>(number(wanted.c_str() + colon + 1, 1, 1000000, "--fault KIND:COUNT"));
+        } else if (flag == "--wiring-fault") {
+            std::string error;
+            if (!meter::add_wiring_fault(value(), options.wiring, &error))
+                bad("--wiring-fault: " + error);
         } else if (flag == "--fault-delay") {
             fault.delay_ms = static_cast<int>(number(value(), 0, 600000, "--fault-delay"));
         } else if (flag == "--fault-keep") {

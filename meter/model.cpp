@@ -100,6 +100,7 @@ void append_stamp(std::vector<uint8_t> &out, int64_t t)
 Model::Model(const Options &options, double wall_now)
 {
     type_ = options.type;
+    wiring_ = options.wiring;
     state_file_ = options.state_file;
     load_defaults(options);
     load_state();
@@ -120,7 +121,7 @@ Model::Model(const Options &options, double wall_now)
         min_[k].fill(std::numeric_limits<double>::infinity());
     }
     generate_history(options.history ? std::max(options.history_days, 0) : 0);
-    sample_load(clock_, vars_);
+    sample_load(clock_, vars_, wiring_);
     tariff_ = tariff_at(clock_);
     follow_extremes(vars_, false);
     for (int k = 0; k < 2; ++k)
@@ -313,7 +314,7 @@ void Model::generate_history(int days)
     while (t < now) {
         int64_t next = std::min(next_boundary(t, step_minutes), now);
         int64_t middle = t + (next - t) / 2;
-        sample_load(middle, v);
+        sample_load(middle, v, wiring_);
         step_energies(v, static_cast<double>(next - t), middle);
         bool previous = middle < previous_period_end;
         follow_extremes(v, previous);
@@ -328,7 +329,7 @@ void Model::generate_history(int days)
     }
     // The demand window holds the last quarter of an hour.
     for (int64_t s = now - static_cast<int64_t>(demand_window_seconds) + 15; s <= now; s += 30) {
-        sample_load(s, v);
+        sample_load(s, v, wiring_);
         follow_demand(v, 30.0);
     }
 }
@@ -345,7 +346,7 @@ void Model::tick(double wall_now)
     seconds = std::clamp(seconds, 0.0, 60.0);
     int64_t previous_clock = clock_;
     clock_ = static_cast<int64_t>(std::floor(wall_now)) + offset_;
-    sample_load(clock_, vars_);
+    sample_load(clock_, vars_, wiring_);
     tariff_ = tariff_at(clock_);
     step_energies(vars_, seconds, clock_);
     follow_demand(vars_, seconds);
@@ -855,7 +856,7 @@ void Model::take_record(int64_t t)
     record.time = t;
     Variables v = vars_;
     if (t != clock_)
-        sample_load(t, v);
+        sample_load(t, v, wiring_);
     fill_energies(v);
     for (size_t i = 0; i < record.values.size(); ++i)
         record.values[i] = static_cast<float>(v[i]);

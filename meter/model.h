@@ -121,6 +121,7 @@ private:
     std::string state_file_;
     mutable bool state_warned_ = false;
     bool frozen_ = false;
+    WiringFaults wiring_;
 
     // Clock: meter time = wall clock + offset.
     double wall_ = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "meter/civil_time.h"
+#include "meter/wiring.h"
 
 namespace meter {
 
@@ -80,6 +81,9 @@ struct Options {
     // start makes the event history, its slots and its values the same on every run.
     std::optional<CivilTime> start_clock;
     size_t request_history = 10000; // requests() keeps at most the last this many
+    // Wiring faults of the installation: the live values, and the history made at start,
+    // are what the meter measures through them.
+    WiringFaults wiring;
 
     // Limits that keep one client from hurting the others.
     int max_clients = 64;               // TCP connections beyond this are closed at once, with a log line

@@ -59,6 +59,11 @@ struct PanelRec {
 
 PanelRec *panel_rec(int panel);
 ControlRec *control_rec(int panel, int control);
+// The action of a menu item of a panel's menu bar, or nullptr when there is none.
+QAction *menu_action(int panel, int menuItem);
+// Checks a menu item address: 0 with *out set, ERR_BAD_PANEL, or ERR_BAD_CONTROL (recorded
+// as a misuse of `function`) for an item the panel lacks.
+int check_menu_item(int panel, int menuItem, QAction **out, const char *function = __builtin_FUNCTION());
 // The window of a panel (tests that need to look at the widgets themselves).
 QWidget *panel_widget(int panel);
 

@@ -321,6 +321,18 @@ int get_cell(int panel, int control, int row, int column, QVariant *v, QString *
     return 0;
 }
 
+// A cell's value as a number (a text cell's trimmed text read as one); a cell that holds
+// none is a misuse of `function`.
+int get_cell_number(int panel, int control, int row, int column, double *value, const char *function)
+{
+    QVariant v;
+    if (int e = get_cell(panel, control, row, column, &v, nullptr))
+        return e;
+    bool ok = false;
+    *value = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    return ok ? 0 : misuse(ERR_WRONG_KIND, function, panel, control);
+}
+
 } // namespace
 
 int set_cell_int(int panel, int control, int row, int column, int value)
@@ -340,13 +352,9 @@ int set_cell_text(int panel, int control, int row, int column, const char *text)
 
 int get_cell_int(int panel, int control, int row, int column, int *value)
 {
-    QVariant v;
-    if (int e = get_cell(panel, control, row, column, &v, nullptr))
+    double d = 0;
+    if (int e = get_cell_number(panel, control, row, column, &d, __func__))
         return e;
-    bool ok = false;
-    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
-    if (!ok)
-        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     if (value)
         *value = static_cast<int>(std::lround(d));
     return 0;
@@ -354,13 +362,9 @@ int get_cell_int(int panel, int control, int row, int column, int *value)
 
 int get_cell_double(int panel, int control, int row, int column, double *value)
 {
-    QVariant v;
-    if (int e = get_cell(panel, control, row, column, &v, nullptr))
+    double d = 0;
+    if (int e = get_cell_number(panel, control, row, column, &d, __func__))
         return e;
-    bool ok = false;
-    double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
-    if (!ok)
-        return misuse(ERR_WRONG_KIND, __func__, panel, control);
     if (value)
         *value = d;
     return 0;

@@ -399,25 +399,40 @@ std::string picture(int panel, int control)
     return c->widget->property("zent4_picture").toString().toStdString();
 }
 
-int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed)
+namespace detail {
+
+QAction *menu_action(int panel, int menuItem)
 {
     PanelRec *p = panel_rec(panel);
     if (!p)
-        return ERR_BAD_PANEL;
+        return nullptr;
     auto it = p->menus.find(menuItem);
-    if (it == p->menus.end() || !it->second.action)
-        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
-    it->second.action->setEnabled(!isDimmed);
+    return it == p->menus.end() ? nullptr : it->second.action.data();
+}
+
+int check_menu_item(int panel, int menuItem, QAction **out, const char *function)
+{
+    if (!panel_rec(panel))
+        return ERR_BAD_PANEL;
+    *out = menu_action(panel, menuItem);
+    return *out ? 0 : misuse(ERR_BAD_CONTROL, function, panel, menuItem);
+}
+
+} // namespace detail
+
+int set_menu_item_dimmed(int panel, int menuItem, bool isDimmed)
+{
+    QAction *a = nullptr;
+    if (int e = check_menu_item(panel, menuItem, &a))
+        return e;
+    a->setEnabled(!isDimmed);
     return 0;
 }
 
 bool menu_item_dimmed(int panel, int menuItem)
 {
-    PanelRec *p = panel_rec(panel);
-    if (!p)
-        return false;
-    auto it = p->menus.find(menuItem);
-    return it != p->menus.end() && it->second.action && !it->second.action->isEnabled();
+    QAction *a = menu_action(panel, menuItem);
+    return a && !a->isEnabled();
 }
 
 } // namespace ui

@@ -302,13 +302,10 @@ int set_default_button(int panel, int control)
 
 int set_menu_item_text(int panel, int menuItem, const char *text)
 {
-    PanelRec *p = panel_rec(panel);
-    if (!p)
-        return ERR_BAD_PANEL;
-    auto it = p->menus.find(menuItem);
-    if (it == p->menus.end() || !it->second.action)
-        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
-    it->second.action->setText(from_program(text));
+    QAction *a = nullptr;
+    if (int e = check_menu_item(panel, menuItem, &a))
+        return e;
+    a->setText(from_program(text));
     return 0;
 }
 
@@ -326,24 +323,18 @@ std::string clipboard_text()
 
 int set_menu_item_checked(int panel, int menuItem, bool checked)
 {
-    PanelRec *p = panel_rec(panel);
-    if (!p)
-        return ERR_BAD_PANEL;
-    auto it = p->menus.find(menuItem);
-    if (it == p->menus.end() || !it->second.action)
-        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
-    it->second.action->setCheckable(true);
-    it->second.action->setChecked(checked);
+    QAction *a = nullptr;
+    if (int e = check_menu_item(panel, menuItem, &a))
+        return e;
+    a->setCheckable(true);
+    a->setChecked(checked);
     return 0;
 }
 
 bool menu_item_checked(int panel, int menuItem)
 {
-    PanelRec *p = panel_rec(panel);
-    if (!p)
-        return false;
-    auto it = p->menus.find(menuItem);
-    return it != p->menus.end() && it->second.action && it->second.action->isChecked();
+    QAction *a = menu_action(panel, menuItem);
+    return a && a->isChecked();
 }
 
 int user_key(int panel, Key key)
@@ -387,13 +378,10 @@ int user_close(int panel)
 
 int user_menu(int panel, int menuItem)
 {
-    PanelRec *p = panel_rec(panel);
-    if (!p)
-        return ERR_BAD_PANEL;
-    auto it = p->menus.find(menuItem);
-    if (it == p->menus.end() || !it->second.action)
-        return misuse(ERR_BAD_CONTROL, __func__, panel, menuItem);
-    it->second.action->trigger();
+    QAction *a = nullptr;
+    if (int e = check_menu_item(panel, menuItem, &a))
+        return e;
+    a->trigger();
     return 0;
 }
 

@@ -4,8 +4,27 @@
 #
 # With a display the program opens there; close it to end the demo. Without one it runs
 # on a virtual display (Xvfb), connects, opens the measurements panel and saves pictures
-# of the main panel and the measurements panel into demo-screenshots/ (or $1).
+# of the main panel and the measurements panel into demo-screenshots/ (or the folder given).
+#
+#   scripts/demo.sh [--wiring-fault KIND] [FOLDER]
+# --wiring-fault wires the simulated meter wrongly (e.g. ct-reversed:2; zent4-meter --help
+# lists the kinds), so the measurements panel shows its wiring hint.
 set -euo pipefail
+meter_args=()
+out=demo-screenshots
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --wiring-fault)
+      [ $# -ge 2 ] || { echo "demo: --wiring-fault needs a kind, e.g. ct-reversed:2" >&2; exit 2; }
+      meter_args+=(--wiring-fault "$2")
+      shift 2
+      ;;
+    *)
+      out=$1
+      shift
+      ;;
+  esac
+done
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh plain -j "$(nproc)" --target ZENT4 zent4-meter zent4_data zent4_resources >/dev/null
@@ -14,7 +33,7 @@ bin=build/bin
 # The meter on a free loopback port, sending RTU frames: the program's TCP port other than
 # 502 carries RTU frames, as a serial-to-Ethernet gateway does.
 log=$(mktemp)
-"$bin/zent4-meter" --tcp 0 --rtu --name ZENT4-EXT --type 3 >"$log" 2>&1 &
+"$bin/zent4-meter" --tcp 0 --rtu --name ZENT4-EXT --type 3 "${meter_args[@]}" >"$log" 2>&1 &
 meter_pid=$!
 trap 'kill $meter_pid 2>/dev/null || true; wait $meter_pid 2>/dev/null || true; rm -f "$log"' EXIT
 port=""
@@ -35,7 +54,6 @@ if [ -n "${DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
   echo "demo: starting ZENT4 on $DISPLAY; close its window to end the demo"
   "$bin/ZENT4" "${args[@]}"
 else
-  out=${1:-demo-screenshots}
   mkdir -p "$out"
   out=$(cd "$out" && pwd)
   echo "demo: no display here, so ZENT4 runs on a virtual display (Xvfb)"
