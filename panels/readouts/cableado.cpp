@@ -62,10 +62,11 @@ std::string Avisos_Cableado(const double v[30])
             Anadir(&s, Fase(p, TEXTO_SIN_TENSION));
     }
     for (int p = 0; p < 3; ++p) {
-        // Power flowing out on one phase while the other two import.
+        // Power flowing out on one phase while the other two import with the power factor
+        // of an ordinary load (a near-zero one belongs to swapped phases, not to a CT).
         bool otras_importan = true;
         for (int q = 0; q < 3; ++q)
-            if (q != p && !(P[q] > 0 && I[q] > CORRIENTE_MINIMA))
+            if (q != p && !(P[q] > 0 && I[q] > CORRIENTE_MINIMA && std::fabs(PF[q]) >= 0.4))
                 otras_importan = false;
         invertido[p] = !sin_tension[p] && I[p] > CORRIENTE_MINIMA && P[p] < 0 && otras_importan;
         if (invertido[p])

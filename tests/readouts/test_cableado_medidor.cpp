@@ -31,8 +31,8 @@ const Fallo_Cableado fallos[] = {
     // L1's input gets L2's current and the other way round: L1 reads a strongly negative
     // power factor, L2 one near zero, which no load has. While the load's own power
     // factor is below 0.866 (about one minute in twelve) L2's power turns slightly
-    // positive, and L1, now the only phase exporting, reads as a reversed transformer too.
-    {"swapped:1-2", "L2", TEXTO_FP_INVEROSIMIL, nullptr, false},
+    // positive; L1, then the only phase exporting, must still not read as a reversed CT.
+    {"swapped:1-2", "L2", TEXTO_FP_INVEROSIMIL, nullptr, true},
     // Below the thresholds an imbalance is no fault.
     {"current-imbalance:20", nullptr, 0, nullptr, true},
     {"voltage-imbalance:2", nullptr, 0, nullptr, true},
