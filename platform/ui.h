@@ -138,6 +138,7 @@ enum ControlKind {
     KIND_TABLE,
     KIND_TIMER,
     KIND_DECORATION, // a group frame with a caption
+    KIND_STRIP,      // coloured segments along a scale (a day, a year)
 };
 int new_control(int panel, ControlKind kind, const char *label, int top, int left);
 int set_control_width(int panel, int control, int width);
@@ -203,6 +204,11 @@ std::string row_label(int panel, int control, int row);
 // editor takes. A value the program sets outside it is shown as it is, never clamped,
 // and the cell is marked while it holds it.
 bool cell_out_of_range(int panel, int control, int row, int column);
+// Cells and what was read into them: every cell's value now becomes its value read; from
+// then on a cell is marked while it holds another value (the user edited it), until the
+// next mark (a new read, or a good send).
+int mark_cells_as_read(int panel, int control);
+bool cell_edited(int panel, int control, int row, int column);
 
 // --- Link state, shown on every panel ---
 // Every panel loaded from the resource file gets a status strip along its bottom (unless
@@ -269,6 +275,31 @@ struct Chart_Band {
 };
 int set_bar_chart(int panel, int control, const std::vector<Chart_Band> &bands,
                   const std::vector<std::string> &categories, const std::vector<std::string> &series);
+// --- Strips ---
+// A strip control (form widget `StripChart`) shows one or more bands along one scale of
+// `length` units (minutes of a day, days of a year), each band cut into segments coloured
+// by their value: values 1..6 have one colour each, any other value is left blank. A
+// legend names the six colours (`legendPrefix` followed by 1..6: "T1".."T6") and ticks
+// with their texts run under the bands.
+struct Strip_Segment {
+    int from = 0; // first unit, inclusive
+    int to = 0;   // last unit, exclusive
+    int value = 0;
+    bool operator==(const Strip_Segment &) const = default;
+};
+struct Strip_Band {
+    std::string caption;
+    std::vector<Strip_Segment> segments;
+};
+struct Strip_Tick {
+    int at = 0;
+    std::string text;
+};
+int set_strip(int panel, int control, int length, const std::vector<Strip_Band> &bands,
+              const std::vector<Strip_Tick> &ticks, const char *legendPrefix);
+// What a strip control shows (no bands for a wrong control).
+std::vector<Strip_Band> strip_bands(int panel, int control);
+
 // The file name last shown by set_picture on a picture control ("" when none).
 std::string picture(int panel, int control);
 

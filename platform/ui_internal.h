@@ -151,5 +151,9 @@ QVariant column_default(QTableWidget *t, int column);
 // The range the form's `ranges` property ("0..23,0..59,1..6") gives column `column`
 // (from 0) of a table: false when it gives none.
 bool column_range(const QTableWidget *t, int column, double *lo, double *hi);
+// The item role that keeps a cell's value read (ui::mark_cells_as_read), and whether the
+// cell now holds another value.
+inline constexpr int kCellReadRole = Qt::UserRole + 1;
+bool cell_differs_from_read(const QModelIndex &index);
 
 } // namespace ui::detail

@@ -457,6 +457,9 @@ int new_control(int panel, ControlKind kind, const char *label, int top, int lef
         w = new QGroupBox(text, parent);
         ownCaption = true;
         break;
+    case KIND_STRIP:
+        w = new StripChart(parent);
+        break;
     default:
         return misuse(ERR_WRONG_KIND, __func__, panel, 0);
     }

@@ -64,7 +64,7 @@ QWidget *strip_of(int panel)
 
 bool is_display(QWidget *w)
 {
-    if (qobject_cast<NumericDisplay *>(w) || qobject_cast<QTableWidget *>(w))
+    if (qobject_cast<NumericDisplay *>(w) || qobject_cast<QTableWidget *>(w) || qobject_cast<StripChart *>(w))
         return true;
     auto *l = qobject_cast<QLabel *>(w);
     return l && l->property("kind").toString() == QLatin1String("display");

@@ -94,6 +94,19 @@ bool column_range(const QTableWidget *t, int column, double *lo, double *hi)
     return true;
 }
 
+bool cell_differs_from_read(const QModelIndex &index)
+{
+    QVariant read = index.data(kCellReadRole);
+    if (!read.isValid())
+        return false;
+    QVariant now = index.data(Qt::EditRole);
+    bool ok_now = false, ok_read = false;
+    double a = now.toDouble(&ok_now), b = read.toDouble(&ok_read);
+    if (ok_now && ok_read && now.typeId() != QMetaType::QString && read.typeId() != QMetaType::QString)
+        return a != b;
+    return now.toString() != read.toString();
+}
+
 } // namespace detail
 
 // ---------------------------------------------------------------- lists and rings
@@ -413,6 +426,28 @@ bool cell_out_of_range(int panel, int control, int row, int column)
     bool ok = false;
     double d = v.toDouble(&ok);
     return ok && (d < lo || d > hi);
+}
+
+int mark_cells_as_read(int panel, int control)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    QSignalBlocker b(t);
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (QTableWidgetItem *it = t->item(r, c))
+                it->setData(kCellReadRole, it->data(Qt::EditRole));
+    t->viewport()->update();
+    return 0;
+}
+
+bool cell_edited(int panel, int control, int row, int column)
+{
+    ControlRec *c = control_rec(panel, control);
+    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    QTableWidgetItem *it = t ? cell(t, row, column, false) : nullptr;
+    return it && cell_differs_from_read(t->model()->index(row - 1, column - 1));
 }
 
 int set_column_label(int panel, int control, int column, const char *text)

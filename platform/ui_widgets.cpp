@@ -222,6 +222,12 @@ bool is_number(const QVariant &v)
 void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // A cell the user changed since it was read is marked until it is sent.
+    if (cell_differs_from_read(index)) {
+        option->backgroundBrush = QBrush(QColor(0xea, 0xf3, 0xfb));
+        option->palette.setColor(QPalette::Text, QColor(0x1f, 0x5f, 0x99));
+        option->font.setBold(true);
+    }
     QVariant v = index.data(Qt::EditRole);
     if (!is_number(v))
         return;
@@ -286,6 +292,8 @@ QWidget *FormLoader::createWidget(const QString &className, QWidget *parent, con
         w = new NumericDisplay(parent);
     else if (className == QLatin1String("TimerControl"))
         w = new TimerControl(parent);
+    else if (className == QLatin1String("StripChart"))
+        w = new StripChart(parent);
     else
         return QUiLoader::createWidget(className, parent, name);
     w->setObjectName(name);

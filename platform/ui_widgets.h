@@ -10,6 +10,8 @@
 #include <QUiLoader>
 #include <QWidget>
 
+#include "platform/ui.h"
+
 namespace ui::detail {
 
 // An on/off switch: a check box drawn as a sliding switch with its caption beside it.
@@ -71,6 +73,31 @@ private:
     QTimer timer_;
     double interval_ = 1.0;
     bool active_ = false;
+};
+
+// Coloured segments along a scale, in bands one above the other, with a legend of the
+// six values' colours and ticks under the bands (ui::set_strip fills it).
+class StripChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit StripChart(QWidget *parent = nullptr);
+    void setStrip(int length, const std::vector<Strip_Band> &bands, const std::vector<Strip_Tick> &ticks,
+                  const QString &legendPrefix);
+    const std::vector<Strip_Band> &bands() const { return bands_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The colour of value 1..6 (an invalid colour for any other).
+    static QColor colour(int value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int captionWidth() const;
+    int length_ = 1;
+    std::vector<Strip_Band> bands_;
+    std::vector<Strip_Tick> ticks_;
+    QString prefix_;
 };
 
 // Shows a table's numbers with the printf format of their column.

@@ -48,6 +48,8 @@ ControlKind kind_of(QWidget *w)
 {
     if (qobject_cast<TimerControl *>(w))
         return KIND_TIMER;
+    if (qobject_cast<StripChart *>(w))
+        return KIND_STRIP;
     if (qobject_cast<ToggleSwitch *>(w))
         return KIND_TOGGLE;
     if (qobject_cast<QCheckBox *>(w))

@@ -9,7 +9,10 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/textos.h"
 #include "panels/tariffs/envio.h"
+#include "panels/tariffs/franjas.h"
 #include "platform/ui.h"
+
+#include <string>
 
 namespace {
 
@@ -30,6 +33,30 @@ int Registro_Tarifas(int n)
 int Perfil_Tabla = 0;
 
 } // namespace
+
+std::vector<Tramo> Tramos_Perfil_En_Panel(int panel)
+{
+    int horas[PUNTOS], minutos[PUNTOS], tarifas[PUNTOS];
+    for (int k = 1; k <= PUNTOS; ++k) {
+        horas[k - 1] = minutos[k - 1] = tarifas[k - 1] = 0;
+        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 1, &horas[k - 1]);
+        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 2, &minutos[k - 1]);
+        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 3, &tarifas[k - 1]);
+    }
+    return Tramos_Dia(horas, minutos, tarifas);
+}
+
+void Dibujar_Franja_Perfil(int panel)
+{
+    ui::Strip_Band banda;
+    for (const Tramo &t : Tramos_Perfil_En_Panel(panel))
+        banda.segments.push_back({t.desde, t.hasta, t.valor});
+    std::vector<ui::Strip_Tick> marcas;
+    for (int h = 0; h <= 24; h += 3)
+        marcas.push_back({h * 60, std::to_string(h)});
+    ui::set_strip(panel, PERFILES_FRANJA, MINUTOS_DIA, {banda}, marcas, "T");
+    ui::set_stale(panel, PERFILES_FRANJA, Perfil_Tabla == 0);
+}
 
 int Perfil_En_Tabla()
 {
@@ -55,6 +82,9 @@ int ActualizaPerfiles(int panel, int n)
         Perfil_Tabla = n;
     }
     ui::set_stale(panel, PERFILES_TABLA_PERFIL, r != 1);
+    // What the table holds now is what was read: edits are marked from here on.
+    ui::mark_cells_as_read(panel, PERFILES_TABLA_PERFIL);
+    Dibujar_Franja_Perfil(panel);
     Resultado_Lectura(panel, r, {PERFILES_ENVIAR});
     return r;
 }
@@ -82,6 +112,14 @@ int ZENT4_Leer_Tabla_Tarifa(int panel, int, int event, void *, int, int)
     int n = 0;
     ui::get_int(panel, PERFILES_SELECTOR, &n);
     ActualizaPerfiles(panel, n);
+    return 0;
+}
+
+// A cell edited by the user: the strip shows the day as the table now says.
+int ZENT4_Editar_Perfiles(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Dibujar_Franja_Perfil(panel);
     return 0;
 }
 
@@ -117,6 +155,8 @@ int ZENT4_Enviar_Perfiles(int panel, int, int event, void *, int, int)
     };
     int fallido = -1;
     int r = Escribir_Serie(serie, 2, PARAR_EN_FALLO, &fallido);
+    if (r == 1)
+        ui::mark_cells_as_read(panel, PERFILES_TABLA_PERFIL); // the meter holds them now
     Informar_Envio(panel, r, fallido);
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "panels/tariffs/tarifas.h"
 #include "platform/ui.h"
 
+#include <string>
+
 namespace {
 
 constexpr int FILAS = 12;
@@ -22,6 +24,10 @@ constexpr int REGISTRO_INICIOS = 2097;
 constexpr int REGISTRO_PERFILES = 2109;
 constexpr int ENTRADA_INVIERNO = 185;
 constexpr int ENTRADA_VERANO = 186;
+
+// Row 1's start as the meter holds it (month, day): never written, so the meter goes on
+// using it even where the table shows a byte 0 as 1.
+int Inicio_Fila_1[2] = {1, 1};
 
 int Valor_Celda(int panel, int tabla, int fila, int columna)
 {
@@ -38,6 +44,38 @@ void Avisar_Periodos(int entrada_texto)
 
 } // namespace
 
+std::vector<Tramo> Tramos_Periodos_En_Panel(int panel, int columna)
+{
+    int meses[FILAS], dias[FILAS], perfiles[FILAS];
+    for (int f = 1; f <= FILAS; ++f) {
+        meses[f - 1] = f == 1 ? Inicio_Fila_1[0] : Valor_Celda(panel, PERIODOS_TABLA_INICIOS, f, 1);
+        dias[f - 1] = f == 1 ? Inicio_Fila_1[1] : Valor_Celda(panel, PERIODOS_TABLA_INICIOS, f, 2);
+        perfiles[f - 1] = Valor_Celda(panel, PERIODOS_TABLA_PERFILES, f, columna);
+    }
+    return Tramos_Anio(Modo_Tarifas, meses, dias, perfiles);
+}
+
+void Dibujar_Franja_Periodos(int panel)
+{
+    std::vector<ui::Strip_Band> bandas;
+    for (int c = 1; c <= 2; ++c) {
+        ui::Strip_Band banda{ui::column_label(panel, PERIODOS_TABLA_PERFILES, c), {}};
+        for (const Tramo &t : Tramos_Periodos_En_Panel(panel, c))
+            banda.segments.push_back({t.desde, t.hasta, t.valor});
+        bandas.push_back(banda);
+    }
+    // A tick at the first day of each month, named by its number.
+    static const int dias_mes[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::vector<ui::Strip_Tick> marcas;
+    int dia = 0;
+    for (int m = 1; m <= 12; ++m) {
+        marcas.push_back({dia, std::to_string(m)});
+        dia += dias_mes[m - 1];
+    }
+    // The legend names the profiles by their plain numbers: "P1".."P12" are the periods.
+    ui::set_strip(panel, PERIODOS_FRANJA, DIAS_ANIO, bandas, marcas, "");
+}
+
 int Leer_Periodos(int panel)
 {
     int r = Leer_Registros(REGISTRO_INICIOS, FILAS);
@@ -46,6 +84,10 @@ int Leer_Periodos(int panel)
         for (int f = 1; f <= FILAS; ++f) {
             int mes = Trama_Respuesta[3 + 2 * (f - 1)];
             int dia = Trama_Respuesta[4 + 2 * (f - 1)];
+            if (f == 1) {
+                Inicio_Fila_1[0] = mes;
+                Inicio_Fila_1[1] = dia;
+            }
             ui::set_cell_int(panel, PERIODOS_TABLA_INICIOS, f, 1, mes == 0 ? 1 : mes);
             ui::set_cell_int(panel, PERIODOS_TABLA_INICIOS, f, 2, dia == 0 ? 1 : dia);
         }
@@ -68,6 +110,11 @@ int Leer_Periodos(int panel)
                     ui::set_cell_dimmed(panel, PERIODOS_TABLA_PERFILES, f, c, atenuar);
         }
     }
+    // What the tables hold now is what was read: edits are marked from here on.
+    ui::mark_cells_as_read(panel, PERIODOS_TABLA_INICIOS);
+    ui::mark_cells_as_read(panel, PERIODOS_TABLA_PERFILES);
+    Dibujar_Franja_Periodos(panel);
+    ui::set_stale(panel, PERIODOS_FRANJA, r != 1);
     Resultado_Lectura(panel, r, {PERIODOS_ENVIAR});
     return r;
 }
@@ -83,12 +130,14 @@ int ZENT4_Entrar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
         }
         ui::set_cell_text(panel_periodos, PERIODOS_TABLA_INICIOS, f, 3, "");
     }
+    Inicio_Fila_1[0] = Inicio_Fila_1[1] = 1;
     // The first period starts on the date the meter holds: shown, never written.
     ui::set_cell_dimmed(panel_periodos, PERIODOS_TABLA_INICIOS, 1, 1, true);
     ui::set_cell_dimmed(panel_periodos, PERIODOS_TABLA_INICIOS, 1, 2, true);
     Leer_Periodos(panel_periodos);
     CargaTextosIdiomas(panel_periodos, 19);
     ui::set_label(panel_periodos, PERIODOS_LEER, Mensaje(TEXTO_LEER_DE_NUEVO));
+    Dibujar_Franja_Periodos(panel_periodos); // with the columns' captions in the language
     return 0;
 }
 
@@ -96,6 +145,14 @@ int ZENT4_Leer_Tarifas_Periodos(int panel, int, int event, void *, int, int)
 {
     if (event == ui::EVENT_COMMIT)
         Leer_Periodos(panel);
+    return 0;
+}
+
+// A cell edited by the user: the strip shows the year as the tables now say.
+int ZENT4_Editar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Dibujar_Franja_Periodos(panel);
     return 0;
 }
 
@@ -142,6 +199,10 @@ int ZENT4_Enviar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
     }
     if (!ui::dimmed(panel, PERIODOS_TABLA_PERFILES)) {
         int r = Escribir_Registros(REGISTRO_PERFILES, FILAS, perfiles);
+        if (r == 1) { // the meter holds what the tables show
+            ui::mark_cells_as_read(panel, PERIODOS_TABLA_INICIOS);
+            ui::mark_cells_as_read(panel, PERIODOS_TABLA_PERFILES);
+        }
         Informar_Envio(panel, r, escritos);
         return 0;
     }

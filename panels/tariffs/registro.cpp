@@ -17,6 +17,7 @@ void Registrar_Tarifas()
 
     REGISTRAR(ZENT4_Entrar_Perfiles);
     REGISTRAR(ZENT4_Leer_Tabla_Tarifa);
+    REGISTRAR(ZENT4_Editar_Perfiles);
     REGISTRAR(ZENT4_Enviar_Perfiles);
     REGISTRAR(ZENT4_Salir_Perfiles);
 
@@ -27,6 +28,7 @@ void Registrar_Tarifas()
 
     REGISTRAR(ZENT4_Entrar_Tarifas_Periodos);
     REGISTRAR(ZENT4_Leer_Tarifas_Periodos);
+    REGISTRAR(ZENT4_Editar_Tarifas_Periodos);
     REGISTRAR(ZENT4_Enviar_Tarifas_Periodos);
     REGISTRAR(ZENT4_Salir_Tarifas_Periodos);
 }
