@@ -49,6 +49,9 @@ int Leer_Festivos(int panel)
             ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 3, (d[0] << 8) | d[1]);
         }
     }
+    // What the tables hold now is what was read: edits are marked from here on.
+    ui::mark_cells_as_read(panel, FESTIVOS_TABLA_CORTA);
+    ui::mark_cells_as_read(panel, FESTIVOS_TABLA_LARGA);
     Resultado_Lectura(panel, r, {FESTIVOS_ENVIAR});
     return r;
 }
@@ -100,6 +103,11 @@ int ZENT4_Enviar_Festivos(int panel, int, int event, void *, int, int)
     // The dated list first, then the yearly one whatever the first result; no pause.
     int r_larga = Escribir_Registros(REGISTRO_LARGA, 2 * FILAS_LARGA, larga);
     int r_corta = Escribir_Registros(REGISTRO_CORTA, FILAS_CORTA, corta);
+    // A list the meter took holds what its table shows.
+    if (r_larga == 1)
+        ui::mark_cells_as_read(panel, FESTIVOS_TABLA_LARGA);
+    if (r_corta == 1)
+        ui::mark_cells_as_read(panel, FESTIVOS_TABLA_CORTA);
     if (r_larga == 1 && r_corta == 1)
         ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
     else

@@ -400,3 +400,26 @@ TEST_F(Franjas_Paneles, AProfileWrittenThroughThePanelSwitchesTheMetersActiveTar
     EXPECT_EQ(Salidas(0b10), 0b10);
     EXPECT_TRUE(misuses().empty());
 }
+
+// Each holiday list is marked until the meter took it: a failed dated-list write keeps
+// its edited cell marked while the yearly list, written, is clear.
+TEST_F(Franjas_Paneles, HolidayCellsStayMarkedUntilTheirListIsWritten)
+{
+    Conectar_Con_Interruptor(Opciones_Medidor());
+    Preparar(2);
+    Abrir(TARIFAS_FESTIVOS, &panel_festivos);
+    Teclear(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 1, 8);
+    Teclear(panel_festivos, FESTIVOS_TABLA_LARGA, 1, 3, 2027);
+    EXPECT_TRUE(cell_edited(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 1));
+    EXPECT_TRUE(cell_edited(panel_festivos, FESTIVOS_TABLA_LARGA, 1, 3));
+    EXPECT_FALSE(cell_edited(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 2));
+    meter::FaultPlan fallo;
+    fallo.kind = meter::Fault::Exception;
+    medidor->set_fault_at(fallo, meter::Target{-1, 2217});
+    Pulsar(panel_festivos, FESTIVOS_ENVIAR);
+    EXPECT_FALSE(cell_edited(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 1));
+    EXPECT_TRUE(cell_edited(panel_festivos, FESTIVOS_TABLA_LARGA, 1, 3));
+    Pulsar(panel_festivos, FESTIVOS_ACTUALIZAR); // a new read is the new reference
+    EXPECT_FALSE(cell_edited(panel_festivos, FESTIVOS_TABLA_LARGA, 1, 3));
+    EXPECT_TRUE(misuses().empty());
+}
