@@ -329,12 +329,18 @@ std::string clipboard_text();
 // --- Pop-ups and cursor ---
 // Shows the message and waits until the user closes it.
 void message_popup(const char *title, const char *message);
-// Tests: a handler receives every pop-up (texts as the program passed them) instead of
-// the screen; an empty handler restores the screen. Without a handler, and with the
-// environment variable ZENT4_POPUPS=record, pop-ups are recorded (and echoed to stderr)
-// instead of shown. Returns the previous handler.
+// Asks a question with the buttons Yes and No and waits for the answer: true for Yes.
+// No is the default button, and the close box and Esc answer No.
+bool confirm_popup(const char *title, const char *message);
+// Tests: a handler receives every pop-up, questions included (texts as the program
+// passed them), instead of the screen; an empty handler restores the screen. Without a
+// handler, and with the environment variable ZENT4_POPUPS=record, pop-ups are recorded
+// (and echoed to stderr) instead of shown. Returns the previous handler.
 using PopupHandler = std::function<void(const std::string &title, const std::string &message)>;
 PopupHandler set_popup_handler(PopupHandler handler);
+// Tests: the answer a question gets while pop-ups go to a handler or are recorded. It
+// starts as No, and every set_popup_handler call puts it back to No.
+void set_popup_answer(bool yes);
 struct Popup {
     std::string title;
     std::string message;

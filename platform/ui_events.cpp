@@ -48,6 +48,7 @@ bool g_flushPosted = false;
 
 PopupHandler g_popupHandler;
 std::vector<Popup> g_recorded;
+bool g_popupAnswer = false; // what a question gets while pop-ups are not shown
 Cursor g_cursor = CURSOR_NORMAL;
 
 int allowed_depth()
@@ -259,7 +260,13 @@ PopupHandler set_popup_handler(PopupHandler handler)
 {
     PopupHandler old = std::move(g_popupHandler);
     g_popupHandler = std::move(handler);
+    g_popupAnswer = false;
     return old;
+}
+
+void set_popup_answer(bool yes)
+{
+    g_popupAnswer = yes;
 }
 
 std::vector<Popup> recorded_popups()
@@ -272,29 +279,60 @@ void clear_recorded_popups()
     g_recorded.clear();
 }
 
+namespace {
+
+// A pop-up not shown: handed to the handler, or recorded. False when it is to be shown.
+bool hand_over(const std::string &t, const std::string &m, const char *kind)
+{
+    if (g_popupHandler) {
+        g_popupHandler(t, m);
+        return true;
+    }
+    if (qgetenv("ZENT4_POPUPS") == "record" || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        g_recorded.push_back({t, m});
+        std::fprintf(stderr, "%s: [%s] %s\n", kind, qPrintable(from_program(t)), qPrintable(from_program(m)));
+        return true;
+    }
+    return false;
+}
+
+int show_box(QMessageBox &box, const std::string &t, const std::string &m)
+{
+    box.setWindowTitle(from_program(t));
+    box.setText(from_program(m));
+    // Nothing of the program runs while the pop-up is on the screen.
+    ++g_depth;
+    int r = box.exec();
+    --g_depth;
+    back_in_loop();
+    return r;
+}
+
+} // namespace
+
 void message_popup(const char *title, const char *message)
 {
     std::string t = title ? title : "";
     std::string m = message ? message : "";
-    if (g_popupHandler) {
-        g_popupHandler(t, m);
+    if (hand_over(t, m, "popup"))
         return;
-    }
-    if (qgetenv("ZENT4_POPUPS") == "record" || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        g_recorded.push_back({t, m});
-        std::fprintf(stderr, "popup: [%s] %s\n", qPrintable(from_program(t)), qPrintable(from_program(m)));
-        return;
-    }
-    QWidget *parent = QApplication::activeWindow();
-    QMessageBox box(parent);
-    box.setWindowTitle(from_program(t));
-    box.setText(from_program(m));
+    QMessageBox box(QApplication::activeWindow());
     box.setStandardButtons(QMessageBox::Ok);
-    // Nothing of the program runs while the message is on the screen.
-    ++g_depth;
-    box.exec();
-    --g_depth;
-    back_in_loop();
+    show_box(box, t, m);
+}
+
+bool confirm_popup(const char *title, const char *message)
+{
+    std::string t = title ? title : "";
+    std::string m = message ? message : "";
+    if (hand_over(t, m, g_popupAnswer ? "question (yes)" : "question (no)"))
+        return g_popupAnswer;
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return show_box(box, t, m) == QMessageBox::Yes;
 }
 
 // ---------------------------------------------------------------- cursor

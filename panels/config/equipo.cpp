@@ -1,6 +1,7 @@
 #include "panels/config/equipo.h"
 
 #include <cstring>
+#include <string>
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
@@ -16,6 +17,7 @@
 #include "panels/common/campos.h"
 #include "panels/common/textos.h"
 #include "panels/config/bloques.h"
+#include "panels/config/enlace.h"
 #include "panels/config/fecha_hora.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
@@ -114,6 +116,12 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
         return 0;
     unsigned char datos[2 * REGISTROS_EQUIPO];
     Recoger_Bloque(panel, Bloque_Equipo, Destinos_Equipo, Equipo_Leido, datos);
+    // The address (2054 high), the baud rate (2054 low) and the frame format (2055 high)
+    // are the link itself: a change cuts it, so the user says yes first.
+    if (std::memcmp(datos, Equipo_Leido, 3) != 0 &&
+        !Confirmar_Enlace(panel, PREGUNTA_ENLACE_SERIE,
+                          {std::to_string(datos[0]), Texto_Velocidad(datos[1]), Texto_Formato(datos[2])}))
+        return 0;
     auto en = [&datos](int registro) { return datos + 2 * (registro - REGISTRO_EQUIPO); };
     // Register 2058 goes with its low byte cleared.
     const unsigned char cableado[2] = {*en(2058), 0};

@@ -6,14 +6,17 @@
 #include <cstring>
 
 #include "ZENT4_uir.h"
+#include "app/conexion.h"
 #include "app/navegacion.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "link/conexion.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/textos.h"
 #include "panels/config/bloques.h"
+#include "panels/config/enlace.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
@@ -230,6 +233,15 @@ int ZENT4_Envio_TCP(int panel, int, int event, void *, int, int)
     if (!validos) {
         ui::set_status_text(panel, Mensaje(TEXTO_DIRECCION_MAL), true);
         return 0;
+    }
+    // Over TCP the word (the meter's TCP port) and the meter's IP address are the link
+    // itself: a change cuts it, so the user says yes first.
+    if (Puerto >= PUERTO_TCP_IP && std::memcmp(datos, Red_Leida, 2 * (PRIMERO_IP + 4)) != 0) {
+        std::string ip;
+        for (int k = 0; k < 4; ++k)
+            ip += (k ? "." : "") + Texto_Decimal(Leer_Registro_16(datos, PRIMERO_IP + k));
+        if (!Confirmar_Enlace(panel, PREGUNTA_ENLACE_TCP, {ip, Texto_Decimal(Leer_Registro_16(datos, 0))}))
+            return 0;
     }
     int r = Escribir_Registros(REGISTRO_RED, REGISTROS_RED, datos);
     if (r != 1) {

@@ -1,6 +1,7 @@
 #include "panels/config/salidas.h"
 
 #include <cstring>
+#include <string>
 
 #include "ZENT4_uir.h"
 #include "app/navegacion.h"
@@ -23,6 +24,7 @@ int Salidas_Leidas = 0;
 namespace {
 
 constexpr int FUNCION_MANUAL = 2; // the only function whose switch forces the output
+constexpr int FUNCIONES = 4;      // the selector's items: the values 0 to 3
 
 struct Salida {
     const Bloque_Registros &bloque;
@@ -50,6 +52,28 @@ bool Bloques_Leidos = false;
 // The panel the outputs panel goes back to: the one that opened it.
 int Volver_A = 0;
 
+// Shows the function as read: a value the selector lacks gets an item of its own
+// ("7: ?"), so an untouched selector goes back as it came. An item added at an earlier
+// read goes first.
+void Mostrar_Funcion(int panel, int control, int funcion)
+{
+    if (ui::list_count(panel, control) > FUNCIONES) {
+        std::string textos[FUNCIONES];
+        int valores[FUNCIONES];
+        for (int i = 0; i < FUNCIONES; ++i) {
+            textos[i] = ui::list_item_text(panel, control, i);
+            valores[i] = ui::list_item_value(panel, control, i);
+        }
+        ui::clear_list(panel, control);
+        for (int i = 0; i < FUNCIONES; ++i)
+            ui::add_list_item(panel, control, textos[i].c_str(), valores[i]);
+    }
+    if (funcion >= FUNCIONES)
+        ui::add_list_item(panel, control, (std::to_string(funcion) + ": ?").c_str(), funcion);
+    ui::set_int(panel, control, funcion);
+    ui::mark_as_read(panel, control);
+}
+
 bool Leer_Salida(int panel, int k)
 {
     const Salida &s = Salidas[k];
@@ -57,8 +81,7 @@ bool Leer_Salida(int panel, int k)
         return false;
     std::memcpy(Salidas_Leido[k], Trama_Respuesta + 3, 16);
     int funcion = Leer_Registro_16(Salidas_Leido[k], 0);
-    ui::set_int(panel, s.funcion, funcion);
-    ui::mark_as_read(panel, s.funcion);
+    Mostrar_Funcion(panel, s.funcion, funcion);
     Mostrar_Bloque(panel, s.bloque, s.destinos, Salidas_Leido[k]);
     ui::set_dimmed(panel, s.interruptor, funcion != FUNCION_MANUAL);
     return true;
@@ -158,6 +181,15 @@ int ZENT4_Enviar_SalidasAnalog(int panel, int, int event, void *, int, int)
     for (int k = 0; k < 2; ++k) {
         const Salida &s = Salidas[k];
         Recoger_Bloque(panel, s.bloque, s.destinos, Salidas_Leido[k], datos[k]);
+        // A limit the user left alone goes back bit for bit: three decimals do not hold
+        // every single-precision value (1234.5678 would go back as 1234.568).
+        for (int i = 0; i < s.bloque.num_campos; ++i) {
+            const Campo_Registro &c = s.bloque.campos[i];
+            if (c.formato != FORMATO_FLOAT || ui::edited(panel, s.destinos[i].control))
+                continue;
+            size_t desde = static_cast<size_t>(2 * (c.registro - s.bloque.registro));
+            std::memcpy(datos[k] + desde, Salidas_Leido[k] + desde, 4);
+        }
         // The function goes back as read unless the user chose another (a value the
         // selector cannot show is never replaced by the selector's default).
         int funcion = 0;

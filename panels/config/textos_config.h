@@ -8,4 +8,8 @@ enum Entrada_Configuracion {
     TEXTO_INTERVALO_BORRA = 243,    // saving the interval clears the event log
     TEXTO_ENVIO_INTERRUMPIDO = 244, // a write of a series failed: the earlier ones stay made
     TEXTO_ENVIADO = 245,            // sent to the meter
+    TITULO_ENLACE_PERDIDO = 246,    // the title of the question before a write that cuts the link
+    PREGUNTA_ENLACE_SERIE = 247,    // the link will be lost: reconnect with address %1, %2 baud, %3
+    PREGUNTA_ENLACE_TCP = 248,      // the TCP link will be lost: reconnect to %1:%2
+    TEXTO_ENLACE_NO_ENVIADO = 249,  // the answer was No: nothing sent
 };

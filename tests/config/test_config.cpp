@@ -2,17 +2,28 @@
 // they read and show, and every byte they write, in order.
 #include "tests/app/entorno.h"
 
+#include <QByteArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "ZENT4_uir.h"
+#include "app/conexion.h"
 #include "app/reloj.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "link/conexion.h"
+#include "link/motor.h"
+#include "link/tramas.h"
 #include "link/bloques.h"
 #include "panels/common/textos.h"
 #include "panels/config/display.h"
+#include "panels/config/enlace.h"
 #include "panels/config/equipo.h"
 #include "panels/config/red.h"
 #include "panels/config/salidas.h"
@@ -136,6 +147,7 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     set_double(panel_equipo, EQUIPO_AJUSTE_F, 70000);
     set_int(panel_equipo, EQUIPO_AJUSTE_L, 30);
     medidor->clear_requests();
+    set_popup_answer(true); // the new address cuts the link: yes, send
     auto t0 = std::chrono::steady_clock::now();
     Pulsar(panel_equipo, EQUIPO_ENVIAR);
     double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -171,9 +183,10 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     auto todas = medidor->requests();
     EXPECT_EQ(todas[7].function, 3);
     EXPECT_EQ(todas[7].first, 2054);
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].title, Mensaje(AVISO_TITULO_ENVIADO));
-    EXPECT_EQ(popups[0].message, Mensaje(AVISO_CONFIG_ENVIADA));
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_ENLACE_PERDIDO));
+    EXPECT_EQ(popups[1].title, Mensaje(AVISO_TITULO_ENVIADO));
+    EXPECT_EQ(popups[1].message, Mensaje(AVISO_CONFIG_ENVIADA));
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 70000);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 255);
 }
@@ -199,7 +212,7 @@ TEST_F(Configuracion, AFailedThirdWriteStopsTheSeries)
 {
     Conectar_Tipo();
     Abrir_Equipo();
-    set_int(panel_equipo, EQUIPO_AJUSTE_A, 9);
+    set_int(panel_equipo, EQUIPO_AJUSTE_D, 9);
     medidor->clear_requests();
     meter::FaultPlan excepcion;
     excepcion.kind = meter::Fault::Exception;
@@ -208,7 +221,7 @@ TEST_F(Configuracion, AFailedThirdWriteStopsTheSeries)
     auto w = Escrituras(medidor->requests());
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(medidor->requests().size(), 3u); // no read back either
-    EXPECT_EQ(medidor->get_register(2054) >> 8, 9);
+    EXPECT_EQ(medidor->get_register(2055) & 0xFF, 9);
     EXPECT_TRUE(popups.empty());
     EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_ENVIO_INTERRUMPIDO));
 }
@@ -389,6 +402,7 @@ TEST_F(Configuracion, NetworkReadShowEditSendReadBack)
     set_text(panel_red, RED_IP, "10.0.0.7");
     set_text(panel_red, RED_MAC_DEC, "2.27.5.171.205.1");
     medidor->clear_requests();
+    set_popup_answer(true); // the link is TCP and the meter's IP changes: yes, send
     Pulsar(panel_red, RED_ENVIAR);
     auto w = Escrituras(medidor->requests());
     ASSERT_EQ(w.size(), 1u);
@@ -397,7 +411,9 @@ TEST_F(Configuracion, NetworkReadShowEditSendReadBack)
                                                   5, 171, 205, 1}));
     get_text(panel_red, RED_MAC_HEX, &t);
     EXPECT_EQ(t, "021B05ABCD01"); // read back
-    EXPECT_TRUE(popups.empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_ENLACE_TCP, {"10.0.0.7", "502"}));
+    popups.clear();
 
     // An octet over 255 or a text that is not an address sends nothing.
     for (const char *mal : {"1.2.300.4", "1.2.3", "1.2.3.4.5", "a.b.c.d", "99999999999999999999.1.1.1", ""}) {
@@ -408,6 +424,7 @@ TEST_F(Configuracion, NetworkReadShowEditSendReadBack)
         EXPECT_TRUE(medidor->requests().empty());
         EXPECT_EQ(status_text(panel_red), Mensaje(TEXTO_DIRECCION_MAL));
     }
+    EXPECT_TRUE(popups.empty()); // a refused text asks nothing
 }
 
 TEST_F(Configuracion, NetworkFailedReadLeavesSendDimmed)
@@ -689,4 +706,265 @@ TEST_F(Configuracion, HundredthsGoBackUnchangedForAllValuesThroughTheField)
     }
     EXPECT_EQ(Centesimas_A_Registro(2.5), 250);
     EXPECT_DOUBLE_EQ(Registro_A_Centesimas(250), 2.5);
+}
+
+// ---------------------------------------------------------------- questions before the link changes
+
+TEST_F(Configuracion, ChangingTheMetersAddressBaudRateOrFormatAsksFirstAndNoSendsNothing)
+{
+    Conectar_Tipo();
+    medidor->set_register(2054, 0x0101); // address 1, 4800 baud
+    medidor->set_register(2055, 0x0005); // 8N1, reply delay 5 ms
+    Abrir_Equipo();
+    struct Caso {
+        int control;
+        int valor;
+        const char *direccion, *velocidad, *formato;
+    } casos[] = {
+        {EQUIPO_AJUSTE_A, 9, "9", "4800", "8N1"},
+        {EQUIPO_AJUSTE_B, 4, "1", "38400", "8N1"},
+        {EQUIPO_AJUSTE_C, 2, "1", "4800", "8E1"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.valor);
+        Pulsar(panel_equipo, EQUIPO_LEER);
+        set_int(panel_equipo, c.control, c.valor);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_equipo, EQUIPO_ENVIAR); // answered No
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, Mensaje(TITULO_ENLACE_PERDIDO));
+        EXPECT_EQ(popups[0].message,
+                  Con_Textos(PREGUNTA_ENLACE_SERIE, {c.direccion, c.velocidad, c.formato}));
+        EXPECT_TRUE(medidor->requests().empty());
+        EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_ENLACE_NO_ENVIADO));
+    }
+
+    // Yes: the seven writes go out in their order, the new format with them.
+    set_popup_answer(true);
+    popups.clear();
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    const int primeros[7] = {2054, 2055, 2058, 2060, 2073, 2074, 2075};
+    ASSERT_EQ(w.size(), 7u);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(w[k].first, primeros[k]) << k;
+    EXPECT_EQ(w[0].values, std::vector<uint16_t>{0x0101});
+    EXPECT_EQ(w[1].values, std::vector<uint16_t>{0x0205});
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[1].message, Mensaje(AVISO_CONFIG_ENVIADA));
+
+    // The link settings as read (others changed, or a link value typed back): no question.
+    set_popup_answer(false);
+    set_int(panel_equipo, EQUIPO_AJUSTE_L, 20);
+    set_int(panel_equipo, EQUIPO_AJUSTE_A, 7);
+    set_int(panel_equipo, EQUIPO_AJUSTE_A, 1);
+    popups.clear();
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    EXPECT_EQ(Escrituras(medidor->requests()).size(), 7u);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(AVISO_TITULO_ENVIADO));
+    EXPECT_EQ(medidor->get_register(2073), 20);
+}
+
+TEST_F(Configuracion, OverTcpAChangeOfTheMetersIpAddressOrPortAsksFirst)
+{
+    Conectar_Tipo(); // the link runs over TCP
+    medidor->set_register(2270, 502);
+    const uint16_t ip[4] = {192, 168, 1, 100};
+    for (int k = 0; k < 4; ++k)
+        medidor->set_register(static_cast<uint16_t>(2271 + k), ip[k]);
+    Abrir_Red();
+    struct Caso {
+        int control; // RED_PALABRA takes `texto` as a number
+        const char *texto;
+        bool pregunta;
+        const char *ip, *puerto;
+    } casos[] = {
+        {RED_IP, "192.168.1.101", true, "192.168.1.101", "502"},
+        {RED_PALABRA, "503", true, "192.168.1.100", "503"},
+        {RED_MASCARA, "255.255.0.0", false, "", ""},
+        {RED_IP, "192.168.001.100", false, "", ""}, // the same address, typed otherwise
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        Pulsar(panel_red, RED_LEER);
+        if (c.control == RED_PALABRA)
+            set_int(panel_red, c.control, std::atoi(c.texto));
+        else
+            set_text(panel_red, c.control, c.texto);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_red, RED_ENVIAR); // answered No
+        if (c.pregunta) {
+            ASSERT_EQ(popups.size(), 1u);
+            EXPECT_EQ(popups[0].title, Mensaje(TITULO_ENLACE_PERDIDO));
+            EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_ENLACE_TCP, {c.ip, c.puerto}));
+            EXPECT_TRUE(medidor->requests().empty());
+            EXPECT_EQ(status_text(panel_red), Mensaje(TEXTO_ENLACE_NO_ENVIADO));
+        } else {
+            EXPECT_TRUE(popups.empty());
+            EXPECT_EQ(Escrituras(medidor->requests()).size(), 1u);
+        }
+    }
+    // Yes sends the block.
+    Pulsar(panel_red, RED_LEER);
+    set_text(panel_red, RED_IP, "10.1.1.1");
+    set_popup_answer(true);
+    medidor->clear_requests();
+    Pulsar(panel_red, RED_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(std::vector<uint16_t>(w[0].values.begin() + 1, w[0].values.begin() + 5),
+              (std::vector<uint16_t>{10, 1, 1, 1}));
+}
+
+// ---------------------------------------------------------------- outputs: what the meter says
+
+namespace {
+
+// A scripted meter on loopback TCP with RTU frames: it answers reads (3, 4) from its two
+// register maps and acknowledges writes (5, 16), recording nothing else.
+class Medidor_Guionizado {
+public:
+    std::map<int, uint16_t> retencion, entrada;
+
+    Medidor_Guionizado()
+    {
+        servidor_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
+            conexion_ = servidor_.nextPendingConnection();
+            QObject::connect(conexion_, &QTcpSocket::readyRead, [this] { Atender(); });
+        });
+    }
+    uint16_t puerto() const { return servidor_.serverPort(); }
+
+private:
+    void Atender()
+    {
+        recibido_ += conexion_->readAll();
+        while (recibido_.size() >= 8) {
+            auto b = [this](int i) { return static_cast<uint8_t>(recibido_[i]); };
+            int funcion = b(1), primero = b(2) << 8 | b(3), cantidad = b(4) << 8 | b(5);
+            int largo = funcion == 16 ? 9 + b(6) + 0 : 8;
+            if (recibido_.size() < largo)
+                return;
+            std::vector<uint8_t> r = {b(0), static_cast<uint8_t>(funcion)};
+            if (funcion == 3 || funcion == 4) {
+                auto &mapa = funcion == 3 ? retencion : entrada;
+                r.push_back(static_cast<uint8_t>(2 * cantidad));
+                for (int k = 0; k < cantidad; ++k) {
+                    uint16_t v = mapa.count(primero + k) ? mapa[primero + k] : 0;
+                    r.push_back(static_cast<uint8_t>(v >> 8));
+                    r.push_back(static_cast<uint8_t>(v));
+                }
+            } else {
+                for (int i = 2; i < 6; ++i)
+                    r.push_back(b(i));
+            }
+            recibido_.remove(0, largo);
+            r.resize(r.size() + 2);
+            Quor_CalculoCRC_2(r.data(), static_cast<int>(r.size() - 2));
+            conexion_->write(reinterpret_cast<const char *>(r.data()), static_cast<qint64>(r.size()));
+        }
+    }
+
+    QTcpServer servidor_;
+    QTcpSocket *conexion_ = nullptr;
+    QByteArray recibido_;
+};
+
+} // namespace
+
+TEST_F(Configuracion, TheOutputStatesWinOverTheSwitchPositionsAndOnly1To3InTheLowByteCount)
+{
+    Medidor_Guionizado m;
+    m.retencion[2077] = 2; // both outputs manual: both switches usable
+    m.retencion[2086] = 2;
+    Puerto = PUERTO_TCP_IP;
+    Identidad = 1;
+    std::strcpy(IP, "127.0.0.1");
+    TCP_Puerto = m.puerto();
+    ASSERT_GE(Quor_Abrir_Puerto(Puerto, 9600, 8, 0, 1, TCP_Puerto, IP), 0);
+    Abrir_Salidas();
+    struct Caso {
+        uint16_t posiciones, estados;
+        int s1, s2;
+    } casos[] = {
+        {0x0101, 0, 0, 0}, {0x0000, 1, 1, 0},      {0x0101, 2, 0, 1},      {0x0000, 3, 1, 1},
+        {0x0101, 4, 0, 0}, {0x0101, 0xFFFF, 0, 0}, {0x0000, 0x0103, 1, 1}, // the high byte is not looked at
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.estados);
+        m.retencion[150] = c.posiciones;
+        m.entrada[150] = c.estados;
+        Pulsar(panel_salidas, SALIDAS_LEER);
+        Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+        ASSERT_FALSE(dimmed(panel_salidas, SALIDAS_ENVIAR)); // the reads went through
+        int s1 = -1, s2 = -1;
+        get_int(panel_salidas, SALIDAS_SWITCH_1, &s1);
+        get_int(panel_salidas, SALIDAS_SWITCH_2, &s2);
+        EXPECT_EQ(s1, c.s1);
+        EXPECT_EQ(s2, c.s2);
+        EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_1), c.s1 ? "CLOSE3.ICO" : "OPEN3.ICO");
+        EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_2), c.s2 ? "CLOSE3.ICO" : "OPEN3.ICO");
+    }
+}
+
+TEST_F(Configuracion, AnOutputFunctionTheSelectorLacksIsShownAsReadAndGoesBackUnchanged)
+{
+    Conectar_Tipo();
+    medidor->set_register(2077, 7);
+    medidor->set_register(2086, 1);
+    // Limits that three decimals do not hold exactly go back as read when untouched.
+    medidor->set_float(2080, 1234.5678f);
+    medidor->set_float(2082, -0.1f);
+    Abrir_Salidas();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    ASSERT_EQ(list_count(panel_salidas, SALIDAS_FUNCION_1), 5);
+    EXPECT_EQ(list_item_text(panel_salidas, SALIDAS_FUNCION_1, 4), "7: ?");
+    EXPECT_EQ(list_item_text(panel_salidas, SALIDAS_FUNCION_1, 2), Mensaje(108));
+    int f = -1;
+    get_int(panel_salidas, SALIDAS_FUNCION_1, &f);
+    EXPECT_EQ(f, 7);
+    EXPECT_FALSE(edited(panel_salidas, SALIDAS_FUNCION_1));
+    EXPECT_TRUE(dimmed(panel_salidas, SALIDAS_SWITCH_1));
+    EXPECT_EQ(list_count(panel_salidas, SALIDAS_FUNCION_2), 4);
+    double alto = 0;
+    get_double(panel_salidas, SALIDAS_ALTO_1, &alto);
+    EXPECT_NEAR(alto, 1234.568, 1e-9); // shown with three decimals
+
+    medidor->clear_requests();
+    Pulsar(panel_salidas, SALIDAS_ENVIAR);
+    auto w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].values[0], 7);
+    const float leidos[2] = {1234.5678f, -0.1f};
+    for (int k = 0; k < 2; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, &leidos[k], 4);
+        EXPECT_EQ(w[0].values[3 + 2 * k], bits >> 16) << k;
+        EXPECT_EQ(w[0].values[4 + 2 * k], bits & 0xFFFF) << k;
+    }
+
+    // Read again after the meter took a listed value: the extra item is gone.
+    medidor->set_register(2077, 3);
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    EXPECT_EQ(list_count(panel_salidas, SALIDAS_FUNCION_1), 4);
+    get_int(panel_salidas, SALIDAS_FUNCION_1, &f);
+    EXPECT_EQ(f, 3);
+    EXPECT_EQ(list_item_text(panel_salidas, SALIDAS_FUNCION_1, 3), Mensaje(109));
+    // A typed limit goes as typed.
+    set_double(panel_salidas, SALIDAS_ALTO_1, 0.955);
+    medidor->clear_requests();
+    Pulsar(panel_salidas, SALIDAS_ENVIAR);
+    w = Escrituras(medidor->requests());
+    ASSERT_EQ(w.size(), 2u);
+    const float tecleado = 0.955f;
+    uint32_t bits;
+    std::memcpy(&bits, &tecleado, 4);
+    EXPECT_EQ(w[0].values[3], bits >> 16);
+    EXPECT_EQ(w[0].values[4], bits & 0xFFFF);
 }

@@ -2,7 +2,12 @@
 #include "tests/ui/prueba.h"
 #include "platform/ui_internal.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTableWidget>
@@ -295,6 +300,66 @@ TEST(Popups, AHandlerTakesThemAndWithoutOneTheEnvironmentRecordsThem)
     ASSERT_EQ(recorded_popups().size(), 1u);
     EXPECT_EQ(recorded_popups()[0].message, "File not found : /x/language.ini");
     EXPECT_TRUE(vistos.size() == 1u);
+}
+
+TEST(Popups, AQuestionGoesThroughTheSameHookAndGetsTheAnswerTheTestGives)
+{
+    std::vector<Popup> vistos;
+    set_popup_handler([&](const std::string &t, const std::string &m) { vistos.push_back({t, m}); });
+    EXPECT_FALSE(confirm_popup("Enlace", "\xBF"
+                                         "Enviar?")); // No until told otherwise
+    set_popup_answer(true);
+    EXPECT_TRUE(confirm_popup("Enlace", "otra"));
+    set_popup_answer(false);
+    EXPECT_FALSE(confirm_popup("Enlace", "tercera"));
+    ASSERT_EQ(vistos.size(), 3u);
+    EXPECT_EQ(vistos[0].title, "Enlace");
+    EXPECT_EQ(vistos[0].message, "\xBF"
+                                 "Enviar?");
+    // A new handler starts from No again.
+    set_popup_answer(true);
+    set_popup_handler([&](const std::string &t, const std::string &m) { vistos.push_back({t, m}); });
+    EXPECT_FALSE(confirm_popup("Enlace", "cuarta"));
+    set_popup_handler(nullptr);
+
+    ::setenv("ZENT4_POPUPS", "record", 1);
+    clear_recorded_popups();
+    set_popup_answer(true);
+    EXPECT_TRUE(confirm_popup("Enlace", "grabada"));
+    set_popup_answer(false);
+    ::unsetenv("ZENT4_POPUPS");
+    ASSERT_EQ(recorded_popups().size(), 1u);
+    EXPECT_EQ(recorded_popups()[0].message, "grabada");
+    clear_recorded_popups();
+}
+
+TEST(Popups, OnTheScreenAQuestionIsAnsweredByItsButtonsAndEscapeOrEnterMeanNo)
+{
+    // Acts on the question once it is on the screen.
+    auto responder = [](std::function<void(QMessageBox *)> accion) {
+        QTimer::singleShot(50, [accion] {
+            auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(caja, nullptr);
+            EXPECT_EQ(caja->text(), QString::fromUtf8("\u00BFSeguro?"));
+            accion(caja);
+        });
+    };
+    responder([](QMessageBox *c) { c->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(confirm_popup("Enlace", "\xBF"
+                                        "Seguro?"));
+    responder([](QMessageBox *c) { c->button(QMessageBox::No)->click(); });
+    EXPECT_FALSE(confirm_popup("Enlace", "\xBF"
+                                         "Seguro?"));
+    auto tecla = [](QMessageBox *c, int k) {
+        QKeyEvent pulsada(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(c, &pulsada);
+    };
+    responder([&](QMessageBox *c) { tecla(c, Qt::Key_Escape); });
+    EXPECT_FALSE(confirm_popup("Enlace", "\xBF"
+                                         "Seguro?"));
+    responder([&](QMessageBox *c) { tecla(c, Qt::Key_Return); });
+    EXPECT_FALSE(confirm_popup("Enlace", "\xBF"
+                                         "Seguro?"));
 }
 
 TEST(Cursor, HourglassAndBack)
