@@ -139,6 +139,7 @@ enum ControlKind {
     KIND_TIMER,
     KIND_DECORATION, // a group frame with a caption
     KIND_STRIP,      // coloured segments along a scale (a day, a year)
+    KIND_PROGRESS,   // progress bar (a display)
 };
 int new_control(int panel, ControlKind kind, const char *label, int top, int left);
 int set_control_width(int panel, int control, int width);
@@ -347,6 +348,26 @@ struct Popup {
 };
 std::vector<Popup> recorded_popups();
 void clear_recorded_popups();
+
+// --- Progress bars ---
+// Shows `value` of `maximum` (a maximum of 0 or less: a busy bar without a figure).
+int set_progress(int panel, int control, int value, int maximum);
+// The value and maximum shown (negative when the control is no progress bar).
+int progress(int panel, int control, int *value, int *maximum);
+
+// --- The desktop ---
+// Opens a file, or shows a folder, with the desktop's default application; false when
+// the desktop has none for it or cannot start it.
+// Tests: a handler receives every path instead of the desktop (its answer is returned);
+// an empty handler restores the desktop. Without a handler, on the offscreen platform or
+// with ZENT4_POPUPS=record, paths are recorded and nothing is launched (true is
+// returned). Returns the previous handler.
+using DesktopHandler = std::function<bool(const std::string &path)>;
+DesktopHandler set_desktop_handler(DesktopHandler handler);
+// `path` is a file-system name (UTF-8).
+bool open_with_desktop(const std::string &path);
+std::vector<std::string> recorded_desktop_opens();
+void clear_recorded_desktop_opens();
 
 enum Cursor { CURSOR_NORMAL = 0, CURSOR_HOURGLASS = 1 };
 void set_mouse_cursor(Cursor cursor);

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResource>
@@ -68,6 +69,8 @@ ControlKind kind_of(QWidget *w)
         return KIND_TABLE;
     if (qobject_cast<QGroupBox *>(w))
         return KIND_DECORATION;
+    if (qobject_cast<QProgressBar *>(w))
+        return KIND_PROGRESS;
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->property("kind").toString() == QLatin1String("picture") ? KIND_PICTURE : KIND_TEXT_MESSAGE;
     return KIND_UNKNOWN;

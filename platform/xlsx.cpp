@@ -1,9 +1,7 @@
 #include "platform/xlsx.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -189,11 +187,6 @@ bool export_folder(std::string *folder, std::string *reason)
     }
     *folder = dir;
     return true;
-}
-
-bool open_with_desktop(const std::string &path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 } // namespace platform

@@ -45,7 +45,4 @@ std::string free_path(const std::string &folder, const std::string &base,
 // `reason` when it cannot be.
 bool export_folder(std::string *folder, std::string *reason);
 
-// Shows a folder (or opens a file) with the desktop's default application.
-bool open_with_desktop(const std::string &path);
-
 } // namespace platform

@@ -5,7 +5,8 @@
 // frames and Modbus/TCP) and on a pseudo-terminal, next to the rate the fixed pauses
 // allow: one record per transaction, 0.15 s each (0.30 s with Modbus/TCP framing), plus
 // the five reads before the loop (identification, interval, time stamp, stored count,
-// field codes).
+// field codes). The panel's own work per record is the time beyond what the same reads
+// take without the panel.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,11 +76,11 @@ int main(int argc, char **argv)
         // The same record reads without the panel: what the link alone costs.
         Leer_Tipo_Equipo();
         auto r0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < 20; ++k) {
+        for (int k = 0; k < 40; ++k) {
             unsigned char registro[80];
             Leer_Registro_Evento(Puerto, Identidad, registro, k, 0, 38, Telefono, TCP_Puerto, IP);
         }
-        double solo = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count() / 20;
+        double solo = std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count() / 40;
         std::printf("%-18s one record read alone: %.1f ms (pause %.0f ms)\n", e.nombre, solo * 1e3,
                     e.pausa * 1e3);
         ZENT4_Registrador(panel_principal, MAIN_REGISTRADOR, ui::EVENT_COMMIT, nullptr, 0, 0);
@@ -91,8 +92,11 @@ int main(int argc, char **argv)
         int filas = ui::row_count(panel_registrador, REGISTRADOR_TABLA);
         double tasa = filas / s;
         double permitida = registros / ((registros + 5) * e.pausa);
-        std::printf("%-18s %8d %10.3f %12.3f %7.1f%%\n", e.nombre, filas, tasa, permitida,
-                    100.0 * tasa / permitida);
+        // What the panel adds to each record: the time beyond the link's own, with the
+        // five reads before the loop counted as records.
+        double panel = (s - (registros + 5) * solo) / registros;
+        std::printf("%-18s %8d %10.3f %12.3f %7.1f%%   panel work %.2f ms/record\n", e.nombre, filas, tasa,
+                    permitida, 100.0 * tasa / permitida, panel * 1e3);
         std::fflush(stdout);
         ZENT4_Salir_Eventos(panel_registrador, REGISTRADOR_SALIR, ui::EVENT_COMMIT, nullptr, 0, 0);
         Quor_Cerrar_Puerto(Puerto);

@@ -16,6 +16,8 @@
 #include "platform/xlsx.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -169,8 +171,9 @@ const int Grupo_Fechas[] = {REGISTRADOR_DESDE_DIA,  REGISTRADOR_DESDE_MES,    RE
                             REGISTRADOR_HASTA_DIA,  REGISTRADOR_HASTA_MES,    REGISTRADOR_HASTA_ANO,
                             REGISTRADOR_HASTA_HORA, REGISTRADOR_HASTA_MINUTO, REGISTRADOR_TEXTO_HASTA};
 // What must not act while a download runs.
-const int Botones_Descarga[] = {REGISTRADOR_DESCARGAR, REGISTRADOR_RESET, REGISTRADOR_EXPORTAR,
-                                REGISTRADOR_CAMPOS,    REGISTRADOR_SALIR, REGISTRADOR_ABRIR_CARPETA};
+const int Botones_Descarga[] = {REGISTRADOR_DESCARGAR,    REGISTRADOR_RESET, REGISTRADOR_EXPORTAR,
+                                REGISTRADOR_CAMPOS,       REGISTRADOR_SALIR, REGISTRADOR_ABRIR_CARPETA,
+                                REGISTRADOR_ABRIR_FICHERO};
 
 void Atenuar(int panel, const int *controles, size_t n, bool atenuar)
 {
@@ -346,6 +349,37 @@ bool Parada_Pedida(int panel)
     return parar;
 }
 
+// The download's progress: the status text "address k of N, rows found r" and the bar,
+// shown at most every tenth of a second (and at the end), so a quick run of empty or
+// refused addresses does not spend its time drawing them.
+class Avance {
+public:
+    Avance(int panel, long long total) : panel_(panel), total_(total)
+    {
+        ui::set_progress(panel_, REGISTRADOR_PROGRESO, 0,
+                         static_cast<int>(std::min<long long>(total_, INT_MAX)));
+        ui::set_visible(panel_, REGISTRADOR_PROGRESO, true);
+    }
+    void Mostrar(long long pedidos, int filas, bool siempre)
+    {
+        auto ahora = std::chrono::steady_clock::now();
+        if (!siempre && mostrado_ && ahora - ultimo_ < std::chrono::milliseconds(100))
+            return;
+        mostrado_ = true;
+        ultimo_ = ahora;
+        ui::set_status_text(panel_, Con_Numeros(TEXTO_PROGRESO, {pedidos, total_, filas}).c_str());
+        ui::set_progress(panel_, REGISTRADOR_PROGRESO,
+                         static_cast<int>(std::min<long long>(pedidos, INT_MAX)),
+                         static_cast<int>(std::min<long long>(total_, INT_MAX)));
+    }
+
+private:
+    int panel_;
+    long long total_;
+    bool mostrado_ = false;
+    std::chrono::steady_clock::time_point ultimo_;
+};
+
 // Captions and visibility are set with every row, as the meter's codes may have changed;
 // a column already right is left alone (the header would lay itself out again).
 void Columna(int panel, int columna, const char *rotulo, bool visible)
@@ -417,12 +451,17 @@ void Descargar(int panel)
     long long total = s.rango ? std::max(0LL, s.ultimo_slot - s.primer_slot + 1) : s.N;
     long long pedidos = 0;
     int registros = Registros_Por_Evento();
+    Avance avance(panel, total);
     while (!parar && (s.rango ? slot <= s.ultimo_slot : n-- > 0)) {
         long long posicion = s.campos ? indice-- : slot++;
         unsigned char registro[2 * 38 + 2] = {};
         int resultado = Leer_Registro_Evento(Puerto, Identidad, registro, static_cast<int>(posicion),
                                              s.area_mes, registros, Telefono, TCP_Puerto, IP);
         ++pedidos;
+        // The window works right after the request, before the row goes in: the link's
+        // pause has just run its events, so little is left, and the new row is painted
+        // during the next request's pause instead of in between two requests.
+        parar = Parada_Pedida(panel);
         if (resultado != 1) {
             if (mostrado)
                 break;
@@ -430,9 +469,9 @@ void Descargar(int panel)
             mostrado = true;
             Mostrar_Fila(panel, fila++, s, registro, codigos);
         }
-        ui::set_status_text(panel, Con_Numeros(TEXTO_PROGRESO, {pedidos, total, fila - 1}).c_str());
-        parar = Parada_Pedida(panel);
+        avance.Mostrar(pedidos, fila - 1, false);
     }
+    avance.Mostrar(pedidos, fila - 1, true);
     std::string final = Con_Numeros(parar ? TEXTO_DESCARGA_PARADA : TEXTO_DESCARGA_HECHA, {fila - 1});
     ui::set_status_text(panel, final.c_str());
 }
@@ -468,6 +507,7 @@ void Descargar_Registros(int panel)
     Descargando = true;
     Atenuar(panel, Botones_Descarga, true);
     Descargar(panel);
+    ui::set_visible(panel, REGISTRADOR_PROGRESO, false);
     Atenuar(panel, Botones_Descarga, false);
     Descargando = false;
 }
@@ -523,6 +563,8 @@ void Inicializar_Registrador(int panel)
     else
         Modo_Registros(panel, Leer(panel, REGISTRADOR_POR_REGISTROS) != 0);
     ui::set_visible(panel, REGISTRADOR_ABRIR_CARPETA, false);
+    ui::set_visible(panel, REGISTRADOR_ABRIR_FICHERO, false);
+    ui::set_visible(panel, REGISTRADOR_PROGRESO, false);
     Refrescar_Eventos = 0;
     ui::set_timer_enabled(panel, REGISTRADOR_TEMPORIZADOR, true);
 }
@@ -646,12 +688,23 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
     Carpeta_Exportado = carpeta;
     ui::set_status_text(panel, (std::string(Mensaje(TEXTO_EXPORTADO)) + " " + ruta).c_str());
     ui::set_visible(panel, REGISTRADOR_ABRIR_CARPETA, true);
+    ui::set_visible(panel, REGISTRADOR_ABRIR_FICHERO, true);
     return 0;
 }
 
 int ZENT4_Abrir_Carpeta_Eventos(int, int, int event, void *, int, int)
 {
     if (event == ui::EVENT_COMMIT && !Carpeta_Exportado.empty())
-        platform::open_with_desktop(Carpeta_Exportado);
+        ui::open_with_desktop(Carpeta_Exportado);
+    return 0;
+}
+
+int ZENT4_Abrir_Fichero_Eventos(int panel, int, int event, void *, int, int)
+{
+    if (event != ui::EVENT_COMMIT || Exportado.empty())
+        return 0;
+    // The workbook in the desktop's spreadsheet program, when it has one.
+    if (!ui::open_with_desktop(Exportado))
+        Estado(panel, TEXTO_SIN_PROGRAMA);
     return 0;
 }

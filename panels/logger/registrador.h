@@ -32,6 +32,8 @@ int ZENT4_Exportar_Eventos(int panel, int control, int event, void *callbackData
                            int eventData2);
 int ZENT4_Abrir_Carpeta_Eventos(int panel, int control, int event, void *callbackData, int eventData1,
                                 int eventData2);
+int ZENT4_Abrir_Fichero_Eventos(int panel, int control, int event, void *callbackData, int eventData1,
+                                int eventData2);
 int ZENT4_CamposCC_AutoRefrescar(int panel, int control, int event, void *callbackData, int eventData1,
                                  int eventData2);
 int ZENT4_Salir_Eventos(int panel, int control, int event, void *callbackData, int eventData1,

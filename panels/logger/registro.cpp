@@ -13,6 +13,7 @@ void Registrar_Registrador()
     REGISTRAR(ZENT4_Reset_Eventos);
     REGISTRAR(ZENT4_Exportar_Eventos);
     REGISTRAR(ZENT4_Abrir_Carpeta_Eventos);
+    REGISTRAR(ZENT4_Abrir_Fichero_Eventos);
     REGISTRAR(ZENT4_CamposCC_AutoRefrescar);
     REGISTRAR(ZENT4_Salir_Eventos);
     REGISTRAR(ZENT4_Campos_Actualizar);

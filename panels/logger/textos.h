@@ -17,4 +17,5 @@ enum Entrada_Registrador {
     TEXTO_EXPORTACION_FALLIDA = 272,  // the events could not be saved to (the path follows)
     TEXTO_SELLO_NO_VALIDO = 273,      // the newest record's time stamp is not a date
     TEXTO_SIN_CAMPOS = 274,           // the event field codes could not be read
+    TEXTO_SIN_PROGRAMA = 275,         // no program of the desktop opens the exported file
 };

@@ -76,6 +76,7 @@ protected:
     void TearDown() override
     {
         ::unsetenv("ZENT4_EXPORT_DIR");
+        set_desktop_handler(nullptr);
         Entorno_App::TearDown();
     }
 
@@ -162,6 +163,41 @@ TEST_F(Exportar, WorkbookHoldsTheCaptionsAndTheRowsExactly)
     EXPECT_EQ(nombres.size(), 4u);
     EXPECT_NE(std::string(Ultima_Exportacion()), ruta);
     EXPECT_NE(std::string(Ultima_Exportacion()).find("_2.xlsx"), std::string::npos);
+}
+
+TEST_F(Exportar, OpenButtonsHandTheWorkbookAndItsFolderToTheDesktop)
+{
+    std::vector<std::string> abiertos;
+    bool hay_programa = true;
+    set_desktop_handler([&](const std::string &ruta) {
+        abiertos.push_back(ruta);
+        return hay_programa;
+    });
+    Abrir_Y_Descargar();
+    EXPECT_FALSE(visible(panel_registrador, REGISTRADOR_ABRIR_FICHERO));
+    EXPECT_FALSE(visible(panel_registrador, REGISTRADOR_ABRIR_CARPETA));
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    std::string ruta = Ultima_Exportacion();
+    ASSERT_FALSE(ruta.empty());
+    EXPECT_TRUE(visible(panel_registrador, REGISTRADOR_ABRIR_FICHERO));
+    Pulsar(panel_registrador, REGISTRADOR_ABRIR_FICHERO);
+    Pulsar(panel_registrador, REGISTRADOR_ABRIR_CARPETA);
+    EXPECT_EQ(abiertos, (std::vector<std::string>{ruta, carpeta}));
+    EXPECT_TRUE(fs::is_regular_file(abiertos[0]));
+    EXPECT_NE(status_text(panel_registrador).find(ruta), std::string::npos);
+
+    // No program for it on the desktop: the status says so.
+    hay_programa = false;
+    Pulsar(panel_registrador, REGISTRADOR_ABRIR_FICHERO);
+    EXPECT_EQ(status_text(panel_registrador), Mensaje(TEXTO_SIN_PROGRAMA));
+    EXPECT_TRUE(popups.empty());
+
+    // Without a handler nothing is launched under tests: the path is only recorded.
+    set_desktop_handler(nullptr);
+    clear_recorded_desktop_opens();
+    Pulsar(panel_registrador, REGISTRADOR_ABRIR_FICHERO);
+    EXPECT_EQ(recorded_desktop_opens(), std::vector<std::string>{ruta});
+    clear_recorded_desktop_opens();
 }
 
 TEST_F(Exportar, AnEmptyTableWritesOnlyTheCaptions)

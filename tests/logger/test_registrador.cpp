@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -373,16 +374,33 @@ TEST_F(Registrador, StopEndsTheLoopAfterTheRequestInFlightEvenAmongEmptyRecords)
     Abrir('3');
     // Records from day 1 on: the log holds two days, so the first ~780 addresses are empty.
     Por_Registros(900, 1, 3, 0, 0);
-    bool atenuados = false;
-    Despues(0, [&] {
+    EXPECT_FALSE(visible(panel_registrador, REGISTRADOR_PROGRESO)); // idle: no bar
+    bool atenuados = false, barra = false;
+    int valor = -1, maximo = -1;
+    // Stop once the loop runs (the bar comes up after the selection's reads).
+    std::function<void()> mirar = [&] {
+        if (!visible(panel_registrador, REGISTRADOR_PROGRESO) && medidor->requests().size() < 20) {
+            Despues(0, mirar);
+            return;
+        }
         atenuados =
             dimmed(panel_registrador, REGISTRADOR_DESCARGAR) &&
             dimmed(panel_registrador, REGISTRADOR_RESET) && dimmed(panel_registrador, REGISTRADOR_EXPORTAR) &&
             dimmed(panel_registrador, REGISTRADOR_CAMPOS) && dimmed(panel_registrador, REGISTRADOR_SALIR);
+        barra = visible(panel_registrador, REGISTRADOR_PROGRESO);
+        progress(panel_registrador, REGISTRADOR_PROGRESO, &valor, &maximo);
         user_commit(panel_registrador, REGISTRADOR_PARAR);
-    });
+    };
+    Despues(0, mirar);
     auto p = Descargar();
     EXPECT_TRUE(atenuados);
+    // The bar runs over the addresses the selection asks for, and goes when it ends.
+    EXPECT_TRUE(barra);
+    EXPECT_EQ(valor, 0);
+    EXPECT_EQ(maximo, 900);
+    EXPECT_FALSE(visible(panel_registrador, REGISTRADOR_PROGRESO));
+    progress(panel_registrador, REGISTRADOR_PROGRESO, &valor, &maximo);
+    EXPECT_EQ(valor, 1);
     EXPECT_EQ(p.size(), 5u); // one record request
     EXPECT_EQ(Filas(), 0);
     std::string parada = Mensaje(TEXTO_DESCARGA_PARADA);
