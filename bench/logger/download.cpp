@@ -6,7 +6,8 @@
 // allow: one record per transaction, 0.15 s each (0.30 s with Modbus/TCP framing), plus
 // the five reads before the loop (identification, interval, time stamp, stored count,
 // field codes). The panel's own work per record is the time beyond what the same reads
-// take without the panel.
+// take without the panel (an estimate: on a busy machine the link
+// alone varies by a millisecond or two).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +96,8 @@ int main(int argc, char **argv)
         // What the panel adds to each record: the time beyond the link's own, with the
         // five reads before the loop counted as records.
         double panel = (s - (registros + 5) * solo) / registros;
-        std::printf("%-18s %8d %10.3f %12.3f %7.1f%%   panel work %.2f ms/record\n", e.nombre, filas, tasa,
-                    permitida, 100.0 * tasa / permitida, panel * 1e3);
+        std::printf("%-18s %8d %10.3f %12.3f %7.1f%%   beyond the reads alone %.2f ms/record\n", e.nombre,
+                    filas, tasa, permitida, 100.0 * tasa / permitida, panel * 1e3);
         std::fflush(stdout);
         ZENT4_Salir_Eventos(panel_registrador, REGISTRADOR_SALIR, ui::EVENT_COMMIT, nullptr, 0, 0);
         Quor_Cerrar_Puerto(Puerto);

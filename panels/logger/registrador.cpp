@@ -352,33 +352,36 @@ bool Parada_Pedida(int panel)
 // The download's progress: the status text "address k of N, rows found r" and the bar,
 // shown at most every tenth of a second (and at the end), so a quick run of empty or
 // refused addresses does not spend its time drawing them.
-class Avance {
-public:
-    Avance(int panel, long long total) : panel_(panel), total_(total)
-    {
-        ui::set_progress(panel_, REGISTRADOR_PROGRESO, 0,
-                         static_cast<int>(std::min<long long>(total_, INT_MAX)));
-        ui::set_visible(panel_, REGISTRADOR_PROGRESO, true);
-    }
-    void Mostrar(long long pedidos, int filas, bool siempre)
-    {
-        auto ahora = std::chrono::steady_clock::now();
-        if (!siempre && mostrado_ && ahora - ultimo_ < std::chrono::milliseconds(100))
-            return;
-        mostrado_ = true;
-        ultimo_ = ahora;
-        ui::set_status_text(panel_, Con_Numeros(TEXTO_PROGRESO, {pedidos, total_, filas}).c_str());
-        ui::set_progress(panel_, REGISTRADOR_PROGRESO,
-                         static_cast<int>(std::min<long long>(pedidos, INT_MAX)),
-                         static_cast<int>(std::min<long long>(total_, INT_MAX)));
-    }
-
-private:
-    int panel_;
-    long long total_;
-    bool mostrado_ = false;
-    std::chrono::steady_clock::time_point ultimo_;
+struct Avance {
+    int panel = 0;
+    long long total = 0;
+    bool mostrado = false;
+    std::chrono::steady_clock::time_point ultimo;
 };
+
+int Hasta_Int(long long n)
+{
+    return static_cast<int>(std::clamp<long long>(n, 0, INT_MAX));
+}
+
+void Empezar_Avance(Avance *a, int panel, long long total)
+{
+    a->panel = panel;
+    a->total = total;
+    ui::set_progress(panel, REGISTRADOR_PROGRESO, 0, Hasta_Int(std::max(total, 1LL)));
+    ui::set_visible(panel, REGISTRADOR_PROGRESO, true);
+}
+
+void Mostrar_Avance(Avance *a, long long pedidos, int filas, bool siempre)
+{
+    auto ahora = std::chrono::steady_clock::now();
+    if (!siempre && a->mostrado && ahora - a->ultimo < std::chrono::milliseconds(100))
+        return;
+    a->mostrado = true;
+    a->ultimo = ahora;
+    ui::set_status_text(a->panel, Con_Numeros(TEXTO_PROGRESO, {pedidos, a->total, filas}).c_str());
+    ui::set_progress(a->panel, REGISTRADOR_PROGRESO, Hasta_Int(pedidos), Hasta_Int(std::max(a->total, 1LL)));
+}
 
 // Captions and visibility are set with every row, as the meter's codes may have changed;
 // a column already right is left alone (the header would lay itself out again).
@@ -451,7 +454,8 @@ void Descargar(int panel)
     long long total = s.rango ? std::max(0LL, s.ultimo_slot - s.primer_slot + 1) : s.N;
     long long pedidos = 0;
     int registros = Registros_Por_Evento();
-    Avance avance(panel, total);
+    Avance avance;
+    Empezar_Avance(&avance, panel, total);
     while (!parar && (s.rango ? slot <= s.ultimo_slot : n-- > 0)) {
         long long posicion = s.campos ? indice-- : slot++;
         unsigned char registro[2 * 38 + 2] = {};
@@ -469,9 +473,9 @@ void Descargar(int panel)
             mostrado = true;
             Mostrar_Fila(panel, fila++, s, registro, codigos);
         }
-        avance.Mostrar(pedidos, fila - 1, false);
+        Mostrar_Avance(&avance, pedidos, fila - 1, false);
     }
-    avance.Mostrar(pedidos, fila - 1, true);
+    Mostrar_Avance(&avance, pedidos, fila - 1, true);
     std::string final = Con_Numeros(parar ? TEXTO_DESCARGA_PARADA : TEXTO_DESCARGA_HECHA, {fila - 1});
     ui::set_status_text(panel, final.c_str());
 }
