@@ -33,10 +33,17 @@ std::string with_lf(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    platform::IniFile ini;
-    ini.parse(text);
-    platform::IniFile lf;
-    lf.parse(with_lf(text));
+    // The kit's object is the reader checked below (one parse per input), and the text
+    // is read again with LF line ends only when it has a CR.
+    IniText kit = Ini_New(0);
+    FUZZ_CHECK(kit != nullptr);
+    kit->parse(text);
+    const platform::IniFile &ini = *kit;
+    const bool has_cr = text.find('\r') != std::string_view::npos;
+    platform::IniFile lf_only;
+    if (has_cr)
+        lf_only.parse(with_lf(text));
+    const platform::IniFile &lf = has_cr ? lf_only : ini;
     FUZZ_CHECK(ini.section_count() == lf.section_count());
     FUZZ_CHECK(ini.section_name(0) == nullptr && ini.section_name(ini.section_count() + 1) == nullptr);
     for (int s = 1; s <= ini.section_count(); ++s) {
@@ -59,9 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     // The kit's calls over the same reader.
-    IniText kit = Ini_New(0);
-    FUZZ_CHECK(kit != nullptr);
-    kit->parse(text);
     char *name = nullptr;
     for (int s = 1; Ini_NthSectionName(kit, s, &name); ++s) {
         // Names and tags travel as C strings there: one with a zero byte cannot.
