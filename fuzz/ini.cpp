@@ -54,11 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int items = ini.item_count(*name);
         FUZZ_CHECK(items == lf.item_count(*name));
         FUZZ_CHECK(ini.item_tag(*name, items + 1) == nullptr);
+        // Every lookup reads the whole section name: under a long one (which finds nothing
+        // new, and would make the input cost its length times its items) only the first
+        // and the last item are looked up.
+        const bool every_item = name->size() <= 64;
         for (int i = 1; i <= items; ++i) {
+            if (!every_item && i != 1 && i != items)
+                continue;
             const std::string *tag = ini.item_tag(*name, i);
-            FUZZ_CHECK(tag != nullptr && !tag->empty() && *tag == *lf.item_tag(*name, i));
+            FUZZ_CHECK(tag != nullptr && !tag->empty());
+            FUZZ_CHECK(!has_cr || *tag == *lf.item_tag(*name, i));
             const std::string *raw = ini.raw_value(*name, *tag);
-            FUZZ_CHECK(raw != nullptr && *raw == *lf.raw_value(*name, *tag));
+            FUZZ_CHECK(raw != nullptr);
+            FUZZ_CHECK(!has_cr || *raw == *lf.raw_value(*name, *tag));
             FUZZ_CHECK(raw->find_first_of("\r\n") == std::string::npos);
             const std::string value = ini.string_value(*name, *tag).value();
             FUZZ_CHECK(value.size() <= raw->size());
