@@ -6,11 +6,18 @@
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
 
+#include <string>
+
 int icono_comunicaciones_barra_tareas = 0;
 
 namespace {
+// The state shown now. The engine sets the idle image at the start of every transaction,
+// when it is mostly shown already: a change to the state shown costs nothing.
 int estado_actual = ICONO_REPOSO;
 int panel_semaforo = 0;
+// The corner's four images, found beside the program once when the indicator is
+// installed, so a change does not look for its file again.
+std::string ruta_esquina[ICONO_ERROR + 1];
 
 // The lamp of every panel follows the transactions: amber while one runs, then green
 // when it ended without an error image, red after one that failed until the next success.
@@ -44,16 +51,39 @@ void Seguir_Transaccion(int estado)
     }
 }
 
+// What the tray and the corner show: the image of the state of this moment.
+int esquina_mostrada = -1; // the state whose image the corner shows; -1 none or unknown
+int panel_mostrado = 0;
+
 void Pintar_Esquina()
 {
-    if (panel_semaforo > 0 && ui::panel_exists(panel_semaforo))
-        ui::set_picture(panel_semaforo, MAIN_SEMAFORO, Quor_Fichero_Icono(estado_actual));
+    if (panel_semaforo <= 0 || !ui::panel_exists(panel_semaforo)) {
+        esquina_mostrada = -1;
+        return;
+    }
+    if (esquina_mostrada == estado_actual && panel_mostrado == panel_semaforo)
+        return;
+    const bool conocido = estado_actual >= ICONO_REPOSO && estado_actual <= ICONO_ERROR;
+    const char *fichero = conocido && !ruta_esquina[estado_actual].empty()
+                              ? ruta_esquina[estado_actual].c_str()
+                              : Quor_Fichero_Icono(estado_actual);
+    esquina_mostrada = ui::set_picture(panel_semaforo, MAIN_SEMAFORO, fichero) == 0 ? estado_actual : -1;
+    panel_mostrado = panel_semaforo;
+}
+
+void Pintar_Indicador()
+{
+    platform::tray_set_image(icono_comunicaciones_barra_tareas, Quor_Fichero_Icono(estado_actual));
+    Pintar_Esquina();
 }
 } // namespace
 
 int Quor_GEN_Presenta_iconos_comunicaciones_solo_semaforo()
 {
     estado_actual = ICONO_REPOSO;
+    esquina_mostrada = -1;
+    for (int e = ICONO_REPOSO; e <= ICONO_ERROR; ++e)
+        ruta_esquina[e] = ui::find_program_file(Quor_Fichero_Icono(e));
     Quor_Semaforo_Enlace_Apagado();
     icono_comunicaciones_barra_tareas = platform::tray_install(
         Quor_Fichero_Icono(ICONO_REPOSO), NOMBRE_PROGRAMA, Hace_nada_con_el_icono_de_tareas, nullptr);
@@ -77,15 +107,19 @@ void Quor_Quitar_Icono_Comunicaciones()
 
 void Quor_Mostrar_Estado_Icono(int estado)
 {
-    estado_actual = estado;
     Seguir_Transaccion(estado);
-    platform::tray_set_image(icono_comunicaciones_barra_tareas, Quor_Fichero_Icono(estado));
-    Pintar_Esquina();
+    if (estado == estado_actual)
+        return;
+    estado_actual = estado;
+    // The tray and the corner follow at the next turn of the event loop (in the pause or
+    // the wait that comes next), before the window paints.
+    ui::show_link_state_soon(Pintar_Indicador);
 }
 
 void Quor_Semaforo_En_Panel(int panel)
 {
     panel_semaforo = panel;
+    esquina_mostrada = -1;
     Pintar_Esquina();
 }
 

@@ -33,10 +33,17 @@ std::string with_lf(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    platform::IniFile ini;
-    ini.parse(text);
-    platform::IniFile lf;
-    lf.parse(with_lf(text));
+    // The kit's object is the reader checked below (one parse per input), and the text
+    // is read again with LF line ends only when it has a CR.
+    IniText kit = Ini_New(0);
+    FUZZ_CHECK(kit != nullptr);
+    kit->parse(text);
+    const platform::IniFile &ini = *kit;
+    const bool has_cr = text.find('\r') != std::string_view::npos;
+    platform::IniFile lf_only;
+    if (has_cr)
+        lf_only.parse(with_lf(text));
+    const platform::IniFile &lf = has_cr ? lf_only : ini;
     FUZZ_CHECK(ini.section_count() == lf.section_count());
     FUZZ_CHECK(ini.section_name(0) == nullptr && ini.section_name(ini.section_count() + 1) == nullptr);
     for (int s = 1; s <= ini.section_count(); ++s) {
@@ -47,11 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int items = ini.item_count(*name);
         FUZZ_CHECK(items == lf.item_count(*name));
         FUZZ_CHECK(ini.item_tag(*name, items + 1) == nullptr);
+        // Every lookup reads the whole section name: under a long one (which finds nothing
+        // new, and would make the input cost its length times its items) only the first
+        // and the last item are looked up.
+        const bool every_item = name->size() <= 64;
         for (int i = 1; i <= items; ++i) {
+            if (!every_item && i != 1 && i != items)
+                continue;
             const std::string *tag = ini.item_tag(*name, i);
-            FUZZ_CHECK(tag != nullptr && !tag->empty() && *tag == *lf.item_tag(*name, i));
+            FUZZ_CHECK(tag != nullptr && !tag->empty());
+            FUZZ_CHECK(!has_cr || *tag == *lf.item_tag(*name, i));
             const std::string *raw = ini.raw_value(*name, *tag);
-            FUZZ_CHECK(raw != nullptr && *raw == *lf.raw_value(*name, *tag));
+            FUZZ_CHECK(raw != nullptr);
+            FUZZ_CHECK(!has_cr || *raw == *lf.raw_value(*name, *tag));
             FUZZ_CHECK(raw->find_first_of("\r\n") == std::string::npos);
             const std::string value = ini.string_value(*name, *tag).value();
             FUZZ_CHECK(value.size() <= raw->size());
@@ -59,9 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     // The kit's calls over the same reader.
-    IniText kit = Ini_New(0);
-    FUZZ_CHECK(kit != nullptr);
-    kit->parse(text);
     char *name = nullptr;
     for (int s = 1; Ini_NthSectionName(kit, s, &name); ++s) {
         // Names and tags travel as C strings there: one with a zero byte cannot.

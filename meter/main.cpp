@@ -38,6 +38,8 @@ const char usage[] =
     "  --trace            print every request and reply in hex on stderr\n"
     "  --max-clients N    TCP clients served at once (default 64); more are refused, with a\n"
     "                     line on stderr\n"
+    "  --idle-timeout S   close a TCP client that sends nothing for S seconds, with a line on\n"
+    "                     stderr (default 120; 0 never)\n"
     "\n"
     "Faults, for testing masters:\n"
     "  --fault KIND[:COUNT]  spoil the next COUNT replies (default: all of them). KIND:\n"
@@ -170,6 +172,8 @@ int main(int argc, char **argv)
             options.start_clock = start;
         } else if (flag == "--max-clients") {
             options.max_clients = static_cast<int>(number(value(), 1, 10000, "--max-clients"));
+        } else if (flag == "--idle-timeout") {
+            options.idle_client_ms = static_cast<int>(number(value(), 0, 86400, "--idle-timeout")) * 1000;
         } else if (flag == "--freeze") {
             frozen = true;
         } else if (flag == "--trace") {

@@ -62,6 +62,7 @@ struct Connection {
     std::string peer;           // for log lines
     std::vector<uint8_t> input; // bytes received and not yet cut into frames
     Clock::time_point last_input;
+    Clock::time_point last_heard; // a TCP client's connecting, its last bytes or its last reply leaving
     std::deque<Outgoing> output;
     size_t output_bytes = 0; // unsent bytes of `output`
     bool blocked = false;    // the last write found no room; since `blocked_since`
@@ -242,7 +243,7 @@ struct Simulator::Impl {
     Clock::time_point listeners_rest_until; // accept failed for want of descriptors
 
     // Log lines that a misbehaving peer could repeat many times a second.
-    enum LogKind { RefusedClient, AcceptFailed, DroppedClient, LogKinds };
+    enum LogKind { RefusedClient, AcceptFailed, DroppedClient, IdleClient, LogKinds };
     Clock::time_point last_log[LogKinds] = {};
     int unlogged[LogKinds] = {};
 
@@ -346,6 +347,8 @@ struct Simulator::Impl {
                     }
                     if (!c->input.empty() && c->framing == Framing::Rtu)
                         wake_at = std::min(wake_at, c->last_input + line_pause);
+                    if (idle_watched(*c))
+                        wake_at = std::min(wake_at, c->last_heard + idle_limit());
                     fds.push_back({c->fd, events, 0});
                 }
             }
@@ -394,6 +397,8 @@ struct Simulator::Impl {
                 if (c->blocked &&
                     now - c->blocked_since >= std::chrono::milliseconds(options.stalled_client_ms))
                     stalled(*c);
+                if (idle_watched(*c) && now - c->last_heard >= idle_limit())
+                    idle(*c);
             }
             std::erase_if(connections, [](const std::unique_ptr<Connection> &c) {
                 if (c->dead)
@@ -450,6 +455,7 @@ struct Simulator::Impl {
             c->framing = l.framing;
             c->socket = true;
             c->peer = peer;
+            c->last_heard = Clock::now();
             connections.push_back(std::move(c));
         }
     }
@@ -469,6 +475,23 @@ struct Simulator::Impl {
         c.blocked = false;
     }
 
+    // A TCP client is idle while it sends nothing and has no reply on its way (one that
+    // stops taking its replies is a stalled client instead).
+    bool idle_watched(const Connection &c) const
+    {
+        return c.socket && !c.dead && options.idle_client_ms > 0 && c.output.empty();
+    }
+    std::chrono::milliseconds idle_limit() const { return std::chrono::milliseconds(options.idle_client_ms); }
+
+    void idle(Connection &c)
+    {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", options.idle_client_ms / 1000.0);
+        log_spaced(IdleClient, "closed the client " + c.peer + ": it sent nothing for " + seconds +
+                                   " s (--idle-timeout)");
+        c.dead = true;
+    }
+
     void receive(Connection &c)
     {
         uint8_t buffer[4096];
@@ -479,6 +502,7 @@ struct Simulator::Impl {
             if (n > 0) {
                 c.input.insert(c.input.end(), buffer, buffer + n);
                 c.last_input = Clock::now();
+                c.last_heard = c.last_input;
                 budget -= static_cast<size_t>(n);
                 cut_frames(c);
                 continue;
@@ -714,8 +738,10 @@ struct Simulator::Impl {
             trace("tx", o.bytes.data(), o.bytes.size());
             bool close_now = o.close_after;
             c.output.pop_front();
-            if (c.output.empty())
+            if (c.output.empty()) {
                 c.blocked = false;
+                c.last_heard = now; // a client that waited for its reply was not idle
+            }
             if (close_now) {
                 c.dead = true;
                 return;

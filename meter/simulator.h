@@ -90,6 +90,8 @@ struct Options {
     size_t client_backlog_bytes = 4096; // a client with this many unsent reply bytes is not read
     int stalled_client_ms = 5000;       // a TCP client that takes none of its ready replies for this
                                         // long is dropped (a terminal loses those replies instead)
+    int idle_client_ms = 120000;        // a TCP client that sends nothing (and waits for no reply) for
+                                        // this long is closed, with a log line; 0: never
 };
 
 class Simulator {

@@ -10,13 +10,9 @@ namespace platform {
 
 namespace {
 
-std::string lower(std::string_view s)
+char fold(char c)
 {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view trim(std::string_view s)
@@ -41,6 +37,24 @@ int hex_digit(char c)
 }
 
 } // namespace
+
+size_t IniFile::NoCaseHash::operator()(std::string_view s) const
+{
+    size_t h = 14695981039346656037ull; // FNV-1a over the folded bytes
+    for (char c : s)
+        h = (h ^ static_cast<unsigned char>(fold(c))) * 1099511628211ull;
+    return h;
+}
+
+bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
+}
 
 std::string translate_escapes(std::string_view raw)
 {
@@ -119,12 +133,11 @@ void IniFile::parse(std::string_view text)
             size_t close = line.rfind(']');
             if (close == std::string_view::npos || close == 0)
                 continue; // not a section header
-            std::string name(trim(line.substr(1, close - 1)));
-            std::string key = lower(name);
-            auto found = section_index_.find(key);
+            std::string_view name = trim(line.substr(1, close - 1));
+            auto found = section_index_.find(name);
             if (found == section_index_.end()) {
-                section_index_.emplace(key, sections_.size());
-                sections_.push_back(Section{name, {}, {}});
+                section_index_.emplace(std::string(name), sections_.size());
+                sections_.push_back(Section{std::string(name), {}, {}});
                 current = &sections_.back();
             } else {
                 current = &sections_[found->second];
@@ -140,17 +153,16 @@ void IniFile::parse(std::string_view text)
             continue;
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        std::string key = lower(tag);
-        if (current->index.count(key))
+        if (current->index.contains(tag))
             continue; // the first value of a repeated tag counts
-        current->index.emplace(key, current->items.size());
+        current->index.emplace(std::string(tag), current->items.size());
         current->items.push_back(Item{std::string(tag), std::string(value)});
     }
 }
 
 const IniFile::Section *IniFile::find_section(std::string_view name) const
 {
-    auto found = section_index_.find(lower(name));
+    auto found = section_index_.find(name);
     return found == section_index_.end() ? nullptr : &sections_[found->second];
 }
 
@@ -180,7 +192,7 @@ const std::string *IniFile::raw_value(std::string_view section, std::string_view
     const Section *s = find_section(section);
     if (!s)
         return nullptr;
-    auto found = s->index.find(lower(tag));
+    auto found = s->index.find(tag);
     return found == s->index.end() ? nullptr : &s->items[found->second].value;
 }
 

@@ -51,6 +51,18 @@ public:
     std::optional<std::string> string_value(std::string_view section, std::string_view tag) const;
 
 private:
+    // Names and tags are looked up without regard to ASCII case and without a lower-cased
+    // copy: the reader and its fuzzing spend their time on the text, not on allocations.
+    struct NoCaseHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const;
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using Index = std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual>;
+
     struct Item {
         std::string tag;
         std::string value;
@@ -58,12 +70,12 @@ private:
     struct Section {
         std::string name;
         std::vector<Item> items;
-        std::unordered_map<std::string, size_t> index; // lower-cased tag -> item
+        Index index; // tag (any case) -> item
     };
     const Section *find_section(std::string_view name) const;
 
     std::vector<Section> sections_;
-    std::unordered_map<std::string, size_t> section_index_; // lower-cased name -> section
+    Index section_index_; // name (any case) -> section
 };
 
 } // namespace platform

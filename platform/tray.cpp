@@ -26,18 +26,23 @@ struct TrayRec {
 std::map<int, TrayRec> g_icons;
 int g_next = 1;
 
+// The engine changes the image several times per transaction: each file is read once,
+// and a name is looked up beside the program once per program folder. Only images that
+// could be read are kept, so a file that appears later is still found.
 QIcon load(const char *imageFile)
 {
-    QString f = QString::fromLocal8Bit(imageFile ? imageFile : "");
-    if (f.isEmpty())
+    const std::string name = imageFile ? imageFile : "";
+    if (name.empty())
         return {};
-    if (!QFileInfo(f).isAbsolute())
-        f = QString::fromLocal8Bit(ui::find_program_file(imageFile).c_str());
-    // The engine changes the image several times per transaction: read each file once.
-    static std::map<QString, QIcon> cache;
-    auto it = cache.find(f);
+    static std::map<std::pair<std::string, std::string>, QIcon> cache;
+    QString f = QString::fromLocal8Bit(name.c_str());
+    const bool absolute = QFileInfo(f).isAbsolute();
+    std::pair<std::string, std::string> key{absolute ? std::string() : ui::program_dir(), name};
+    auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
+    if (!absolute)
+        f = QString::fromLocal8Bit(ui::find_program_file(imageFile).c_str());
     QIcon icon;
     if (QFileInfo::exists(f)) {
         icon = QIcon(f);
@@ -45,7 +50,7 @@ QIcon load(const char *imageFile)
             icon = QIcon();
     }
     if (!icon.isNull())
-        cache[f] = icon;
+        cache[key] = icon;
     return icon;
 }
 
@@ -101,6 +106,9 @@ int tray_set_image(int icon, const char *imageFile)
     auto it = g_icons.find(icon);
     if (it == g_icons.end())
         return -1;
+    // The image already shown costs nothing.
+    if (imageFile && it->second.image == imageFile)
+        return 0;
     QIcon image = load(imageFile);
     if (image.isNull())
         return -2;

@@ -223,6 +223,12 @@ enum LinkLight {
 };
 void set_link_light(LinkLight light); // all panels, now and loaded later
 LinkLight link_light();
+// The link changes what it shows several times per transaction. `show` draws the rest of
+// the indicator (a tray image, a picture) at the next turn of the event loop, also while
+// the link waits, ahead of the paints already queued: a change costs the link nothing,
+// and the next paint shows the state of that moment. Calls before that turn come to one
+// (the last `show` given runs). Without an application object it runs at once.
+void show_link_state_soon(void (*show)());
 // The panel's status text ("" clears it); `warning` shows it in the colour of a failure.
 int set_status_text(int panel, const char *text, bool warning = false);
 std::string status_text(int panel);

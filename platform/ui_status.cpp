@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
@@ -36,14 +38,22 @@ const char *kStripName = "zent4_status_strip";
 const char *kLampName = "zent4_link_lamp";
 const char *kTextName = "zent4_status_text";
 
-// A small round lamp in the colour of the link state.
+class LinkLamp;
+// Every lamp there is, so a change of the light reaches them without a search through
+// the panels' widgets.
+std::vector<LinkLamp *> g_lamps;
+
+// A small round lamp in the colour of the link state. It reads the state when it paints:
+// a change only marks it for the next paint of its window.
 class LinkLamp : public QWidget {
 public:
     explicit LinkLamp(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QLatin1String(kLampName));
         setFixedSize(14, 14);
+        g_lamps.push_back(this);
     }
+    ~LinkLamp() override { std::erase(g_lamps, this); }
     void paintEvent(QPaintEvent *) override
     {
         static const QColor colours[] = {QColor(0x9a, 0xa5, 0xb0), QColor(0x2e, 0xa0, 0x43),
@@ -188,17 +198,59 @@ void set_link_light(LinkLight light)
     if (light == g_light)
         return;
     g_light = light;
-    for (auto &[h, p] : g_panels) {
-        if (!p->widget)
-            continue;
-        if (QWidget *lamp = p->widget->findChild<QWidget *>(QLatin1String(kLampName)))
-            lamp->update();
-    }
+    for (LinkLamp *lamp : g_lamps)
+        lamp->update();
 }
 
 LinkLight link_light()
 {
     return g_light;
+}
+
+namespace {
+
+void (*g_linkShow)() = nullptr; // waits for the next turn of the event loop
+
+// Runs the waiting `show` when its event comes. The event is posted at high priority, so
+// it runs before the paints already queued: the next paint shows the new state.
+class LinkShower : public QObject {
+public:
+    static constexpr QEvent::Type kShow = QEvent::User;
+    bool posted = false;
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kShow)
+            return QObject::event(e);
+        posted = false;
+        void (*pending)() = g_linkShow;
+        g_linkShow = nullptr;
+        if (pending)
+            pending();
+        return true;
+    }
+};
+
+} // namespace
+
+void show_link_state_soon(void (*show)())
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        if (show)
+            show();
+        return;
+    }
+    // One receiver per application object: it goes with it, and its events with it.
+    static QPointer<LinkShower> shower;
+    if (!shower) {
+        shower = new LinkShower;
+        shower->setParent(app);
+    }
+    g_linkShow = show;
+    if (shower->posted || !show)
+        return;
+    shower->posted = true;
+    QCoreApplication::postEvent(shower, new QEvent(LinkShower::kShow), Qt::HighEventPriority);
 }
 
 int set_status_text(int panel, const char *text, bool warning)

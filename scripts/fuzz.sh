@@ -38,7 +38,10 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+# Each input's memory is freed before the next input runs, so a quarantine of 16 MB (not
+# ASan's 256 MB) still keeps every block an input freed: a use after free is still caught,
+# and the run does not spend a quarter of its time faulting in fresh pages.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:quarantine_size_mb=16
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for t in "${targets[@]}"; do

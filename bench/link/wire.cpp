@@ -8,7 +8,9 @@
 // (a request's arrival at the peer to the next request's arrival, minus the pauses). The
 // wire figure is taken by a relay between the program and the meter, which timestamps
 // the first bytes of every request; its own two hops (request and reply) are in the
-// figure. Run: build/bin/bench_wire (about 30 s with the defaults).
+// figure. Beside the transaction, what the link indicator's image changes took inside it
+// ("images"), and a row of those changes alone (idle, sending, receiving, idle) with the
+// window painting in between. Run: build/bin/bench_wire (about 30 s with the defaults).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -33,9 +35,11 @@
 
 #include "ZENT4_uir.h"
 #include "app/principal.h"
+#include "app/semaforo.h"
 #include "lang/idioma.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
+#include "link/indicador.h"
 #include "link/motor.h"
 #include "link/tramas.h"
 #include "meter/simulator.h"
@@ -213,8 +217,19 @@ private:
 
 struct Figures {
     std::vector<double> in_process; // seconds beyond the pauses
+    std::vector<double> images;     // of it, the link indicator's image changes
     std::vector<double> wire;
 };
+
+// The program's receiver of the engine's image changes, timed: what the link indicator
+// costs inside each transaction.
+Clock::duration tiempo_imagenes{};
+void Receptor_Cronometrado(int estado)
+{
+    Clock::time_point t0 = Clock::now();
+    Quor_Mostrar_Estado_Icono(estado);
+    tiempo_imagenes += Clock::now() - t0;
+}
 
 void print_row(const char *link, const char *what, std::vector<double> v)
 {
@@ -266,11 +281,28 @@ int main(int argc, char **argv)
         return 1;
     }
     Identidad = 1;
+    Quor_Fijar_Receptor_Icono(Receptor_Cronometrado);
     const double pause = Tiempos_Enlace.pausa;
     std::printf("Beyond the pauses (ms): %d transactions and %d ticks per link, pause %.3f s\n", transactions,
                 ticks, pause);
     std::printf("%-18s %-12s %10s %10s %10s %10s %6s\n", "link", "figure", "median", "mean", "min", "max",
                 "n");
+
+    // The link indicator alone: the image changes of one good transaction (idle, sending,
+    // receiving, idle) as the engine makes them, with the window painting in between.
+    {
+        std::vector<double> images;
+        for (int i = 0; i <= 200; ++i) {
+            Clock::time_point t0 = Clock::now();
+            for (int estado : {ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECIBIENDO, ICONO_REPOSO})
+                Quor_Cambiar_Icono(estado);
+            Clock::time_point t1 = Clock::now();
+            ui::process_draw_events();
+            if (i > 0)
+                images.push_back(seconds(t1 - t0));
+        }
+        print_row("indicator", "images", images);
+    }
 
     struct Link {
         const char *name;
@@ -298,14 +330,17 @@ int main(int argc, char **argv)
         size_t first = l.relay->count() + 1; // the first one warms up
         for (int i = 0; i <= transactions; ++i) {
             Quor_Comando_Lectura(Identidad, 3, 6, 80, Trama_Pregunta);
+            tiempo_imagenes = {};
             Clock::time_point t0 = Clock::now();
             int r = Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 160, 0, Telefono,
                                            TCP_Puerto, IP);
             Clock::time_point t1 = Clock::now();
             if (r != 1)
                 ++failures;
-            if (i > 0)
+            if (i > 0) {
                 t.in_process.push_back(seconds(t1 - t0) - per_transaction);
+                t.images.push_back(seconds(tiempo_imagenes));
+            }
         }
         t.wire = gaps(l.relay->arrivals(), first, 1, per_transaction);
 
@@ -331,6 +366,7 @@ int main(int argc, char **argv)
 
         print_row(l.name, "transaction", t.in_process);
         print_row("", "  on wire", t.wire);
+        print_row("", "  images", t.images);
         print_row("", "tick", k.in_process);
         print_row("", "  on wire", k.wire);
         if (failures)

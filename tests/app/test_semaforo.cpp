@@ -18,36 +18,52 @@ using namespace ui;
 
 namespace {
 
-struct Paso {
-    int estado;
-    std::string bandeja; // the tray's image right after the change
-    bool esquina;        // the main panel's corner shows the same image
-};
-std::vector<Paso> pasos;
-
-QImage imagen_esquina()
+QLabel *esquina()
 {
-    auto *l = qobject_cast<QLabel *>(detail::control_rec(panel_principal, MAIN_SEMAFORO)->widget.data());
-    return l->pixmap().toImage();
+    return qobject_cast<QLabel *>(detail::control_rec(panel_principal, MAIN_SEMAFORO)->widget.data());
 }
 
+QImage imagen_de(int estado)
+{
+    return QIcon(QString::fromStdString(program_dir() + "/" + Quor_Fichero_Icono(estado)))
+        .pixmap(24, 24)
+        .toImage();
+}
+
+// The engine's image changes, in order; the state given last is the one of this moment.
+std::vector<int> pasos;
+int estado_ahora = ICONO_REPOSO;
 void Grabar(int estado)
 {
     Quor_Mostrar_Estado_Icono(estado);
-    QImage esperada = QIcon(QString::fromStdString(program_dir() + "/" + Quor_Fichero_Icono(estado)))
-                          .pixmap(24, 24)
-                          .toImage();
-    pasos.push_back(
-        {estado, platform::tray_image(icono_comunicaciones_barra_tareas), imagen_esquina() == esperada});
+    pasos.push_back(estado_ahora = estado);
 }
 
-std::vector<int> estados()
-{
-    std::vector<int> v;
-    for (const Paso &p : pasos)
-        v.push_back(p.estado);
-    return v;
-}
+// Every paint of the corner: the state of that moment, and whether the tray and the
+// corner showed its image.
+struct Vista {
+    int estado;
+    bool bandeja;
+    bool esquina;
+};
+class Mirador : public QObject {
+public:
+    std::vector<Vista> vistas;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            vistas.push_back(
+                {estado_ahora,
+                 platform::tray_image(icono_comunicaciones_barra_tareas) == Quor_Fichero_Icono(estado_ahora),
+                 static_cast<QLabel *>(o)->pixmap().toImage() == imagen_de(estado_ahora)});
+        return false;
+    }
+    bool Vio(int estado) const
+    {
+        return std::any_of(vistas.begin(), vistas.end(),
+                           [estado](const Vista &v) { return v.estado == estado; });
+    }
+};
 
 class Pintadas : public QObject {
 public:
@@ -77,19 +93,39 @@ protected:
         Entorno_App::SetUp();
         ASSERT_EQ(Arrancar(), 0);
         Conectar();
+        process_draw_events();
         pasos.clear();
+        estado_ahora = ICONO_REPOSO;
         Quor_Fijar_Receptor_Icono(Grabar);
+        esquina()->installEventFilter(&mirador);
     }
+    void TearDown() override
+    {
+        esquina()->removeEventFilter(&mirador);
+        Entorno_App::TearDown();
+    }
+    // Every paint showed the image of its moment on the tray and in the corner; once the
+    // screen has caught up, both show the idle image.
+    void Comprobar_Vistas()
+    {
+        for (const Vista &v : mirador.vistas) {
+            EXPECT_TRUE(v.bandeja) << v.estado;
+            EXPECT_TRUE(v.esquina) << v.estado;
+        }
+        process_draw_events();
+        EXPECT_EQ(platform::tray_image(icono_comunicaciones_barra_tareas), "trffc_a.ico");
+        EXPECT_TRUE(esquina()->pixmap().toImage() == imagen_de(ICONO_REPOSO));
+    }
+    Mirador mirador;
 };
 
 TEST_F(Semaforo, ASuccessfulTransactionGoesIdleSendingReceivingIdleOnTrayAndCorner)
 {
     ASSERT_EQ(Leer(), 1);
-    EXPECT_EQ(estados(), (std::vector<int>{ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECIBIENDO, ICONO_REPOSO}));
-    for (const Paso &p : pasos) {
-        EXPECT_EQ(p.bandeja, Quor_Fichero_Icono(p.estado));
-        EXPECT_TRUE(p.esquina) << p.estado;
-    }
+    EXPECT_EQ(pasos, (std::vector<int>{ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECIBIENDO, ICONO_REPOSO}));
+    // The window painted the reply's image during the pause that follows it.
+    EXPECT_TRUE(mirador.Vio(ICONO_RECIBIENDO));
+    Comprobar_Vistas();
 }
 
 TEST_F(Semaforo, AFailedTransactionShowsTheErrorImageAndEndsIdle)
@@ -97,11 +133,26 @@ TEST_F(Semaforo, AFailedTransactionShowsTheErrorImageAndEndsIdle)
     medidor->set_fault({meter::Fault::Silent});
     EXPECT_NE(Leer(), 1);
     ASSERT_FALSE(pasos.empty());
-    std::vector<int> v = estados();
-    EXPECT_NE(std::find(v.begin(), v.end(), ICONO_ERROR), v.end());
-    EXPECT_EQ(v.back(), ICONO_REPOSO);
+    EXPECT_NE(std::find(pasos.begin(), pasos.end(), ICONO_ERROR), pasos.end());
+    EXPECT_EQ(pasos.back(), ICONO_REPOSO);
+    EXPECT_TRUE(mirador.Vio(ICONO_ERROR));
+    Comprobar_Vistas();
+}
+
+TEST_F(Semaforo, ChangesBetweenTwoTurnsOfTheEventLoopCostOnePaintAndShowTheLast)
+{
+    for (int i = 0; i < 50; ++i)
+        for (int estado : {ICONO_REPOSO, ICONO_ENVIANDO, ICONO_RECIBIENDO, ICONO_ERROR})
+            Grabar(estado);
+    // Nothing is drawn until the event loop runs.
     EXPECT_EQ(platform::tray_image(icono_comunicaciones_barra_tareas), "trffc_a.ico");
-    EXPECT_TRUE(pasos.back().esquina);
+    EXPECT_TRUE(mirador.vistas.empty());
+    process_draw_events();
+    EXPECT_EQ(platform::tray_image(icono_comunicaciones_barra_tareas), "trffc_d.ico");
+    EXPECT_TRUE(esquina()->pixmap().toImage() == imagen_de(ICONO_ERROR));
+    EXPECT_LE(mirador.vistas.size(), 1u);
+    Grabar(ICONO_REPOSO);
+    Comprobar_Vistas();
 }
 
 TEST_F(Semaforo, WhileATransactionWaitsTheWindowRepaintsButNoCallbackRuns)

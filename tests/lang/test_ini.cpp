@@ -74,6 +74,8 @@ TEST(IniSyntax, ReadsValuesAsWritten)
         {"case of section and tag ignored", "[Sec]\nTag = v\n", "sEC", "tAG", "v"},
         {"first of a repeated tag", "[S]\nt = one\nt = two\n", "S", "t", "one"},
         {"repeated section is one section", "[S]\na = 1\n[T]\n[S]\nb = 2\n", "S", "b", "2"},
+        {"repeated in another case", "[Sec]\nTAG = one\n[sEC]\ntag = two\n", "SEC", "Tag", "one"},
+        {"only ASCII letters fold", "[\xC9]\nt = v\n", "\xE9", "t", nullptr},
         {"item before any section ignored", "t = v\n[S]\n", "S", "t", nullptr},
         {"line without '=' ignored", "[S]\njust words\nt = v\n", "S", "just words", nullptr},
         {"tags matched as written", "[S]\n5 = five\n", "S", "0005", nullptr},

@@ -364,6 +364,44 @@ TEST(Abuse, ClientsBeyondTheCapAreRefusedWithALogLine)
     close(d);
 }
 
+TEST(Abuse, AClientThatSendsNothingIsClosedWithALogLineAndTheOthersKept)
+{
+    Program meter({"--tcp", "0", "--idle-timeout", "1", "--history", "0"});
+    ASSERT_NE(meter.port(), 0);
+    auto start = Clock::now();
+    int quiet = connect_to(meter.port()), active = connect_to(meter.port());
+    ASSERT_GT(transaction(quiet, read_mbap, reply_mbap).count(), 0);
+    // The active one asks every 0.2 s, the quiet one nothing more.
+    while (Clock::now() - start < 2500ms) {
+        ASSERT_GT(transaction(active, read_mbap, reply_mbap).count(), 0) << "the active client was dropped";
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_TRUE(closed_by_peer(quiet, 100ms)) << "the quiet client is still connected";
+    EXPECT_TRUE(meter.said("closed the client 127.0.0.1:")) << meter.errors();
+    EXPECT_TRUE(meter.said(": it sent nothing for 1 s (--idle-timeout)")) << meter.errors();
+    EXPECT_GT(transaction(active, read_mbap, reply_mbap).count(), 0);
+    close(quiet);
+    close(active);
+
+    // A client waiting for a reply longer than the time-out is not idle: it gets its reply.
+    meter::Options options;
+    options.history = false;
+    options.idle_client_ms = 300;
+    meter::Simulator late(options);
+    uint16_t port = late.listen_tcp(0, false);
+    meter::FaultPlan plan;
+    plan.kind = meter::Fault::Late;
+    plan.delay_ms = 700;
+    plan.count = 1;
+    late.set_fault(plan);
+    late.start();
+    int waiting = connect_to(port);
+    ASSERT_EQ(send(waiting, read_mbap.data(), read_mbap.size(), MSG_NOSIGNAL), 12);
+    EXPECT_EQ(read_some(waiting, reply_mbap, 2000ms).size(), reply_mbap);
+    EXPECT_TRUE(closed_by_peer(waiting, 1000ms)) << "once answered and quiet, it is idle";
+    close(waiting);
+}
+
 TEST(Abuse, OutOfDescriptorsTheMeterRestsInsteadOfSpinning)
 {
     // Three standard streams, the wake-up pipe and the listener leave 8 clients.
