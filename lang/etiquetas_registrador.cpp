@@ -7,11 +7,18 @@
 namespace {
 
 const Elemento_Etiquetado Etiquetas_Registrador[] = {
-    Cabecera(REGISTRADOR_TABLA, 1, 112),     Cabecera(REGISTRADOR_TABLA, 2, 113),
-    Cabecera(REGISTRADOR_TABLA, 3, 114),     Cabecera(REGISTRADOR_TABLA, 4, 115),
-    Cabecera(REGISTRADOR_TABLA, 5, 116),     Cabecera(REGISTRADOR_TABLA, 6, 117),
-    Texto(REGISTRADOR_TEXTO_REGISTROS, 118), Texto(REGISTRADOR_TEXTO_DESDE, 119),
+    Cabecera(REGISTRADOR_TABLA, 1, 112),
+    Cabecera(REGISTRADOR_TABLA, 2, 113),
+    Cabecera(REGISTRADOR_TABLA, 3, 114),
+    Cabecera(REGISTRADOR_TABLA, 4, 115),
+    Cabecera(REGISTRADOR_TABLA, 5, 116),
+    Cabecera(REGISTRADOR_TABLA, 6, 117),
+    Texto(REGISTRADOR_TEXTO_REGISTROS, 118),
+    Texto(REGISTRADOR_TEXTO_DESDE, 119),
     Texto(REGISTRADOR_TEXTO_HASTA, 120),
+    // The two buttons that appear after an export.
+    Rotulo(REGISTRADOR_ABRIR_FICHERO, 276),
+    Rotulo(REGISTRADOR_ABRIR_CARPETA, 277),
 };
 
 const Elemento_Etiquetado Etiquetas_Campos_Eventos[] = {
