@@ -158,6 +158,14 @@ void Entorno_App::Tick(int panel, int temporizador)
     f(panel, temporizador, ui::EVENT_TIMER_TICK, nullptr, 0, 0);
 }
 
+std::vector<std::string> Entorno_App::Tramas() const
+{
+    std::vector<std::string> r;
+    for (const meter::Request &q : medidor->requests())
+        r.push_back(Hex(q.frame));
+    return r;
+}
+
 std::string Hex(const std::vector<uint8_t> &bytes)
 {
     std::string s;

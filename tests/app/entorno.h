@@ -38,6 +38,8 @@ protected:
     void Pulsar(int panel, int control);
     // Runs a panel's timer tick now.
     void Tick(int panel, int temporizador);
+    // Every frame the simulated meter received since its requests were last cleared, as Hex.
+    std::vector<std::string> Tramas() const;
 
     std::unique_ptr<meter::Simulator> medidor;
     std::vector<ui::Popup> popups;

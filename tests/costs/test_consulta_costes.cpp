@@ -40,14 +40,6 @@ protected:
         ASSERT_GT(panel_menu_datos, 0);
     }
 
-    std::vector<std::string> Tramas()
-    {
-        std::vector<std::string> r;
-        for (const meter::Request &q : medidor->requests())
-            r.push_back(Hex(q.frame));
-        return r;
-    }
-
     double Valor(int panel, int control)
     {
         double v = -1;

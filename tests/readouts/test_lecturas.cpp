@@ -89,14 +89,6 @@ protected:
         return *variable;
     }
 
-    std::vector<std::string> Tramas()
-    {
-        std::vector<std::string> r;
-        for (const meter::Request &q : medidor->requests())
-            r.push_back(Hex(q.frame));
-        return r;
-    }
-
     double Celda(int panel, int tabla, int fila, int columna)
     {
         double v = -1;
