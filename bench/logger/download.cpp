@@ -44,9 +44,7 @@ int main(int argc, char **argv)
     o.start_clock = meter::CivilTime{2026, 3, 10, 12, 30, 0};
     meter::Simulator medidor(o);
     medidor.freeze(true);
-    uint16_t rtu = medidor.listen_tcp(0, true);
-    uint16_t mbap = medidor.listen_tcp(0, false);
-    std::string pty = medidor.open_pty();
+    const auto enlaces = Enlaces_Banco(medidor);
     medidor.start();
 
     if (Arranque_Programa(1, args) < 0) {
@@ -56,24 +54,9 @@ int main(int argc, char **argv)
     Identidad = 1;
     std::printf("%d records; %d stored\n", registros, medidor.event_count());
     std::printf("%-18s %8s %10s %12s %8s\n", "link", "rows", "records/s", "pauses allow", "ratio");
-    struct Enlace {
-        const char *nombre;
-        int puerto;
-        int tcp;
-        double pausa;
-    } enlaces[] = {
-        {"TCP, RTU frames", 99, rtu, 0.15},
-        {"TCP, Modbus/TCP", 100, mbap, 0.30},
-        {"pseudo-terminal", platform::register_serial_device(pty), 0, 0.15},
-    };
-    for (const Enlace &e : enlaces) {
-        Puerto = e.puerto;
-        TCP_Puerto = e.tcp;
-        std::strcpy(IP, e.tcp ? "127.0.0.1" : "");
-        if (Quor_Abrir_Puerto(Puerto, 115200, 8, 0, 1, TCP_Puerto, IP) < 0) {
-            std::fprintf(stderr, "bench_download: %s did not open\n", e.nombre);
+    for (const Enlace_Banco &e : enlaces) {
+        if (!Abrir_Enlace_Banco("bench_download", e))
             continue;
-        }
         // The same record reads without the panel: what the link alone costs.
         Leer_Tipo_Equipo();
         auto r0 = std::chrono::steady_clock::now();

@@ -58,9 +58,7 @@ int main(int argc, char **argv)
     o.type = '3';
     o.history = false;
     meter::Simulator medidor(o);
-    uint16_t rtu = medidor.listen_tcp(0, true);
-    uint16_t mbap = medidor.listen_tcp(0, false);
-    std::string pty = medidor.open_pty();
+    const auto enlaces = Enlaces_Banco(medidor);
     medidor.start();
 
     if (Arranque_Programa(1, args) < 0) {
@@ -70,28 +68,13 @@ int main(int argc, char **argv)
     Identidad = 1;
     std::printf("%-22s %11s %11s %11s\n", "link", "tick", "pauses", "beyond");
 
-    struct Enlace {
-        const char *nombre;
-        int puerto;
-        int tcp;
-        double pausas;
-    } enlaces[] = {
-        {"TCP, RTU frames", 99, rtu, 3 * 0.15},
-        {"TCP, Modbus/TCP", 100, mbap, 3 * 0.30},
-        {"pseudo-terminal", platform::register_serial_device(pty), 0, 3 * 0.15},
-    };
-    for (const Enlace &e : enlaces) {
-        Puerto = e.puerto;
-        TCP_Puerto = e.tcp;
-        std::strcpy(IP, e.tcp ? "127.0.0.1" : "");
-        if (Quor_Abrir_Puerto(Puerto, 115200, 8, 0, 1, TCP_Puerto, IP) < 0) {
-            std::fprintf(stderr, "bench_tick: %s did not open\n", e.nombre);
+    for (const Enlace_Banco &e : enlaces) {
+        if (!Abrir_Enlace_Banco("bench_tick", e))
             continue;
-        }
         ZENT4_MenuConsultaDatos(panel_principal, MAIN_CONSULTA, ui::EVENT_COMMIT, nullptr, 0, 0);
         ZENT4_Toma_Datos(panel_menu_datos, MENU_DATOS_MEDIDAS, ui::EVENT_COMMIT, nullptr, 0, 0);
         ui::set_timer_enabled(panel_medidas, MEDIDAS_TEMPORIZADOR, false); // the bench ticks by hand
-        Informe(e.nombre, Medir(ticks), e.pausas);
+        Informe(e.nombre, Medir(ticks), 3 * e.pausa);
         ZENT4_Salir_Medidas(panel_medidas, MEDIDAS_SALIR, ui::EVENT_COMMIT, nullptr, 0, 0);
         ZENT4_Salir_MenuDatos(panel_menu_datos, MENU_DATOS_SALIR, ui::EVENT_COMMIT, nullptr, 0, 0);
         Quor_Cerrar_Puerto(Puerto);

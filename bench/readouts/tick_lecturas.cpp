@@ -97,9 +97,7 @@ int main(int argc, char **argv)
     o.type = '3';
     o.history = false;
     meter::Simulator medidor(o);
-    uint16_t rtu = medidor.listen_tcp(0, true);
-    uint16_t mbap = medidor.listen_tcp(0, false);
-    std::string pty = medidor.open_pty();
+    const auto enlaces = Enlaces_Banco(medidor);
     medidor.start();
     if (Arranque_Programa(1, args) < 0) {
         std::fprintf(stderr, "bench_tick_lecturas: the program did not start\n");
@@ -108,23 +106,9 @@ int main(int argc, char **argv)
     Identidad = 1;
     std::printf("%-16s %-16s %9s %9s %9s\n", "panel", "link", "tick", "pauses", "beyond");
 
-    struct Enlace {
-        const char *nombre;
-        int puerto, tcp;
-        double pausa;
-    } enlaces[] = {
-        {"TCP, RTU frames", 99, rtu, 0.15},
-        {"TCP, Modbus/TCP", 100, mbap, 0.30},
-        {"pseudo-terminal", platform::register_serial_device(pty), 0, 0.15},
-    };
-    for (const Enlace &e : enlaces) {
-        Puerto = e.puerto;
-        TCP_Puerto = e.tcp;
-        std::strcpy(IP, e.tcp ? "127.0.0.1" : "");
-        if (Quor_Abrir_Puerto(Puerto, 115200, 8, 0, 1, TCP_Puerto, IP) < 0) {
-            std::fprintf(stderr, "bench_tick_lecturas: %s did not open\n", e.nombre);
+    for (const Enlace_Banco &e : enlaces) {
+        if (!Abrir_Enlace_Banco("bench_tick_lecturas", e))
             continue;
-        }
         ZENT4_MenuConsultaDatos(panel_principal, MAIN_CONSULTA, ui::EVENT_COMMIT, nullptr, 0, 0);
         for (const Panel_Banco &p : Paneles) {
             Pulsar(panel_menu_datos, p.boton);
@@ -135,7 +119,7 @@ int main(int argc, char **argv)
             Pulsar(*p.variable, p.salir);
         }
         // The harmonics panel on its own timer: CPU over ten seconds of polling.
-        if (e.tcp == rtu) {
+        if (&e == &enlaces[0]) { // RTU frames over TCP
             Pulsar(panel_menu_datos, MENU_DATOS_ARMONICOS);
             double c0 = Cpu();
             auto t0 = std::chrono::steady_clock::now();
