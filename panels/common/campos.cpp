@@ -55,6 +55,11 @@ void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *d
             else
                 ui::get_text(panel, d.control, &t);
             Escribir_Campo_Texto(b, c, t.c_str(), datos);
+        } else if (c.formato == FORMATO_FLOAT && !Es_Celda(d) && !ui::edited(panel, d.control)) {
+            // A float the user left alone goes back bit for bit, as copied from what was
+            // read: the digits a field shows do not hold every single-precision value
+            // (1234.5678 shown with three decimals would go back as 1234.568).
+            continue;
         } else {
             double v = 0;
             if (Es_Celda(d))

@@ -28,7 +28,8 @@ struct Destino_Campo {
 void Mostrar_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,
                     const unsigned char *datos);
 // Codes the controls' values into `datos` (2 x b.cantidad bytes), which starts as a copy
-// of `leido` (what was read of the block): bytes no field covers go back unchanged.
+// of `leido` (what was read of the block): bytes no field covers, and float fields not
+// edited since they were read, go back unchanged.
 void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,
                     const unsigned char *leido, unsigned char *datos);
 // After a good write: what the controls hold is now what the meter holds.

@@ -181,15 +181,6 @@ int ZENT4_Enviar_SalidasAnalog(int panel, int, int event, void *, int, int)
     for (int k = 0; k < 2; ++k) {
         const Salida &s = Salidas[k];
         Recoger_Bloque(panel, s.bloque, s.destinos, Salidas_Leido[k], datos[k]);
-        // A limit the user left alone goes back bit for bit: three decimals do not hold
-        // every single-precision value (1234.5678 would go back as 1234.568).
-        for (int i = 0; i < s.bloque.num_campos; ++i) {
-            const Campo_Registro &c = s.bloque.campos[i];
-            if (c.formato != FORMATO_FLOAT || ui::edited(panel, s.destinos[i].control))
-                continue;
-            size_t desde = static_cast<size_t>(2 * (c.registro - s.bloque.registro));
-            std::memcpy(datos[k] + desde, Salidas_Leido[k] + desde, 4);
-        }
         // The function goes back as read unless the user chose another (a value the
         // selector cannot show is never replaced by the selector's default).
         int funcion = 0;
