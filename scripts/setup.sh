@@ -10,7 +10,7 @@ PACKAGES=(
   python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl mbpoll
   xvfb xauth x11-apps imagemagick fonts-dejavu-core clang-format
   dpkg-dev help2man desktop-file-utils librsvg2-bin debootstrap
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

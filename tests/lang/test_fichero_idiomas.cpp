@@ -123,7 +123,7 @@ const Lugar &Lugar_De(int n)
         {207, 207, &Titulo_Aviso},
         {208, 212, &Aviso},
         {213, 213, &Titulo},
-        {214, 279, &Estado},
+        {214, 399, &Estado},
     };
     for (const auto &t : tramos)
         if (n >= t.desde && n <= t.hasta)
