@@ -35,10 +35,11 @@ const char *Quor_Texto_Error_Serie(int codigo);
 // --- Times of the engine ---
 // The real values are the defaults; tests shorten them.
 struct Quor_Tiempos {
-    double espera_serie = 2.0; // serial time-out of the write and of each of the two reads (s)
-    int ciclos_tcp = 1000;     // TCP reply wait: this many cycles...
-    double ciclo_tcp = 0.01;   // ...of this length (s)
-    double pausa = 0.15;       // the fixed pause after each exchange (s)
+    double espera_serie = 2.0;    // serial time-out of the write and of each of the two reads (s)
+    int ciclos_tcp = 1000;        // TCP reply wait: this many cycles...
+    double ciclo_tcp = 0.01;      // ...of this length (s)
+    double pausa = 0.15;          // the fixed pause after each exchange (s)
+    double pausa_escritura = 0.5; // after each good write of a block's series but the last (s)
 };
 extern Quor_Tiempos Tiempos_Enlace;
 

@@ -12,17 +12,23 @@ bool Es_Celda(const Destino_Campo &d)
     return d.fila > 0;
 }
 
+// Check boxes, switches and selectors hold whole numbers; numeric controls reals.
+bool Es_Numerico(int panel, const Destino_Campo &d)
+{
+    return ui::control_kind(panel, d.control) == ui::KIND_NUMERIC;
+}
+
 } // namespace
 
 void Mostrar_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,
                     const unsigned char *datos)
 {
-    for (int i = 0; i < b.num_campos; ++i) {
+    for (size_t i = 0; i < b.campos.size(); ++i) {
         const Campo_Registro &c = b.campos[i];
         const Destino_Campo &d = destinos[i];
         if (d.control == 0)
             continue;
-        if (c.formato == FORMATO_TEXTO) {
+        if (Es_Texto(c)) {
             std::string t = Leer_Campo_Texto(b, c, datos);
             if (Es_Celda(d))
                 ui::set_cell_text(panel, d.control, d.fila, d.columna, t.c_str());
@@ -32,8 +38,10 @@ void Mostrar_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *d
             double v = Leer_Campo(b, c, datos);
             if (Es_Celda(d))
                 ui::set_cell_double(panel, d.control, d.fila, d.columna, v);
-            else
+            else if (Es_Numerico(panel, d))
                 ui::set_double(panel, d.control, v);
+            else
+                ui::set_int(panel, d.control, static_cast<int>(v));
         }
     }
     Marcar_Bloque_Leido(panel, b, destinos);
@@ -42,13 +50,13 @@ void Mostrar_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *d
 void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,
                     const unsigned char *leido, unsigned char *datos)
 {
-    std::memmove(datos, leido, static_cast<size_t>(2 * b.cantidad));
-    for (int i = 0; i < b.num_campos; ++i) {
+    std::memmove(datos, leido, static_cast<size_t>(2 * Registros_Bloque(b)));
+    for (size_t i = 0; i < b.campos.size(); ++i) {
         const Campo_Registro &c = b.campos[i];
         const Destino_Campo &d = destinos[i];
         if (d.control == 0)
             continue;
-        if (c.formato == FORMATO_TEXTO) {
+        if (Es_Texto(c)) {
             std::string t;
             if (Es_Celda(d))
                 ui::get_cell_text(panel, d.control, d.fila, d.columna, &t);
@@ -62,10 +70,13 @@ void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *d
             continue;
         } else {
             double v = 0;
+            int entero = 0;
             if (Es_Celda(d))
                 ui::get_cell_double(panel, d.control, d.fila, d.columna, &v);
-            else
+            else if (Es_Numerico(panel, d))
                 ui::get_double(panel, d.control, &v);
+            else if (ui::get_int(panel, d.control, &entero) == 0)
+                v = entero;
             Escribir_Campo(b, c, v, datos);
         }
     }
@@ -73,7 +84,7 @@ void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *d
 
 void Marcar_Bloque_Leido(int panel, const Bloque_Registros &b, const Destino_Campo *destinos)
 {
-    for (int i = 0; i < b.num_campos; ++i) {
+    for (size_t i = 0; i < b.campos.size(); ++i) {
         const Destino_Campo &d = destinos[i];
         if (d.control == 0 || Es_Celda(d))
             continue;

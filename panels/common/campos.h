@@ -2,16 +2,14 @@
 // says what each register holds; a table of destinations, one per field in the same
 // order, says which control (or table cell) shows it.
 //
-//   const Campo_Registro Campos_X[] = {{2054, FORMATO_BYTE_ALTO}, {2055, FORMATO_U16}};
-//   const Bloque_Registros Bloque_X = {"x", 2054, 2, Campos_X, 2};
-//   const Destino_Campo Destinos_X[] = {{X_BYTE_A}, {X_PALABRA}};
+//   const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_X);    // link/catalogo.h
+//   const Destino_Campo Destinos_X[] = {{X_BYTE_A}, {X_PALABRA}}; // one per field of b
 //   ...
-//   if (Leer_Registros(Bloque_X.registro, Bloque_X.cantidad) == 1)
-//       Mostrar_Bloque(panel, Bloque_X, Destinos_X, Trama_Respuesta + 3);
+//   if (Leer_Bloque(b, leido) == 1)                             // link/escrituras.h
+//       Mostrar_Bloque(panel, b, Destinos_X, leido);
 //   ...
-//   unsigned char datos[2 * 2];
-//   Recoger_Bloque(panel, Bloque_X, Destinos_X, leido, datos); // starts from what was read
-//   Escribir_Registros(Bloque_X.registro, Bloque_X.cantidad, datos);
+//   Recoger_Bloque(panel, b, Destinos_X, leido, datos); // starts from what was read
+//   Escribir_Bloque(b, datos);
 #pragma once
 
 #include "link/bloques.h"
@@ -27,7 +25,7 @@ struct Destino_Campo {
 // clamped. Editable fields take the shown value as the value read (ui::mark_as_read).
 void Mostrar_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,
                     const unsigned char *datos);
-// Codes the controls' values into `datos` (2 x b.cantidad bytes), which starts as a copy
+// Codes the controls' values into `datos` (2 bytes a register of the block), which starts as a copy
 // of `leido` (what was read of the block): bytes no field covers, and float fields not
 // edited since they were read, go back unchanged.
 void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *destinos,

@@ -1,5 +1,6 @@
 #include "panels/config/display.h"
 
+#include <array>
 #include <cstring>
 
 #include "ZENT4_uir.h"
@@ -7,19 +8,16 @@
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
-#include "panels/config/bloques.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
-#include "platform/wait.h"
 
 namespace {
-
-const Destino_Campo Destinos_Display[4] = {
-    {DISPLAY_BYTE_A}, {DISPLAY_BYTE_B}, {DISPLAY_TIEMPO_RETRO}, {DISPLAY_BYTE_D}};
 
 const int Casillas[64] = {
     DISPLAY_ITEM_00, DISPLAY_ITEM_01, DISPLAY_ITEM_02, DISPLAY_ITEM_03, DISPLAY_ITEM_04, DISPLAY_ITEM_05,
@@ -43,7 +41,22 @@ const int Items_Tres_Hilos[23] = {
     50, 51,                                         // 2292
 };
 
-unsigned char Bytes_Leidos[4];
+const Bloque_Registros &Display()
+{
+    return Bloque_Catalogo(BLOQUE_DISPLAY);
+}
+
+// The block's fields: the four bytes, then the 64 items.
+const std::array<Destino_Campo, 4 + 64> Destinos = [] {
+    std::array<Destino_Campo, 4 + 64> d = {
+        {{DISPLAY_BYTE_A}, {DISPLAY_BYTE_B}, {DISPLAY_TIEMPO_RETRO}, {DISPLAY_BYTE_D}}};
+    for (int n = 0; n < 64; ++n)
+        d[static_cast<size_t>(4 + n)] = {Casillas[n]};
+    return d;
+}();
+
+// What the last good read brought: 2052-2053, then 2289-2292.
+unsigned char Leido[2 * 6];
 
 } // namespace
 
@@ -54,25 +67,21 @@ int Casilla_Display(int n)
 
 void Leer_Config_Display(int panel)
 {
-    int r = Leer_Registros(REGISTRO_ITEMS_DISPLAY, 4);
-    if (r != 1) {
-        Resultado_Lectura(panel, r, {DISPLAY_ENVIAR});
-        return;
+    // The items first, then the bytes: nothing is shown unless both reads succeeded.
+    const Bloque_Registros &b = Display();
+    unsigned char leido[sizeof Leido];
+    int r = Leer_Registros(2289, 4);
+    if (r == 1) {
+        std::memcpy(leido + Posicion_Registro(b, 2289), Trama_Respuesta + 3, 8);
+        r = Leer_Registros(2052, 2);
     }
-    unsigned char bits[64];
-    for (int n = 0; n < 64; ++n)
-        bits[n] = (Leer_Registro_16(Trama_Respuesta + 3, n / 16) >> (n % 16)) & 1;
-    r = Leer_Registros(Bloque_Display.registro, Bloque_Display.cantidad);
     Resultado_Lectura(panel, r, {DISPLAY_ENVIAR});
     if (r != 1)
         return;
-    std::memcpy(Bytes_Leidos, Trama_Respuesta + 3, sizeof Bytes_Leidos);
-    Mostrar_Bloque(panel, Bloque_Display, Destinos_Display, Bytes_Leidos);
-    for (int n = 0; n < 64; ++n) {
-        ui::set_int(panel, Casillas[n], bits[n]);
-        ui::mark_as_read(panel, Casillas[n]);
-    }
-    if (Leer_Registros(REGISTRO_CABLEADO, 1) != 1 || Trama_Respuesta[3] != 2)
+    std::memcpy(leido, Trama_Respuesta + 3, 4);
+    std::memcpy(Leido, leido, sizeof Leido);
+    Mostrar_Bloque(panel, b, Destinos.data(), Leido);
+    if (Leer_Registros(REGISTRO_CABLEADO, 1) != 1 || Trama_Respuesta[3] != CABLEADO_TRES_HILOS)
         return;
     for (int n : Items_Tres_Hilos)
         ui::set_dimmed(panel, Casillas[n], true);
@@ -99,33 +108,19 @@ int ZENT4_Envia_Display(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    unsigned char bytes[4];
-    Recoger_Bloque(panel, Bloque_Display, Destinos_Display, Bytes_Leidos, bytes);
+    // Dimmed items count like the others.
+    unsigned char datos[sizeof Leido];
+    Recoger_Bloque(panel, Display(), Destinos.data(), Leido, datos);
     int retro = 0;
     ui::get_int(panel, DISPLAY_RETRO, &retro);
     if (retro)
-        bytes[2] = 0; // backlight always on
-    int r = Escribir_Registros(Bloque_Display.registro, Bloque_Display.cantidad, bytes);
-    if (r != 1) {
-        Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
-        return 0;
-    }
-    platform::delay(0.5);
-    // Dimmed items count like the others.
-    unsigned char palabras[8] = {};
-    for (int n = 0; n < 64; ++n) {
-        int v = 0;
-        ui::get_int(panel, Casillas[n], &v);
-        if (v)
-            palabras[2 * (n / 16) + (n % 16 < 8 ? 1 : 0)] |= static_cast<unsigned char>(1 << (n % 8));
-    }
-    r = Escribir_Registros(REGISTRO_ITEMS_DISPLAY, 4, palabras);
+        datos[2] = 0; // backlight always on
+    int r = Escribir_Bloque(Display(), datos).resultado;
     if (r != 1) {
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
         return 0;
     }
     ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
-    platform::delay(0.5);
     Leer_Config_Display(panel);
     return 0;
 }

@@ -11,12 +11,14 @@
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/identificacion.h"
+#include "link/motor.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/textos.h"
-#include "panels/config/bloques.h"
 #include "panels/config/enlace.h"
 #include "panels/config/fecha_hora.h"
 #include "panels/config/textos_config.h"
@@ -31,22 +33,27 @@ const Destino_Campo Destinos_Equipo[14] = {
     {EQUIPO_AJUSTE_K}, {EQUIPO_AJUSTE_L}, {EQUIPO_AJUSTE_M}, {EQUIPO_AJUSTE_N},
 };
 
+const Bloque_Registros &Equipo()
+{
+    return Bloque_Catalogo(BLOQUE_EQUIPO);
+}
+
 // What the last good read of the settings block brought (the bytes no field covers go
 // back as they came).
-unsigned char Equipo_Leido[2 * REGISTROS_EQUIPO];
-
-constexpr double PAUSA_ESCRITURA = 0.5;
+unsigned char Equipo_Leido[2 * 23];
+constexpr int CLAVE_MAXIMA = 9999;
 
 } // namespace
 
 void Leer_Config_Equipo(int panel)
 {
-    int r = Leer_Registros(REGISTRO_EQUIPO, REGISTROS_EQUIPO);
+    unsigned char leido[sizeof Equipo_Leido];
+    int r = Leer_Bloque(Equipo(), leido);
     Resultado_Lectura(panel, r, {EQUIPO_ENVIAR});
     if (r != 1)
         return;
-    std::memcpy(Equipo_Leido, Trama_Respuesta + 3, sizeof Equipo_Leido);
-    Mostrar_Bloque(panel, Bloque_Equipo, Destinos_Equipo, Equipo_Leido);
+    std::memcpy(Equipo_Leido, leido, sizeof Equipo_Leido);
+    Mostrar_Bloque(panel, Equipo(), Destinos_Equipo, Equipo_Leido);
 
     // The identification's failures do not stop the reading.
     Leer_Nombre_Equipo();
@@ -75,11 +82,12 @@ void Leer_Config_Equipo(int panel)
     }
     ui::set_dimmed(panel, EQUIPO_GUARDAR_INTERVALO, !tipo_conocido);
 
-    r = Leer_Registros(REGISTRO_CLAVE, 1);
+    unsigned char clave[2];
+    r = Leer_Bloque(Bloque_Catalogo(BLOQUE_CLAVE), clave);
     Resultado_Lectura(panel, r, {EQUIPO_GUARDAR_CLAVE});
     if (r != 1)
         return;
-    ui::set_int(panel, EQUIPO_CLAVE, Leer_Registro_16(Trama_Respuesta + 3, 0));
+    ui::set_int(panel, EQUIPO_CLAVE, Leer_Registro_16(clave, 0));
     ui::mark_as_read(panel, EQUIPO_CLAVE);
 }
 
@@ -114,30 +122,16 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    unsigned char datos[2 * REGISTROS_EQUIPO];
-    Recoger_Bloque(panel, Bloque_Equipo, Destinos_Equipo, Equipo_Leido, datos);
+    unsigned char datos[sizeof Equipo_Leido];
+    Recoger_Bloque(panel, Equipo(), Destinos_Equipo, Equipo_Leido, datos);
     // The address (2054 high), the baud rate (2054 low) and the frame format (2055 high)
     // are the link itself: a change cuts it, so the user says yes first.
     if (std::memcmp(datos, Equipo_Leido, 3) != 0 &&
         !Confirmar_Enlace(panel, PREGUNTA_ENLACE_SERIE,
                           {std::to_string(datos[0]), Texto_Velocidad(datos[1]), Texto_Formato(datos[2])}))
         return 0;
-    auto en = [&datos](int registro) { return datos + 2 * (registro - REGISTRO_EQUIPO); };
-    // Register 2058 goes with its low byte cleared.
-    const unsigned char cableado[2] = {*en(2058), 0};
-    // Seven separate writes: one write over the whole block would also rewrite the access
-    // code (2059) and the tariff settings (2069-2071) with what was read.
-    const Bloque_Escritura serie[7] = {
-        {2054, 1, en(2054), PAUSA_ESCRITURA},
-        {2055, 1, en(2055), PAUSA_ESCRITURA},
-        {2058, 1, cableado, PAUSA_ESCRITURA},
-        {2060, 9, en(2060), PAUSA_ESCRITURA},
-        {2073, 1, en(2073), PAUSA_ESCRITURA},
-        {2074, 1, en(2074), PAUSA_ESCRITURA},
-        {2075, 1, en(2075), 0},
-    };
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
-    int r = Escribir_Serie(serie, 7, PARAR_EN_FALLO);
+    int r = Escribir_Bloque(Equipo(), datos).resultado;
     if (r != 1) {
         ui::set_mouse_cursor(ui::CURSOR_NORMAL);
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
@@ -166,7 +160,7 @@ int ZENT4_Guardar_Intervalo_Evento(int panel, int, int event, void *, int, int)
     }
     ui::mark_as_read(panel, EQUIPO_INTERVALO_ALTO);
     ui::mark_as_read(panel, EQUIPO_INTERVALO_BAJO);
-    platform::delay(PAUSA_ESCRITURA);
+    platform::delay(Tiempos_Enlace.pausa_escritura);
     // The meter keeps records of one interval only: the log is cleared (result not looked at).
     Enviar_Comando_Acceso(7);
     ui::set_status_text(panel, "");
@@ -184,7 +178,7 @@ int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
         Aviso(AVISO_TITULO_RANGO, AVISO_CLAVE_RANGO);
     const unsigned char datos[2] = {static_cast<unsigned char>((clave >> 8) & 0xFF),
                                     static_cast<unsigned char>(clave & 0xFF)};
-    int r = Escribir_Registros(REGISTRO_CLAVE, 1, datos);
+    int r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_CLAVE), datos).resultado;
     if (r != 1) {
         Resultado_Orden(panel, r);
         return 0;

@@ -11,22 +11,27 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/textos.h"
-#include "panels/config/bloques.h"
 #include "panels/config/enlace.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
-#include "platform/wait.h"
 
 namespace {
 
 // The registers of each text, from 2270.
 constexpr int PRIMERO_IP = 1, PRIMERO_MASCARA = 5, PRIMERO_PUERTA = 9, PRIMERO_MAC = 13;
 
-unsigned char Red_Leida[2 * REGISTROS_RED];
+const Bloque_Registros &Red()
+{
+    return Bloque_Catalogo(BLOQUE_RED);
+}
+
+unsigned char Red_Leida[2 * 19];
 
 // Reads a decimal number as "%d" does (leading spaces, a sign, digits), holding it at the
 // ends of an int instead of overflowing. False when no digit is there.
@@ -182,11 +187,12 @@ bool Leer_Octetos(const std::string &texto, int cantidad, int *octetos)
 
 void Leer_Config_TCP(int panel)
 {
-    int r = Leer_Registros(REGISTRO_RED, REGISTROS_RED);
+    unsigned char leida[sizeof Red_Leida];
+    int r = Leer_Bloque(Red(), leida);
     Resultado_Lectura(panel, r, {RED_ENVIAR});
     if (r != 1)
         return;
-    std::memcpy(Red_Leida, Trama_Respuesta + 3, sizeof Red_Leida);
+    std::memcpy(Red_Leida, leida, sizeof Red_Leida);
     ui::set_int(panel, RED_PALABRA, Leer_Registro_16(Red_Leida, 0));
     ui::mark_as_read(panel, RED_PALABRA);
     Mostrar_Direccion(panel, RED_IP, Red_Leida, PRIMERO_IP, 4);
@@ -220,7 +226,7 @@ int ZENT4_Envio_TCP(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    unsigned char datos[2 * REGISTROS_RED];
+    unsigned char datos[sizeof Red_Leida];
     std::memcpy(datos, Red_Leida, sizeof datos);
     int palabra = 0;
     ui::get_int(panel, RED_PALABRA, &palabra);
@@ -243,13 +249,12 @@ int ZENT4_Envio_TCP(int panel, int, int event, void *, int, int)
         if (!Confirmar_Enlace(panel, PREGUNTA_ENLACE_TCP, {ip, Texto_Decimal(Leer_Registro_16(datos, 0))}))
             return 0;
     }
-    int r = Escribir_Registros(REGISTRO_RED, REGISTROS_RED, datos);
+    int r = Escribir_Bloque(Red(), datos).resultado;
     if (r != 1) {
         Resultado_Orden(panel, r);
         return 0;
     }
     ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
-    platform::delay(0.5);
     Leer_Config_TCP(panel);
     return 0;
 }

@@ -10,12 +10,13 @@
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/motor.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/textos.h"
-#include "panels/config/bloques.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
 
@@ -26,22 +27,33 @@ namespace {
 constexpr int FUNCION_MANUAL = 2; // the only function whose switch forces the output
 constexpr int FUNCIONES = 4;      // the selector's items: the values 0 to 3
 
+// The function (word 0) is a selector of its own: its destination is none.
 struct Salida {
-    const Bloque_Registros &bloque;
-    Destino_Campo destinos[5];
+    int bloque;
+    Destino_Campo destinos[6];
     int funcion;
     int interruptor;
     int imagen;
 };
 
 const Salida Salidas[2] = {
-    {Bloque_Salida_1,
-     {{SALIDAS_RETARDO_1}, {SALIDAS_VARIABLE_1}, {SALIDAS_ALTO_1}, {SALIDAS_BAJO_1}, {SALIDAS_HISTERESIS_1}},
+    {BLOQUE_SALIDA_1,
+     {{0},
+      {SALIDAS_RETARDO_1},
+      {SALIDAS_VARIABLE_1},
+      {SALIDAS_ALTO_1},
+      {SALIDAS_BAJO_1},
+      {SALIDAS_HISTERESIS_1}},
      SALIDAS_FUNCION_1,
      SALIDAS_SWITCH_1,
      SALIDAS_IMAGEN_1},
-    {Bloque_Salida_2,
-     {{SALIDAS_RETARDO_2}, {SALIDAS_VARIABLE_2}, {SALIDAS_ALTO_2}, {SALIDAS_BAJO_2}, {SALIDAS_HISTERESIS_2}},
+    {BLOQUE_SALIDA_2,
+     {{0},
+      {SALIDAS_RETARDO_2},
+      {SALIDAS_VARIABLE_2},
+      {SALIDAS_ALTO_2},
+      {SALIDAS_BAJO_2},
+      {SALIDAS_HISTERESIS_2}},
      SALIDAS_FUNCION_2,
      SALIDAS_SWITCH_2,
      SALIDAS_IMAGEN_2},
@@ -77,12 +89,13 @@ void Mostrar_Funcion(int panel, int control, int funcion)
 bool Leer_Salida(int panel, int k)
 {
     const Salida &s = Salidas[k];
-    if (Leer_Registros(s.bloque.registro, s.bloque.cantidad) != 1)
+    unsigned char leido[16];
+    if (Leer_Bloque(Bloque_Catalogo(s.bloque), leido) != 1)
         return false;
-    std::memcpy(Salidas_Leido[k], Trama_Respuesta + 3, 16);
+    std::memcpy(Salidas_Leido[k], leido, 16);
     int funcion = Leer_Registro_16(Salidas_Leido[k], 0);
     Mostrar_Funcion(panel, s.funcion, funcion);
-    Mostrar_Bloque(panel, s.bloque, s.destinos, Salidas_Leido[k]);
+    Mostrar_Bloque(panel, Bloque_Catalogo(s.bloque), s.destinos, Salidas_Leido[k]);
     ui::set_dimmed(panel, s.interruptor, funcion != FUNCION_MANUAL);
     return true;
 }
@@ -180,18 +193,17 @@ int ZENT4_Enviar_SalidasAnalog(int panel, int, int event, void *, int, int)
     unsigned char datos[2][16];
     for (int k = 0; k < 2; ++k) {
         const Salida &s = Salidas[k];
-        Recoger_Bloque(panel, s.bloque, s.destinos, Salidas_Leido[k], datos[k]);
+        Recoger_Bloque(panel, Bloque_Catalogo(s.bloque), s.destinos, Salidas_Leido[k], datos[k]);
         // The function goes back as read unless the user chose another (a value the
         // selector cannot show is never replaced by the selector's default).
         int funcion = 0;
         if (ui::edited(panel, s.funcion) && ui::get_int(panel, s.funcion, &funcion) == 0)
             Escribir_Registro_16(datos[k], 0, static_cast<uint16_t>(funcion));
     }
-    const Bloque_Escritura serie[2] = {
-        {Bloque_Salida_1.registro, 8, datos[0], 0},
-        {Bloque_Salida_2.registro, 8, datos[1], 0},
-    };
-    int r = Escribir_Serie(serie, 2, PARAR_EN_FALLO);
+    // Output 1, then at once output 2.
+    int r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_SALIDA_1), datos[0]).resultado;
+    if (r == 1)
+        r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_SALIDA_2), datos[1]).resultado;
     if (r != 1) {
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
         return 0;

@@ -1,10 +1,14 @@
 #include "panels/costs/config_costes.h"
 
+#include <cstring>
+
 #include "ZENT4_uir.h"
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
@@ -14,24 +18,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-constexpr Campo_Registro Parametro(int registro)
-{
-    return {registro, FORMATO_CENTESIMAS, 1.0, 0.0, 655.35};
-}
-
-const Campo_Registro Campos_Costes[NUM_PARAMETROS] = {
-    Parametro(2320), Parametro(2321), Parametro(2322), Parametro(2323), Parametro(2324), Parametro(2325),
-    Parametro(2326), Parametro(2327), Parametro(2328), Parametro(2329), Parametro(2330), Parametro(2331),
-};
-const Campo_Registro Campos_Emisiones[NUM_PARAMETROS] = {
-    Parametro(2332), Parametro(2333), Parametro(2334), Parametro(2335), Parametro(2336), Parametro(2337),
-    Parametro(2338), Parametro(2339), Parametro(2340), Parametro(2341), Parametro(2342), Parametro(2343),
-};
-const Bloque_Registros Bloque_Costes = {"cost parameters", REGISTRO_PARAMETROS_COSTES, NUM_PARAMETROS,
-                                        Campos_Costes, NUM_PARAMETROS};
-const Bloque_Registros Bloque_Emisiones = {"emission parameters", REGISTRO_PARAMETROS_EMISIONES,
-                                           NUM_PARAMETROS, Campos_Emisiones, NUM_PARAMETROS};
 
 // Parameter k is shown in field k.
 const Destino_Campo Destinos_Costes[NUM_PARAMETROS] = {
@@ -49,21 +35,22 @@ const Destino_Campo Destinos_Emisiones[NUM_PARAMETROS] = {
 
 // One of the two panels: its block, its fields and its Send button.
 struct Panel_Parametros {
-    const Bloque_Registros &bloque;
+    int bloque;
     const Destino_Campo *destinos;
     int enviar;
     unsigned char leido[2 * NUM_PARAMETROS];
 };
-Panel_Parametros Costes = {Bloque_Costes, Destinos_Costes, CONFIG_COSTES_ENVIAR, {}};
-Panel_Parametros Emisiones = {Bloque_Emisiones, Destinos_Emisiones, CONFIG_EMISIONES_ENVIAR, {}};
+Panel_Parametros Costes = {BLOQUE_PARAMETROS_COSTES, Destinos_Costes, CONFIG_COSTES_ENVIAR, {}};
+Panel_Parametros Emisiones = {BLOQUE_PARAMETROS_EMISIONES, Destinos_Emisiones, CONFIG_EMISIONES_ENVIAR, {}};
 
 int Leer(int panel, Panel_Parametros &p)
 {
-    int r = Leer_Registros(p.bloque.registro, p.bloque.cantidad);
+    const Bloque_Registros &b = Bloque_Catalogo(p.bloque);
+    unsigned char leido[sizeof p.leido];
+    int r = Leer_Bloque(b, leido);
     if (r == 1) {
-        for (int i = 0; i < 2 * NUM_PARAMETROS; ++i)
-            p.leido[i] = Trama_Respuesta[3 + i];
-        Mostrar_Bloque(panel, p.bloque, p.destinos, p.leido);
+        std::memcpy(p.leido, leido, sizeof p.leido);
+        Mostrar_Bloque(panel, b, p.destinos, p.leido);
     }
     Resultado_Lectura(panel, r, {p.enviar});
     return r;
@@ -73,17 +60,15 @@ void Enviar(int panel, Panel_Parametros &p)
 {
     // Each field back to hundredths through the codec: a value read and sent unchanged
     // writes the register it came from.
-    unsigned char datos[2 * NUM_PARAMETROS];
-    Recoger_Bloque(panel, p.bloque, p.destinos, p.leido, datos);
-    const Bloque_Escritura serie[] = {{p.bloque.registro, p.bloque.cantidad, datos, 0.5}};
-    int fallido = -1;
-    int r = Escribir_Serie(serie, 1, PARAR_EN_FALLO, &fallido);
-    if (r == 1) {
-        for (int i = 0; i < 2 * NUM_PARAMETROS; ++i)
-            p.leido[i] = datos[i];
-        Marcar_Bloque_Leido(panel, p.bloque, p.destinos);
+    const Bloque_Registros &b = Bloque_Catalogo(p.bloque);
+    unsigned char datos[sizeof p.leido];
+    Recoger_Bloque(panel, b, p.destinos, p.leido, datos);
+    Resultado_Escritura r = Escribir_Bloque(b, datos);
+    if (r.resultado == 1) {
+        std::memcpy(p.leido, datos, sizeof p.leido);
+        Marcar_Bloque_Leido(panel, b, p.destinos);
     }
-    Informar_Envio(panel, r, fallido);
+    Informar_Envio(panel, r.resultado, r.fallido);
 }
 
 } // namespace

@@ -1,11 +1,7 @@
 // Cost and emission parameters: twelve numbers each, held by the meter as hundredths.
 #pragma once
 
-#include "link/bloques.h"
-
-// Cost parameter k in register 2319 + k, emission parameter k in 2331 + k (k = 1..12).
-constexpr int REGISTRO_PARAMETROS_COSTES = 2320;
-constexpr int REGISTRO_PARAMETROS_EMISIONES = 2332;
+// Parameter k of a block is shown in field k (k = 1..12).
 constexpr int NUM_PARAMETROS = 12;
 
 int Leer_Config_Costes(int panel);

@@ -1,35 +1,18 @@
 #include "panels/costs/consulta_costes.h"
 
-#include <array>
-
 #include "ZENT4_uir.h"
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
 #include "link/tramas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
-#include "panels/costs/bloques_consulta.h"
 #include "platform/ui.h"
 
 namespace {
 
 constexpr int VALORES = 14;
-
-std::array<Campo_Registro, VALORES> Campos(int primero)
-{
-    std::array<Campo_Registro, VALORES> c{};
-    for (int k = 0; k < VALORES; ++k)
-        c[k] = {primero + 2 * k, FORMATO_FLOAT};
-    return c;
-}
-
-const std::array<Campo_Registro, VALORES> Campos_Costes = Campos(REGISTRO_COSTES);
-const std::array<Campo_Registro, VALORES> Campos_Emisiones = Campos(REGISTRO_EMISIONES);
-const Bloque_Registros Bloque_Costes = {"costes", REGISTRO_COSTES, REGISTROS_CONSULTA, Campos_Costes.data(),
-                                        VALORES};
-const Bloque_Registros Bloque_Emisiones = {"emisiones", REGISTRO_EMISIONES, REGISTROS_CONSULTA,
-                                           Campos_Emisiones.data(), VALORES};
 
 // Value k to indicator k: tariffs 1 to 6 and the total of each group.
 const Destino_Campo Destinos_Costes[VALORES] = {
@@ -42,9 +25,10 @@ const Destino_Campo Destinos_Emisiones[VALORES] = {
     {EMISIONES_M4}, {EMISIONES_M5}, {EMISIONES_M6}, {EMISIONES_M7},
 };
 
-int Refrescar(int panel, int temporizador, const Bloque_Registros &b, const Destino_Campo *destinos)
+int Refrescar(int panel, int temporizador, int bloque, const Destino_Campo *destinos)
 {
-    if (Sondeo_Ciclo(panel, temporizador, b.registro, b.cantidad) != 1)
+    const Bloque_Registros &b = Bloque_Catalogo(bloque);
+    if (Sondeo_Ciclo(panel, temporizador, b.tramos[0].registro, b.tramos[0].cantidad) != 1)
         return 0;
     Mostrar_Bloque(panel, b, destinos, Trama_Respuesta + 3);
     Sondeo_Reanudar(panel, temporizador);
@@ -64,7 +48,7 @@ int ZENT4_Consulta_Costes(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_Consulta_Costes(int panel, int control, int event, void *, int, int)
 {
-    return event == ui::EVENT_TIMER_TICK ? Refrescar(panel, control, Bloque_Costes, Destinos_Costes) : 0;
+    return event == ui::EVENT_TIMER_TICK ? Refrescar(panel, control, BLOQUE_COSTES, Destinos_Costes) : 0;
 }
 
 int ZENT4_Salir_Consulta_Costes(int, int, int event, void *, int, int)
@@ -85,7 +69,7 @@ int ZENT4_Consulta_Emisiones(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_Consulta_Emisiones(int panel, int control, int event, void *, int, int)
 {
-    return event == ui::EVENT_TIMER_TICK ? Refrescar(panel, control, Bloque_Emisiones, Destinos_Emisiones)
+    return event == ui::EVENT_TIMER_TICK ? Refrescar(panel, control, BLOQUE_EMISIONES, Destinos_Emisiones)
                                          : 0;
 }
 

@@ -4,6 +4,8 @@
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
@@ -14,8 +16,12 @@
 
 namespace {
 
-constexpr int REGISTRO_CAMPOS = 2300;
-constexpr int NUM_CAMPOS = 17;
+constexpr int NUM_CAMPOS = 17; // the fields of the event_fields block, register 2300 on
+
+const Bloque_Registros &Campos()
+{
+    return Bloque_Catalogo(BLOQUE_CAMPOS_EVENTOS);
+}
 
 const int Selectores[NUM_CAMPOS] = {
     CAMPOS_EVENTOS_CAMPO_1,  CAMPOS_EVENTOS_CAMPO_2,  CAMPOS_EVENTOS_CAMPO_3,  CAMPOS_EVENTOS_CAMPO_4,
@@ -35,14 +41,12 @@ void Cerrar_Campos()
 
 void Leer_Campos_Eventos(int panel)
 {
-    int resultado = Leer_Registros(REGISTRO_CAMPOS, NUM_CAMPOS);
+    unsigned char codigos[2 * NUM_CAMPOS];
+    int resultado = Leer_Bloque(Campos(), codigos);
     // Send is usable only when the selectors hold what the meter holds.
     Resultado_Lectura(panel, resultado, {CAMPOS_EVENTOS_ENVIAR});
     if (resultado != 1)
         return;
-    unsigned char codigos[2 * NUM_CAMPOS];
-    for (int k = 0; k < 2 * NUM_CAMPOS; ++k)
-        codigos[k] = Trama_Respuesta[3 + k];
     for (int k = 0; k < NUM_CAMPOS; ++k) {
         for (int j = 0; j < NUM_VARIABLES; ++j)
             ui::add_list_item(panel, Selectores[k], Nombres_Variables[j], j);
@@ -61,9 +65,9 @@ void Enviar_Campos_Eventos(int panel)
     for (int k = 0; k < NUM_CAMPOS; ++k) {
         int codigo = 0;
         ui::get_int(panel, Selectores[k], &codigo);
-        Escribir_Registro_16(datos, k, static_cast<uint16_t>(codigo));
+        Escribir_Campo(Campos(), Campos().campos[static_cast<size_t>(k)], codigo, datos);
     }
-    Escribir_Registros(REGISTRO_CAMPOS, NUM_CAMPOS, datos);
+    Escribir_Bloque(Campos(), datos);
 }
 
 int ZENT4_Campos_Actualizar(int panel, int, int event, void *, int, int)

@@ -9,40 +9,19 @@
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
 #include "link/tramas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
-#include "panels/readouts/bloques.h"
 #include "platform/ui.h"
 
 namespace {
 
 constexpr int RESUMEN = 18;
-constexpr int TABLA_1 = REGISTROS_ARMONICOS_1 - RESUMEN; // table values in the first read
-constexpr double ESCALA_TABLA = 0.01;
-
-Destino_Campo Destino_Tabla(int v)
-{
-    return {ARMONICOS_TABLA, Filas_Armonicos[v % 6], v / 6 + 1};
-}
-
-const std::array<Campo_Registro, REGISTROS_ARMONICOS_1> Campos_1 = [] {
-    std::array<Campo_Registro, REGISTROS_ARMONICOS_1> c{};
-    for (int i = 0; i < REGISTROS_ARMONICOS_1; ++i)
-        c[i] = {REGISTRO_ARMONICOS_1 + i, FORMATO_U16,
-                i < RESUMEN ? Escalas_Resumen_Armonicos[i] : ESCALA_TABLA};
-    return c;
-}();
-const std::array<Campo_Registro, REGISTROS_ARMONICOS_2> Campos_2 = [] {
-    std::array<Campo_Registro, REGISTROS_ARMONICOS_2> c{};
-    for (int i = 0; i < REGISTROS_ARMONICOS_2; ++i)
-        c[i] = {REGISTRO_ARMONICOS_2 + i, FORMATO_U16, ESCALA_TABLA};
-    return c;
-}();
-const Bloque_Registros Bloque_Armonicos_1 = {"armonicos-1", REGISTRO_ARMONICOS_1, REGISTROS_ARMONICOS_1,
-                                             Campos_1.data(), REGISTROS_ARMONICOS_1};
-const Bloque_Registros Bloque_Armonicos_2 = {"armonicos-2", REGISTRO_ARMONICOS_2, REGISTROS_ARMONICOS_2,
-                                             Campos_2.data(), REGISTROS_ARMONICOS_2};
+constexpr int VALORES_TABLA = 180; // orders 2 to 31 by six (V1 V2 V3 I1 I2 I3)
+// The table row of each of the six values of an order (rows 4 and 5 part voltages from
+// currents).
+const int Filas_Armonicos[6] = {1, 2, 3, 6, 7, 8};
 
 const int Resumen[RESUMEN] = {
     ARMONICOS_R0,  ARMONICOS_R1,  ARMONICOS_R2,  ARMONICOS_R3,  ARMONICOS_R4,  ARMONICOS_R5,
@@ -51,27 +30,22 @@ const int Resumen[RESUMEN] = {
 };
 
 // Summary value i to display i; table value v to its column and row.
-const std::array<Destino_Campo, REGISTROS_ARMONICOS_1> Destinos_1 = [] {
-    std::array<Destino_Campo, REGISTROS_ARMONICOS_1> d{};
-    for (int i = 0; i < REGISTROS_ARMONICOS_1; ++i)
-        d[i] = i < RESUMEN ? Destino_Campo{Resumen[i]} : Destino_Tabla(i - RESUMEN);
-    return d;
-}();
-const std::array<Destino_Campo, REGISTROS_ARMONICOS_2> Destinos_2 = [] {
-    std::array<Destino_Campo, REGISTROS_ARMONICOS_2> d{};
-    for (int i = 0; i < REGISTROS_ARMONICOS_2; ++i)
-        d[i] = Destino_Tabla(TABLA_1 + i);
+const std::array<Destino_Campo, RESUMEN + VALORES_TABLA> Destinos = [] {
+    std::array<Destino_Campo, RESUMEN + VALORES_TABLA> d{};
+    for (int i = 0; i < RESUMEN; ++i)
+        d[static_cast<size_t>(i)] = {Resumen[i]};
+    for (int v = 0; v < VALORES_TABLA; ++v)
+        d[static_cast<size_t>(RESUMEN + v)] = {ARMONICOS_TABLA, Filas_Armonicos[v % 6], v / 6 + 1};
     return d;
 }();
 
 // The bar chart of the orders: voltages above, currents below, one bar per phase.
-void Dibujar_Grafico(int panel, const unsigned char *primera, const unsigned char *segunda)
+void Dibujar_Grafico(int panel, const Bloque_Registros &b, const unsigned char *datos)
 {
     std::vector<ui::Chart_Band> bandas = {{"U %", std::vector<std::vector<double>>(3)},
                                           {"I %", std::vector<std::vector<double>>(3)}};
-    for (int v = 0; v < VALORES_TABLA_ARMONICOS; ++v) {
-        const unsigned char *d = v < TABLA_1 ? primera + 2 * (RESUMEN + v) : segunda + 2 * (v - TABLA_1);
-        double valor = ((d[0] << 8) | d[1]) * ESCALA_TABLA;
+    for (int v = 0; v < VALORES_TABLA; ++v) {
+        double valor = Leer_Campo(b, b.campos[static_cast<size_t>(RESUMEN + v)], datos);
         bandas[static_cast<size_t>(v % 6 / 3)].values[static_cast<size_t>(v % 3)].push_back(valor);
     }
     std::vector<std::string> ordenes;
@@ -93,17 +67,21 @@ int ZENT4_Armonicos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_Armonicos(int panel, int control, int event, void *, int, int)
 {
+    // The summary and orders 2 to 11, then orders 12 to 31.
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_ARMONICOS);
+    const Tramo_Registros &primera = b.tramos[0], &segunda = b.tramos[1];
     if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, REGISTRO_ARMONICOS_1, REGISTROS_ARMONICOS_1) != 1)
+        Sondeo_Ciclo(panel, control, primera.registro, primera.cantidad) != 1)
         return 0;
     // Nothing is shown until both reads succeeded.
-    unsigned char primera[2 * REGISTROS_ARMONICOS_1];
-    std::memcpy(primera, Trama_Respuesta + 3, sizeof primera);
-    if (Sondeo_Leer(panel, REGISTRO_ARMONICOS_2, REGISTROS_ARMONICOS_2) != 1)
+    unsigned char datos[2 * (RESUMEN + VALORES_TABLA)];
+    std::memcpy(datos, Trama_Respuesta + 3, static_cast<size_t>(2 * primera.cantidad));
+    if (Sondeo_Leer(panel, segunda.registro, segunda.cantidad) != 1)
         return 0;
-    Mostrar_Bloque(panel, Bloque_Armonicos_1, Destinos_1.data(), primera);
-    Mostrar_Bloque(panel, Bloque_Armonicos_2, Destinos_2.data(), Trama_Respuesta + 3);
-    Dibujar_Grafico(panel, primera, Trama_Respuesta + 3);
+    std::memcpy(datos + Posicion_Registro(b, segunda.registro), Trama_Respuesta + 3,
+                static_cast<size_t>(2 * segunda.cantidad));
+    Mostrar_Bloque(panel, b, Destinos.data(), datos);
+    Dibujar_Grafico(panel, b, datos);
     Sondeo_Reanudar(panel, control);
     return 0;
 }

@@ -1,28 +1,17 @@
 #include "panels/readouts/demanda.h"
 
-#include <array>
-
 #include "ZENT4_uir.h"
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
 #include "link/tramas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
-#include "panels/readouts/bloques.h"
 #include "panels/readouts/energias.h"
 #include "platform/ui.h"
 
 namespace {
-
-const std::array<Campo_Registro, 18> Campos_Demanda = [] {
-    std::array<Campo_Registro, 18> c{};
-    for (int i = 0; i < 18; ++i)
-        c[i] = {REGISTRO_DEMANDA + 2 * i, FORMATO_FLOAT};
-    return c;
-}();
-const Bloque_Registros Bloque_Demanda = {"demanda", REGISTRO_DEMANDA, REGISTROS_DEMANDA,
-                                         Campos_Demanda.data(), 18};
 
 // Float i goes to display i.
 const Destino_Campo Destinos_Demanda[18] = {
@@ -44,10 +33,11 @@ int ZENT4_Demanda(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_Demanda(int panel, int control, int event, void *, int, int)
 {
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_DEMANDA);
     if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, REGISTRO_DEMANDA, REGISTROS_DEMANDA) != 1)
+        Sondeo_Ciclo(panel, control, b.tramos[0].registro, b.tramos[0].cantidad) != 1)
         return 0;
-    Mostrar_Bloque(panel, Bloque_Demanda, Destinos_Demanda, Trama_Respuesta + 3);
+    Mostrar_Bloque(panel, b, Destinos_Demanda, Trama_Respuesta + 3);
     Sondeo_Reanudar(panel, control);
     return 0;
 }

@@ -1,29 +1,18 @@
 #include "panels/readouts/energias.h"
 
-#include <array>
-
 #include "ZENT4_uir.h"
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
 #include "link/identificacion.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
-#include "panels/readouts/bloques.h"
 #include "platform/ui.h"
 
 namespace {
-
-const std::array<Campo_Registro, 32> Campos_Energias = [] {
-    std::array<Campo_Registro, 32> c{};
-    for (int i = 0; i < 32; ++i)
-        c[i] = {REGISTRO_ENERGIAS + 2 * i, FORMATO_FLOAT};
-    return c;
-}();
-const Bloque_Registros Bloque_Energias = {"energias", REGISTRO_ENERGIAS, REGISTROS_ENERGIAS,
-                                          Campos_Energias.data(), 32};
 
 // Float k goes to display k: per kind the total, tariffs 1 to 6 and the previous period.
 const Destino_Campo Destinos_Energias[32] = {
@@ -65,10 +54,11 @@ int ZENT4_Leer_Energias_Tarifas(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_Energia_Tarifa(int panel, int control, int event, void *, int, int)
 {
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_ENERGIAS);
     if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, REGISTRO_ENERGIAS, REGISTROS_ENERGIAS) != 1)
+        Sondeo_Ciclo(panel, control, b.tramos[0].registro, b.tramos[0].cantidad) != 1)
         return 0;
-    Mostrar_Bloque(panel, Bloque_Energias, Destinos_Energias, Trama_Respuesta + 3);
+    Mostrar_Bloque(panel, b, Destinos_Energias, Trama_Respuesta + 3);
     Sondeo_Reanudar(panel, control);
     return 0;
 }

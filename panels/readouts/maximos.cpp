@@ -7,42 +7,25 @@
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
 #include "link/tramas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
-#include "panels/readouts/bloques.h"
 #include "panels/readouts/energias.h"
 #include "platform/ui.h"
 
 namespace {
 
-constexpr int FLOTANTES = 54;
+constexpr int FILAS_MAXMIN = 27;
+constexpr int COLUMNAS = 4;
 
-std::array<Campo_Registro, FLOTANTES> Campos(int primero)
-{
-    std::array<Campo_Registro, FLOTANTES> c{};
-    for (int i = 0; i < FLOTANTES; ++i)
-        c[i] = {primero + 2 * i, FORMATO_FLOAT};
-    return c;
-}
-
-// Float j of a read fills row j % 27 + 1 of the read's first column, then of its second.
-std::array<Destino_Campo, FLOTANTES> Destinos(int primera_columna)
-{
-    std::array<Destino_Campo, FLOTANTES> d{};
-    for (int j = 0; j < FLOTANTES; ++j)
-        d[j] = {MAXIMOS_TABLA, j % FILAS_MAXMIN + 1, primera_columna + j / FILAS_MAXMIN};
+// Field j of the block (column by column) fills row j % 27 + 1 of column j / 27 + 1.
+const std::array<Destino_Campo, FILAS_MAXMIN *COLUMNAS> Destinos = [] {
+    std::array<Destino_Campo, FILAS_MAXMIN * COLUMNAS> d{};
+    for (int j = 0; j < FILAS_MAXMIN * COLUMNAS; ++j)
+        d[static_cast<size_t>(j)] = {MAXIMOS_TABLA, j % FILAS_MAXMIN + 1, j / FILAS_MAXMIN + 1};
     return d;
-}
-
-const std::array<Campo_Registro, FLOTANTES> Campos_1 = Campos(REGISTRO_MAXMIN_1);
-const std::array<Campo_Registro, FLOTANTES> Campos_2 = Campos(REGISTRO_MAXMIN_2);
-const Bloque_Registros Bloque_MaxMin_1 = {"maxmin-1", REGISTRO_MAXMIN_1, REGISTROS_MAXMIN, Campos_1.data(),
-                                          FLOTANTES};
-const Bloque_Registros Bloque_MaxMin_2 = {"maxmin-2", REGISTRO_MAXMIN_2, REGISTROS_MAXMIN, Campos_2.data(),
-                                          FLOTANTES};
-const std::array<Destino_Campo, FLOTANTES> Destinos_1 = Destinos(1);
-const std::array<Destino_Campo, FLOTANTES> Destinos_2 = Destinos(3);
+}();
 
 } // namespace
 
@@ -57,16 +40,20 @@ int ZENT4_Maximos_Minimos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_MaxMin(int panel, int control, int event, void *, int, int)
 {
+    // Columns 1 and 2, then columns 3 and 4.
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_MAXMIN);
+    const Tramo_Registros &primera = b.tramos[0], &segunda = b.tramos[1];
     if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, REGISTRO_MAXMIN_1, REGISTROS_MAXMIN) != 1)
+        Sondeo_Ciclo(panel, control, primera.registro, primera.cantidad) != 1)
         return 0;
     // Nothing is shown until both reads succeeded: a cell never mixes two refreshes.
-    unsigned char primera[2 * REGISTROS_MAXMIN];
-    std::memcpy(primera, Trama_Respuesta + 3, sizeof primera);
-    if (Sondeo_Leer(panel, REGISTRO_MAXMIN_2, REGISTROS_MAXMIN) != 1)
+    unsigned char datos[2 * FILAS_MAXMIN * COLUMNAS * 2];
+    std::memcpy(datos, Trama_Respuesta + 3, static_cast<size_t>(2 * primera.cantidad));
+    if (Sondeo_Leer(panel, segunda.registro, segunda.cantidad) != 1)
         return 0;
-    Mostrar_Bloque(panel, Bloque_MaxMin_1, Destinos_1.data(), primera);
-    Mostrar_Bloque(panel, Bloque_MaxMin_2, Destinos_2.data(), Trama_Respuesta + 3);
+    std::memcpy(datos + Posicion_Registro(b, segunda.registro), Trama_Respuesta + 3,
+                static_cast<size_t>(2 * segunda.cantidad));
+    Mostrar_Bloque(panel, b, Destinos.data(), datos);
     Sondeo_Reanudar(panel, control);
     return 0;
 }

@@ -4,12 +4,12 @@
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
 #include "link/identificacion.h"
 #include "link/tramas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
 #include "panels/readouts/cableado.h"
-#include "panels/readouts/bloques.h"
 #include "platform/ui.h"
 
 namespace {
@@ -41,12 +41,13 @@ int ZENT4_Timer_Medidas(int panel, int control, int event, void *, int, int)
 {
     if (event != ui::EVENT_TIMER_TICK)
         return 0;
-    if (Sondeo_Ciclo(panel, control, REGISTRO_MEDIDAS, REGISTROS_MEDIDAS) != 1)
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_MEDIDAS);
+    if (Sondeo_Ciclo(panel, control, b.tramos[0].registro, b.tramos[0].cantidad) != 1)
         return 0;
-    Mostrar_Bloque(panel, Bloque_Medidas, Destinos_Medidas, Trama_Respuesta + 3);
+    Mostrar_Bloque(panel, b, Destinos_Medidas, Trama_Respuesta + 3);
     double valores[30];
     for (int k = 0; k < 30; ++k)
-        valores[k] = Leer_Campo(Bloque_Medidas, Campos_Medidas[k], Trama_Respuesta + 3);
+        valores[k] = Leer_Campo(b, b.campos[static_cast<size_t>(k)], Trama_Respuesta + 3);
     ui::set_text(panel, MEDIDAS_CABLEADO, Avisos_Cableado(valores).c_str());
     Sondeo_Reanudar(panel, control);
     // The identification is refreshed with every good read; its failures change nothing here.

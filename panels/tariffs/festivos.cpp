@@ -5,6 +5,8 @@
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
@@ -15,12 +17,16 @@
 namespace {
 
 // The yearly list: 22 registers from 2195, one a date (column 1 high, column 2 low).
-constexpr int REGISTRO_CORTA = 2195;
-constexpr int FILAS_CORTA = 22;
 // The dated list: 10 records of two registers from 2217: the year (column 3) first, then
-// the date (column 1 high, column 2 low).
-constexpr int REGISTRO_LARGA = 2217;
+// the date (column 1 high, column 2 low). The block's fields: the yearly list's day and
+// month row by row, then the dated list's day, month and year.
+constexpr int FILAS_CORTA = 22;
 constexpr int FILAS_LARGA = 10;
+
+const Bloque_Registros &Festivos()
+{
+    return Bloque_Catalogo(BLOQUE_FESTIVOS);
+}
 
 int Valor_Celda(int panel, int tabla, int fila, int columna)
 {
@@ -33,13 +39,13 @@ int Valor_Celda(int panel, int tabla, int fila, int columna)
 
 int Leer_Festivos(int panel)
 {
-    int r = Leer_Registros(REGISTRO_CORTA, FILAS_CORTA);
+    int r = Leer_Registros(Festivos().tramos[0].registro, FILAS_CORTA);
     if (r == 1) {
         for (int f = 1; f <= FILAS_CORTA; ++f) {
             ui::set_cell_int(panel, FESTIVOS_TABLA_CORTA, f, 1, Trama_Respuesta[3 + 2 * (f - 1)]);
             ui::set_cell_int(panel, FESTIVOS_TABLA_CORTA, f, 2, Trama_Respuesta[4 + 2 * (f - 1)]);
         }
-        r = Leer_Registros(REGISTRO_LARGA, 2 * FILAS_LARGA);
+        r = Leer_Registros(Festivos().tramos[1].registro, 2 * FILAS_LARGA);
     }
     if (r == 1) {
         for (int k = 0; k < FILAS_LARGA; ++k) {
@@ -83,26 +89,21 @@ int ZENT4_Enviar_Festivos(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    unsigned char larga[4 * FILAS_LARGA];
-    for (int k = 0; k < FILAS_LARGA; ++k) {
-        int anyo = Valor_Celda(panel, FESTIVOS_TABLA_LARGA, k + 1, 3);
-        larga[4 * k] = static_cast<unsigned char>((anyo >> 8) & 0xFF);
-        larga[4 * k + 1] = static_cast<unsigned char>(anyo & 0xFF);
-        larga[4 * k + 2] =
-            static_cast<unsigned char>(Valor_Celda(panel, FESTIVOS_TABLA_LARGA, k + 1, 1) & 0xFF);
-        larga[4 * k + 3] =
-            static_cast<unsigned char>(Valor_Celda(panel, FESTIVOS_TABLA_LARGA, k + 1, 2) & 0xFF);
-    }
-    unsigned char corta[2 * FILAS_CORTA];
-    for (int f = 1; f <= FILAS_CORTA; ++f) {
-        corta[2 * (f - 1)] =
-            static_cast<unsigned char>(Valor_Celda(panel, FESTIVOS_TABLA_CORTA, f, 1) & 0xFF);
-        corta[2 * (f - 1) + 1] =
-            static_cast<unsigned char>(Valor_Celda(panel, FESTIVOS_TABLA_CORTA, f, 2) & 0xFF);
+    const Bloque_Registros &b = Festivos();
+    unsigned char datos[2 * (FILAS_CORTA + 2 * FILAS_LARGA)] = {};
+    for (size_t i = 0; i < b.campos.size(); ++i) {
+        bool corta = i < 2 * FILAS_CORTA;
+        size_t j = corta ? i : i - 2 * FILAS_CORTA;
+        int tabla = corta ? FESTIVOS_TABLA_CORTA : FESTIVOS_TABLA_LARGA;
+        int columnas = corta ? 2 : 3;
+        Escribir_Campo(
+            b, b.campos[i],
+            Valor_Celda(panel, tabla, static_cast<int>(j) / columnas + 1, static_cast<int>(j) % columnas + 1),
+            datos);
     }
     // The dated list first, then the yearly one whatever the first result; no pause.
-    int r_larga = Escribir_Registros(REGISTRO_LARGA, 2 * FILAS_LARGA, larga);
-    int r_corta = Escribir_Registros(REGISTRO_CORTA, FILAS_CORTA, corta);
+    Resultado_Escritura r = Escribir_Bloque(b, datos);
+    int r_larga = r.resultados[0], r_corta = r.resultados[1];
     // A list the meter took holds what its table shows.
     if (r_larga == 1)
         ui::mark_cells_as_read(panel, FESTIVOS_TABLA_LARGA);

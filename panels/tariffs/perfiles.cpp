@@ -4,6 +4,8 @@
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
@@ -19,15 +21,15 @@ namespace {
 constexpr int PUNTOS = 8;
 constexpr int NUM_PERFILES = 6;
 
-// Profile n: the times of its eight points from 2121 + 8(n-1) (first byte high), the
-// tariffs from 2169 + 4(n-1), two points a register, the odd point high, 0..5 on the wire.
+// Profile n: the times of its eight points from 2121 + 8(n-1) (hour high), the tariffs
+// from 2169 + 4(n-1), two points a register, the odd point high, 0..5 on the wire.
 int Registro_Horas(int n)
 {
-    return 2121 + 8 * (n - 1);
+    return Registro_Horas_Perfil(n);
 }
 int Registro_Tarifas(int n)
 {
-    return 2169 + 4 * (n - 1);
+    return Registro_Tarifas_Perfil(n);
 }
 
 int Perfil_Tabla = 0;
@@ -131,15 +133,6 @@ int ZENT4_Enviar_Perfiles(int panel, int, int event, void *, int, int)
     int n = Perfil_Tabla;
     if (n < 1 || n > NUM_PERFILES)
         return 0;
-    unsigned char horas[2 * (PUNTOS - 1)];
-    for (int k = 2; k <= PUNTOS; ++k) {
-        int primero = 0, segundo = 0;
-        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 1, &primero);
-        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 2, &segundo);
-        horas[2 * (k - 2)] = static_cast<unsigned char>(primero & 0xFF);
-        horas[2 * (k - 2) + 1] = static_cast<unsigned char>(segundo & 0xFF);
-    }
-    unsigned char tarifas[PUNTOS];
     for (int k = 1; k <= PUNTOS; ++k) {
         int t = 0;
         ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, k, 3, &t);
@@ -147,17 +140,21 @@ int ZENT4_Enviar_Perfiles(int panel, int, int event, void *, int, int)
             Aviso(AVISO_TITULO_TARIFA, AVISO_TARIFA_RANGO);
             return 0;
         }
-        tarifas[k - 1] = static_cast<unsigned char>(t - 1);
     }
-    const Bloque_Escritura serie[] = {
-        {Registro_Horas(n) + 1, PUNTOS - 1, horas, 0.5},
-        {Registro_Tarifas(n), PUNTOS / 2, tarifas, 0},
-    };
-    int fallido = -1;
-    int r = Escribir_Serie(serie, 2, PARAR_EN_FALLO, &fallido);
-    if (r == 1)
+    // The block's fields are the table's cells, point by point: hour, minute, tariff.
+    // The first point's time is never written.
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_PERFIL_1 + n - 1);
+    unsigned char datos[2 * (PUNTOS + PUNTOS / 2)] = {};
+    for (size_t i = 0; i < b.campos.size(); ++i) {
+        int v = 0;
+        ui::get_cell_int(panel, PERFILES_TABLA_PERFIL, static_cast<int>(i / 3) + 1,
+                         static_cast<int>(i % 3) + 1, &v);
+        Escribir_Campo(b, b.campos[i], v, datos);
+    }
+    Resultado_Escritura r = Escribir_Bloque(b, datos);
+    if (r.resultado == 1)
         ui::mark_cells_as_read(panel, PERFILES_TABLA_PERFIL); // the meter holds them now
-    Informar_Envio(panel, r, fallido);
+    Informar_Envio(panel, r.resultado, r.fallido);
     return 0;
 }
 

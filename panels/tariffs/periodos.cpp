@@ -5,6 +5,8 @@
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
@@ -19,9 +21,16 @@ namespace {
 
 constexpr int FILAS = 12;
 // Row r: its start at 2096 + r (month high, day low), its profiles at 2108 + r (working
-// days high, weekends low, each 0..5 for profiles 1..6). Row 1's start is never written.
-constexpr int REGISTRO_INICIOS = 2097;
-constexpr int REGISTRO_PERFILES = 2109;
+// days high, weekends low, each 0..5 for profiles 1..6): the two runs of the periods
+// block. Row 1's start is never written.
+int Registro_Inicios()
+{
+    return Bloque_Catalogo(BLOQUE_PERIODOS).tramos[0].registro;
+}
+int Registro_Perfiles()
+{
+    return Bloque_Catalogo(BLOQUE_PERIODOS).tramos[1].registro;
+}
 constexpr int ENTRADA_INVIERNO = 185;
 constexpr int ENTRADA_VERANO = 186;
 
@@ -78,7 +87,7 @@ void Dibujar_Franja_Periodos(int panel)
 
 int Leer_Periodos(int panel)
 {
-    int r = Leer_Registros(REGISTRO_INICIOS, FILAS);
+    int r = Leer_Registros(Registro_Inicios(), FILAS);
     if (r == 1) {
         // A byte 0 (month or day: a start never programmed) shows as 1.
         for (int f = 1; f <= FILAS; ++f) {
@@ -91,7 +100,7 @@ int Leer_Periodos(int panel)
             ui::set_cell_int(panel, PERIODOS_TABLA_INICIOS, f, 1, mes == 0 ? 1 : mes);
             ui::set_cell_int(panel, PERIODOS_TABLA_INICIOS, f, 2, dia == 0 ? 1 : dia);
         }
-        r = Leer_Registros(REGISTRO_PERFILES, FILAS);
+        r = Leer_Registros(Registro_Perfiles(), FILAS);
     }
     if (r == 1) {
         bool estaciones = Modo_Tarifas == 1;
@@ -161,7 +170,6 @@ int ZENT4_Enviar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT)
         return 0;
     // Every check before any write; the starts are checked even when the table is dimmed.
-    unsigned char inicios[2 * (FILAS - 1)];
     for (int f = 2; f <= FILAS; ++f) {
         int mes = Valor_Celda(panel, PERIODOS_TABLA_INICIOS, f, 1);
         if (mes < 1 || mes > 12) {
@@ -173,10 +181,7 @@ int ZENT4_Enviar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
             Avisar_Periodos(AVISO_INICIO_PERIODO);
             return 0;
         }
-        inicios[2 * (f - 2)] = static_cast<unsigned char>(mes & 0xFF);
-        inicios[2 * (f - 2) + 1] = static_cast<unsigned char>(dia & 0xFF);
     }
-    unsigned char perfiles[2 * FILAS];
     for (int f = 1; f <= FILAS; ++f) {
         for (int c = 1; c <= 2; ++c) {
             int p = Valor_Celda(panel, PERIODOS_TABLA_PERFILES, f, c) - 1;
@@ -184,30 +189,28 @@ int ZENT4_Enviar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
                 Avisar_Periodos(c == 1 ? AVISO_PERFIL_COLUMNA_1 : AVISO_PERFIL_COLUMNA_2);
                 return 0;
             }
-            perfiles[2 * (f - 1) + (c - 1)] = static_cast<unsigned char>(p);
         }
     }
 
-    int escritos = 0;
-    if (!ui::dimmed(panel, PERIODOS_TABLA_INICIOS)) {
-        int r = Escribir_Registros(REGISTRO_INICIOS + 1, FILAS - 1, inicios);
-        if (r != 1) {
-            Informar_Envio(panel, r, 0);
-            return 0;
-        }
-        ++escritos;
+    // The block's fields, period by period: start month and day, then the two profiles.
+    // The starts are written unless their table is dimmed (mode 1); the first period's
+    // start never is.
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_PERIODOS);
+    unsigned char datos[2 * 2 * FILAS] = {};
+    for (size_t i = 0; i < b.campos.size(); ++i) {
+        int fila = static_cast<int>(i / 4) + 1, k = static_cast<int>(i % 4);
+        int v = k < 2 ? Valor_Celda(panel, PERIODOS_TABLA_INICIOS, fila, k + 1)
+                      : Valor_Celda(panel, PERIODOS_TABLA_PERFILES, fila, k - 1);
+        Escribir_Campo(b, b.campos[i], v, datos);
     }
-    if (!ui::dimmed(panel, PERIODOS_TABLA_PERFILES)) {
-        int r = Escribir_Registros(REGISTRO_PERFILES, FILAS, perfiles);
-        if (r == 1) { // the meter holds what the tables show
-            ui::mark_cells_as_read(panel, PERIODOS_TABLA_INICIOS);
-            ui::mark_cells_as_read(panel, PERIODOS_TABLA_PERFILES);
-        }
-        Informar_Envio(panel, r, escritos);
-        return 0;
+    Opciones_Escritura opciones;
+    opciones.con_inicios = !ui::dimmed(panel, PERIODOS_TABLA_INICIOS);
+    Resultado_Escritura r = Escribir_Bloque(b, datos, opciones);
+    if (r.resultado == 1) { // the meter holds what the tables show
+        ui::mark_cells_as_read(panel, PERIODOS_TABLA_INICIOS);
+        ui::mark_cells_as_read(panel, PERIODOS_TABLA_PERFILES);
     }
-    if (escritos > 0)
-        Informar_Envio(panel, 1, -1);
+    Informar_Envio(panel, r.resultado, r.fallido);
     return 0;
 }
 

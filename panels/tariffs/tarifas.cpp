@@ -8,6 +8,8 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/identificacion.h"
+#include "link/catalogo.h"
+#include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
@@ -19,10 +21,13 @@ int Modo_Tarifas = 0;
 
 namespace {
 
-constexpr int REGISTRO_AJUSTES = 2069; // A, the switch, B
-constexpr int REGISTRO_MODO = 2096;
-constexpr int REGISTRO_C_D = 2193; // C in the high byte, D in the low byte
-constexpr int INTERRUPTOR_PUESTO = 0x55;
+// The block's fields: A, the switch, B, the mode, C, D.
+enum Campo_Tarifas { CAMPO_A, CAMPO_INTERRUPTOR, CAMPO_B, CAMPO_MODO, CAMPO_C, CAMPO_D, NUM_CAMPOS };
+
+const Bloque_Registros &Bloque_Tarifas()
+{
+    return Bloque_Catalogo(BLOQUE_TARIFAS);
+}
 
 // The mode read from the meter while the selector has no item for it (3 and above);
 // -1 when the selector shows the meter's mode or the user has chosen one since.
@@ -37,36 +42,28 @@ void Atenuar_Ajustes(int panel, bool atenuar)
                       atenuar);
 }
 
-int Registro(const unsigned char *datos, int k)
+int Valor(const unsigned char *datos, Campo_Tarifas campo)
 {
-    return (datos[2 * k] << 8) | datos[2 * k + 1];
+    const Bloque_Registros &b = Bloque_Tarifas();
+    return static_cast<int>(Leer_Campo(b, b.campos[campo], datos));
 }
 
 } // namespace
 
 int Leer_Config_Tarifas(int panel)
 {
-    // The three reads land in buffers first: the fields change only when all succeeded.
-    unsigned char ajustes[6] = {}, modo[2] = {}, c_d[2] = {};
-    int r = Leer_Registros(REGISTRO_AJUSTES, 3);
-    if (r == 1) {
-        std::memcpy(ajustes, Trama_Respuesta + 3, sizeof ajustes);
-        r = Leer_Registros(REGISTRO_MODO, 1);
-    }
-    if (r == 1) {
-        std::memcpy(modo, Trama_Respuesta + 3, sizeof modo);
-        r = Leer_Registros(REGISTRO_C_D, 1);
-    }
-    if (r == 1)
-        std::memcpy(c_d, Trama_Respuesta + 3, sizeof c_d);
+    // The three reads (2069-2071, 2096, 2193) land in a buffer first: the fields change
+    // only when all succeeded.
+    unsigned char datos[2 * 5] = {};
+    int r = Leer_Bloque(Bloque_Tarifas(), datos);
     Resultado_Lectura(panel, r, {TARIFAS_ENVIAR});
     if (r != 1)
         return r;
 
-    ui::set_int(panel, TARIFAS_AJUSTE_A, Registro(ajustes, 0));
-    ui::set_int(panel, TARIFAS_INTERRUPTOR, Registro(ajustes, 1) == INTERRUPTOR_PUESTO ? 1 : 0);
-    ui::set_int(panel, TARIFAS_AJUSTE_B, Registro(ajustes, 2));
-    int m = Registro(modo, 0);
+    ui::set_int(panel, TARIFAS_AJUSTE_A, Valor(datos, CAMPO_A));
+    ui::set_int(panel, TARIFAS_INTERRUPTOR, Valor(datos, CAMPO_INTERRUPTOR));
+    ui::set_int(panel, TARIFAS_AJUSTE_B, Valor(datos, CAMPO_B));
+    int m = Valor(datos, CAMPO_MODO);
     if (m >= 0 && m <= 2) {
         ui::set_int(panel, TARIFAS_MODO, m);
         Modo_Sin_Elemento = -1;
@@ -75,8 +72,8 @@ int Leer_Config_Tarifas(int panel)
         Modo_Sin_Elemento = m;
         ui::set_status_text(panel, Mensaje(TEXTO_MODO_DESCONOCIDO), true);
     }
-    ui::set_int(panel, TARIFAS_AJUSTE_C, c_d[0]);
-    ui::set_int(panel, TARIFAS_AJUSTE_D, c_d[1]);
+    ui::set_int(panel, TARIFAS_AJUSTE_C, Valor(datos, CAMPO_C));
+    ui::set_int(panel, TARIFAS_AJUSTE_D, Valor(datos, CAMPO_D));
     for (int c : {TARIFAS_AJUSTE_A, TARIFAS_INTERRUPTOR, TARIFAS_AJUSTE_B, TARIFAS_MODO, TARIFAS_AJUSTE_C,
                   TARIFAS_AJUSTE_D})
         ui::mark_as_read(panel, c);
@@ -148,24 +145,21 @@ int ZENT4_Enviar_Config_Tarifas(int panel, int, int event, void *, int, int)
     if (con_modo)
         Modo_Tarifas = modo;
 
-    const unsigned char ajustes[6] = {
-        0, static_cast<unsigned char>(a & 0xFF),
-        0, static_cast<unsigned char>(interruptor == 1 ? INTERRUPTOR_PUESTO : 0),
-        0, static_cast<unsigned char>(b & 0xFF)};
-    const unsigned char registro_modo[2] = {0, static_cast<unsigned char>(modo & 0xFF)};
-    const unsigned char c_d[2] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>(d & 0xFF)};
+    // Every field is on the panel: the block's bytes come from the fields alone.
+    const Bloque_Registros &bloque = Bloque_Tarifas();
+    const double valores[NUM_CAMPOS] = {static_cast<double>(a), interruptor == 1 ? 1.0 : 0.0,
+                                        static_cast<double>(b), static_cast<double>(modo),
+                                        static_cast<double>(c), static_cast<double>(d)};
+    unsigned char datos[2 * 5] = {};
+    for (int k = 0; k < NUM_CAMPOS; ++k)
+        Escribir_Campo(bloque, bloque.campos[static_cast<size_t>(k)], valores[k], datos);
     // A mode the user never chose (the meter's has no item) is not written.
-    Bloque_Escritura serie[3];
-    int n = 0;
-    serie[n++] = {REGISTRO_AJUSTES, 3, ajustes, 0.5};
-    if (con_modo)
-        serie[n++] = {REGISTRO_MODO, 1, registro_modo, 0.5, 6};
-    serie[n++] = {REGISTRO_C_D, 1, c_d, 0};
-    int fallido = -1;
-    int r = Escribir_Serie(serie, n, PARAR_EN_FALLO, &fallido);
-    if (r == 1 && Leer_Config_Tarifas(panel) != 1)
+    Opciones_Escritura opciones;
+    opciones.con_modo = con_modo;
+    Resultado_Escritura r = Escribir_Bloque(bloque, datos, opciones);
+    if (r.resultado == 1 && Leer_Config_Tarifas(panel) != 1)
         return 0; // the strip says the read-back failed
-    Informar_Envio(panel, r, fallido);
+    Informar_Envio(panel, r.resultado, r.fallido);
     return 0;
 }
 
