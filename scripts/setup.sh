@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools
-  libqt6opengl6-dev libqt6svg6 libxlsxwriter-dev
+  libqt6opengl6-dev libqt6svg6 libxlsxwriter-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl mbpoll
   xvfb xauth x11-apps imagemagick fonts-dejavu-core clang-format

@@ -1,0 +1,423 @@
+#include "link/fichero_medidor.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "link/catalogo.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+bool Formato_Entero(const Campo_Registro &c)
+{
+    return c.formato != FORMATO_FLOAT && c.formato != FORMATO_CENTESIMAS && !Es_Texto(c) && c.escala == 1.0;
+}
+
+// The shortest text that reads back to the same single-precision float.
+std::string Texto_Float(float f)
+{
+    char t[32];
+    auto r = std::to_chars(t, t + sizeof t, f);
+    return std::string(t, r.ptr);
+}
+
+std::string Texto_Numero(double v)
+{
+    char t[32];
+    auto r = std::to_chars(t, t + sizeof t, v);
+    return std::string(t, r.ptr);
+}
+
+// The line of the text where `clave` is first named after the block `bloque` is (0 when
+// it cannot be told): the JSON library gives places for syntax errors only.
+int Linea(const std::string &texto, const std::string &bloque, const std::string &clave)
+{
+    size_t p = bloque.empty() ? 0 : texto.find("\"" + bloque + "\"");
+    if (p == std::string::npos)
+        return 0;
+    if (!clave.empty()) {
+        p = texto.find("\"" + clave + "\"", p + bloque.size());
+        if (p == std::string::npos)
+            return 0;
+    }
+    int linea = 1;
+    for (size_t i = 0; i < p; ++i)
+        if (texto[i] == '\n')
+            ++linea;
+    return linea;
+}
+
+std::string Lugar(const std::string &texto, const std::string &bloque, const std::string &clave)
+{
+    std::string lugar = "block \"" + bloque + "\"";
+    if (!clave.empty())
+        lugar += ", key \"" + clave + "\"";
+    if (int n = Linea(texto, bloque, clave))
+        lugar += " (line " + std::to_string(n) + ")";
+    return lugar;
+}
+
+std::string Rango_Texto(const Campo_Registro &c)
+{
+    double minimo = 0, maximo = 0;
+    Rango_Campo(c, &minimo, &maximo);
+    return Texto_Numero(minimo) + ".." + Texto_Numero(maximo);
+}
+
+// One field's value from the file into `v`; false with a message when it is not one the
+// field can hold.
+bool Leer_Valor(const Bloque_Registros &b, const Campo_Registro &c, const json &j, Valor_Campo *v,
+                std::string *problema)
+{
+    if (Es_Texto(c)) {
+        if (!j.is_string()) {
+            *problema = "a text is expected";
+            return false;
+        }
+        v->texto = j.get<std::string>();
+        std::vector<unsigned char> prueba(static_cast<size_t>(2 * Registros_Bloque(b)));
+        if (!Escribir_Campo_Texto(b, c, v->texto.c_str(), prueba.data()) ||
+            v->texto.find('\0') != std::string::npos) {
+            *problema = "\"" + v->texto + "\" is not a " +
+                        (c.formato == FORMATO_MAC         ? "MAC address (00:1A:2B:3C:4D:5E)"
+                         : c.formato == FORMATO_DIRECCION ? "dotted address of numbers 0..255"
+                                                          : "text the meter holds");
+            return false;
+        }
+        return true;
+    }
+    if (!j.is_number()) {
+        *problema = "a number is expected";
+        return false;
+    }
+    double x = j.get<double>();
+    if (!std::isfinite(x)) {
+        *problema = "a finite number is expected";
+        return false;
+    }
+    if (Formato_Entero(c) && x != std::floor(x)) {
+        *problema = Texto_Numero(x) + " is not a whole number";
+        return false;
+    }
+    double minimo = 0, maximo = 0;
+    Rango_Campo(c, &minimo, &maximo);
+    bool fuera = c.formato == FORMATO_FLOAT ? std::fabs(x) > 3.4028234663852886e38
+                                            : x < minimo - 1e-9 || x > maximo + 1e-9;
+    if (c.formato == FORMATO_CENTESIMAS)
+        fuera = x < minimo || Centesimas_A_Registro(x) > Centesimas_A_Registro(maximo) || x > 655.35 + 0.004;
+    if (fuera) {
+        *problema = Texto_Numero(x) + " is outside " + Rango_Texto(c);
+        return false;
+    }
+    v->numero = x;
+    return true;
+}
+
+std::string Cadena(const std::string &s)
+{
+    return json(s).dump();
+}
+
+} // namespace
+
+const Bloque_Fichero *Fichero_Medidor::Bloque(int id) const
+{
+    for (const Bloque_Fichero &b : bloques)
+        if (b.id == id)
+            return &b;
+    return nullptr;
+}
+
+Bloque_Fichero Valores_Bloque(const Bloque_Registros &b, const unsigned char *datos)
+{
+    Bloque_Fichero f;
+    f.id = b.id;
+    for (const Campo_Registro &c : b.campos) {
+        Valor_Campo v;
+        if (Es_Texto(c))
+            v.texto = Leer_Campo_Texto(b, c, datos);
+        else
+            v.numero = Leer_Campo(b, c, datos);
+        f.valores.push_back(v);
+    }
+    return f;
+}
+
+void Codificar_Bloque(const Bloque_Registros &b, const Bloque_Fichero &f, unsigned char *datos,
+                      bool con_enlace)
+{
+    for (size_t i = 0; i < b.campos.size() && i < f.valores.size(); ++i) {
+        const Campo_Registro &c = b.campos[i];
+        if ((c.banderas & CAMPO_SOLO_LECTURA) || ((c.banderas & CAMPO_ENLACE) && !con_enlace))
+            continue;
+        if (Es_Texto(c))
+            Escribir_Campo_Texto(b, c, f.valores[i].texto.c_str(), datos);
+        else
+            Escribir_Campo(b, c, f.valores[i].numero, datos);
+    }
+}
+
+bool Valores_Iguales(const Campo_Registro &c, const Valor_Campo &a, const Valor_Campo &b)
+{
+    if (Es_Texto(c)) {
+        // Both coded as the meter would hold them; texts the format cannot hold as texts.
+        Bloque_Registros solo;
+        solo.tramos = {{c.registro, Registros_Campo(c)}};
+        unsigned char x[64] = {}, y[64] = {};
+        if (Registros_Campo(c) <= 32 && Escribir_Campo_Texto(solo, c, a.texto.c_str(), x) &&
+            Escribir_Campo_Texto(solo, c, b.texto.c_str(), y))
+            return std::memcmp(x, y, sizeof x) == 0;
+        return a.texto == b.texto;
+    }
+    switch (c.formato) {
+    case FORMATO_FLOAT: {
+        float x = static_cast<float>(a.numero), y = static_cast<float>(b.numero);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case FORMATO_CENTESIMAS:
+        return Centesimas_A_Registro(a.numero) == Centesimas_A_Registro(b.numero);
+    default:
+        return std::llround((a.numero - c.desplazamiento) / c.escala) ==
+               std::llround((b.numero - c.desplazamiento) / c.escala);
+    }
+}
+
+std::string Texto_Valor(const Campo_Registro &c, const Valor_Campo &v)
+{
+    if (Es_Texto(c))
+        return v.texto;
+    if (c.formato == FORMATO_FLOAT) {
+        float f = static_cast<float>(v.numero);
+        return std::isfinite(f) ? Texto_Float(f) : "null";
+    }
+    if (c.formato == FORMATO_CENTESIMAS) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.2f", Centesimas_A_Registro(v.numero) / 100.0);
+        return t;
+    }
+    if (Formato_Entero(c))
+        return std::to_string(std::llround(v.numero));
+    return Texto_Numero(v.numero);
+}
+
+std::string Texto_Fichero(const Fichero_Medidor &f)
+{
+    std::string t = "{\n";
+    t += "  \"format\": " + Cadena(FORMATO_FICHERO) + ",\n";
+    t += "  \"version\": " + std::to_string(VERSION_FICHERO) + ",\n";
+    t += "  \"program\": " + Cadena(f.programa) + ",\n";
+    t += "  \"saved\": " + Cadena(f.guardado) + ",\n";
+    t += "  \"meter\": {\n";
+    t += "    \"model\": " + Cadena(f.identidad.modelo) + ",\n";
+    t += "    \"type\": " + Cadena(std::string(f.identidad.tipo ? 1 : 0, f.identidad.tipo)) + ",\n";
+    t += "    \"address\": " + std::to_string(f.identidad.direccion) + ",\n";
+    t += "    \"link\": " + Cadena(f.identidad.enlace) + "\n";
+    t += "  },\n";
+    t += "  \"blocks\": {";
+    bool primero = true;
+    for (const Bloque_Registros &b : Bloques_Catalogo()) {
+        const Bloque_Fichero *fb = f.Bloque(b.id);
+        if (!fb)
+            continue;
+        t += primero ? "\n" : ",\n";
+        primero = false;
+        t += "    " + Cadena(b.nombre) + ": {\n";
+        for (size_t i = 0; i < b.campos.size() && i < fb->valores.size(); ++i) {
+            const Campo_Registro &c = b.campos[i];
+            std::string valor = Texto_Valor(c, fb->valores[i]);
+            t += "      " + Cadena(c.clave) + ": " + (Es_Texto(c) ? Cadena(valor) : valor);
+            t += i + 1 < b.campos.size() ? ",\n" : "\n";
+        }
+        t += "    }";
+    }
+    t += primero ? "}\n" : "\n  }\n";
+    t += "}\n";
+    return t;
+}
+
+bool Leer_Fichero(const std::string &texto, Fichero_Medidor *f, std::string *error,
+                  std::vector<std::string> *avisos)
+{
+    *f = Fichero_Medidor{};
+    auto fallo = [error](const std::string &m) {
+        *error = m;
+        return false;
+    };
+    auto aviso = [avisos](const std::string &m) {
+        if (avisos)
+            avisos->push_back(m);
+    };
+    json raiz;
+    try {
+        raiz = json::parse(texto);
+    } catch (const json::parse_error &e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        std::string m = e.what();
+        size_t p = m.find("parse error");
+        return fallo("not a meter file: " + (p == std::string::npos ? m : m.substr(p)));
+    }
+    if (!raiz.is_object())
+        return fallo("not a meter file: the text is not a JSON object");
+    auto formato = raiz.find("format");
+    if (formato == raiz.end() || !formato->is_string() || formato->get<std::string>() != FORMATO_FICHERO)
+        return fallo(std::string("not a meter file: \"format\" is not \"") + FORMATO_FICHERO + "\"");
+    auto version = raiz.find("version");
+    if (version == raiz.end() || !version->is_number_integer())
+        return fallo("the file has no version number");
+    if (version->get<long long>() != VERSION_FICHERO)
+        return fallo("the file's version " + version->dump() + " is not known (this program reads version " +
+                     std::to_string(VERSION_FICHERO) + ")");
+    static const std::set<std::string> arriba = {"format", "version", "program", "saved", "meter", "blocks"};
+    for (auto it = raiz.begin(); it != raiz.end(); ++it)
+        if (!arriba.count(it.key()))
+            aviso("unknown key \"" + it.key() + "\" passed over");
+    for (const char *clave : {"program", "saved"}) {
+        auto v = raiz.find(clave);
+        if (v == raiz.end() || !v->is_string())
+            return fallo(std::string("key \"") + clave + "\": a text is expected");
+        (std::strcmp(clave, "program") == 0 ? f->programa : f->guardado) = v->get<std::string>();
+    }
+
+    auto medidor = raiz.find("meter");
+    if (medidor == raiz.end() || !medidor->is_object())
+        return fallo("the file does not say which meter it came from (\"meter\")");
+    auto texto_de = [&](const char *clave, std::string *destino) {
+        auto v = medidor->find(clave);
+        if (v == medidor->end() || !v->is_string())
+            return false;
+        *destino = v->get<std::string>();
+        return true;
+    };
+    std::string tipo;
+    if (!texto_de("model", &f->identidad.modelo) || !texto_de("link", &f->identidad.enlace))
+        return fallo("\"meter\": \"model\" and \"link\" must be texts");
+    if (!texto_de("type", &tipo) || tipo.size() != 1)
+        return fallo("\"meter\": \"type\" must be the meter's type character (\"1\"..\"4\")");
+    f->identidad.tipo = tipo[0];
+    auto direccion = medidor->find("address");
+    if (direccion == medidor->end() || !direccion->is_number_integer() || direccion->get<long long>() < 0 ||
+        direccion->get<long long>() > 255)
+        return fallo("\"meter\": \"address\" must be a whole number 0..255");
+    f->identidad.direccion = direccion->get<int>();
+
+    auto bloques = raiz.find("blocks");
+    if (bloques == raiz.end() || !bloques->is_object())
+        return fallo("the file has no \"blocks\"");
+    for (auto it = bloques->begin(); it != bloques->end(); ++it) {
+        const Bloque_Registros *b = Buscar_Bloque(it.key());
+        if (!b || !b->en_fichero || b->nombre != it.key())
+            aviso("unknown block \"" + it.key() + "\" passed over");
+    }
+    for (const Bloque_Registros &b : Bloques_Catalogo()) {
+        if (!b.en_fichero)
+            continue;
+        auto j = bloques->find(b.nombre);
+        if (j == bloques->end()) {
+            if (Bloque_Disponible(b, f->identidad.tipo, f->identidad.modelo.c_str()))
+                return fallo("block \"" + b.nombre + "\" is missing (a " + f->identidad.modelo + " of type " +
+                             tipo + " has it)");
+            continue;
+        }
+        if (!j->is_object())
+            return fallo(Lugar(texto, b.nombre, "") + ": an object of keys is expected");
+        Bloque_Fichero fb;
+        fb.id = b.id;
+        for (const Campo_Registro &c : b.campos) {
+            auto v = j->find(c.clave);
+            if (v == j->end())
+                return fallo(Lugar(texto, b.nombre, "") + ": key \"" + c.clave + "\" is missing");
+            Valor_Campo valor;
+            std::string problema;
+            if (!Leer_Valor(b, c, *v, &valor, &problema))
+                return fallo(Lugar(texto, b.nombre, c.clave) + ": " + problema);
+            fb.valores.push_back(valor);
+        }
+        std::string desconocidas;
+        for (auto k = j->begin(); k != j->end(); ++k)
+            if (Indice_Campo(b, k.key()) < 0)
+                desconocidas += (desconocidas.empty() ? "\"" : ", \"") + k.key() + "\"";
+        if (!desconocidas.empty())
+            aviso("block \"" + b.nombre + "\": unknown keys passed over: " + desconocidas);
+        f->bloques.push_back(std::move(fb));
+    }
+    return true;
+}
+
+std::vector<Diferencia> Comparar_Ficheros(const Fichero_Medidor &a, const Fichero_Medidor &b)
+{
+    std::vector<Diferencia> d;
+    for (const Bloque_Registros &bloque : Bloques_Catalogo()) {
+        const Bloque_Fichero *x = a.Bloque(bloque.id), *y = b.Bloque(bloque.id);
+        if (!x && !y)
+            continue;
+        if (!x || !y) {
+            d.push_back({bloque.id, -1, x ? "present" : "", y ? "present" : ""});
+            continue;
+        }
+        for (size_t i = 0; i < bloque.campos.size() && i < x->valores.size() && i < y->valores.size(); ++i) {
+            const Campo_Registro &c = bloque.campos[i];
+            if (!Valores_Iguales(c, x->valores[i], y->valores[i]))
+                d.push_back({bloque.id, static_cast<int>(i), Texto_Valor(c, x->valores[i]),
+                             Texto_Valor(c, y->valores[i])});
+        }
+    }
+    return d;
+}
+
+bool Leer_Direcciones(const std::string &texto, std::vector<int> *direcciones, std::string *error)
+{
+    direcciones->clear();
+    std::set<int> vistas;
+    const char *p = texto.c_str();
+    auto numero = [&p](int *n) {
+        while (*p == ' ')
+            ++p;
+        if (*p < '0' || *p > '9')
+            return false;
+        long v = 0;
+        while (*p >= '0' && *p <= '9' && v < 1000)
+            v = v * 10 + (*p++ - '0');
+        while (*p == ' ')
+            ++p;
+        *n = static_cast<int>(v);
+        return true;
+    };
+    while (true) {
+        int desde = 0, hasta = 0;
+        if (!numero(&desde)) {
+            *error = "\"" + texto + "\": a list of addresses such as 1-10,12 is expected";
+            return false;
+        }
+        hasta = desde;
+        if (*p == '-') {
+            ++p;
+            if (!numero(&hasta)) {
+                *error = "\"" + texto + "\": a range needs its last address";
+                return false;
+            }
+        }
+        if (desde < 1 || hasta > 247 || desde > hasta) {
+            *error = "\"" + texto + "\": addresses go from 1 to 247, each range upwards";
+            return false;
+        }
+        for (int n = desde; n <= hasta; ++n) {
+            if (!vistas.insert(n).second) {
+                *error = "\"" + texto + "\": address " + std::to_string(n) + " is named twice";
+                return false;
+            }
+            direcciones->push_back(n);
+        }
+        if (*p == '\0')
+            return true;
+        if (*p++ != ',') {
+            *error = "\"" + texto + "\": addresses are separated by commas";
+            return false;
+        }
+    }
+}

@@ -1,0 +1,487 @@
+// The meter file against simulated meters: each panel's Send and the restore of its
+// block put the same frames on the wire; a whole configuration goes from one meter to
+// another and reads back equal; a meter that stops answering mid-restore is reported
+// block by block.
+#include "tests/app/entorno.h"
+
+#include <functional>
+#include <map>
+
+#include "ZENT4_uir.h"
+#include "app/conexion.h"
+#include "lang/paneles.h"
+#include "link/catalogo.h"
+#include "link/conexion.h"
+#include "link/copia_medidor.h"
+#include "link/identificacion.h"
+#include "link/motor.h"
+#include "platform/ui.h"
+
+using namespace ui;
+
+namespace {
+
+// The block's registers on the simulated meter, run after run.
+std::vector<uint16_t> Registros(const meter::Simulator &m, const Bloque_Registros &b)
+{
+    std::vector<uint16_t> r;
+    for (const Tramo_Registros &t : b.tramos)
+        for (int k = 0; k < t.cantidad; ++k)
+            r.push_back(m.get_register(static_cast<uint16_t>(t.registro + k)));
+    return r;
+}
+
+void Poner(meter::Simulator &m, const Bloque_Registros &b, const std::vector<uint16_t> &valores)
+{
+    size_t i = 0;
+    for (const Tramo_Registros &t : b.tramos)
+        for (int k = 0; k < t.cantidad; ++k)
+            m.set_register(static_cast<uint16_t>(t.registro + k), valores[i++]);
+}
+
+std::vector<unsigned char> Bytes(const std::vector<uint16_t> &r)
+{
+    std::vector<unsigned char> d;
+    for (uint16_t v : r) {
+        d.push_back(static_cast<unsigned char>(v >> 8));
+        d.push_back(static_cast<unsigned char>(v & 0xFF));
+    }
+    return d;
+}
+
+std::vector<uint16_t> Palabras(const std::vector<unsigned char> &d)
+{
+    std::vector<uint16_t> r;
+    for (size_t i = 0; i + 1 < d.size(); i += 2)
+        r.push_back(static_cast<uint16_t>((d[i] << 8) | d[i + 1]));
+    return r;
+}
+
+// Another value of the same field, inside its range.
+Valor_Campo Otro_Valor(const Campo_Registro &c, const Valor_Campo &v)
+{
+    Valor_Campo o = v;
+    double minimo = 0, maximo = 0;
+    Rango_Campo(c, &minimo, &maximo);
+    switch (c.formato) {
+    case FORMATO_FLOAT:
+        o.numero = v.numero + 1.5;
+        break;
+    case FORMATO_CENTESIMAS:
+        o.numero = v.numero + 0.01 <= maximo ? v.numero + 0.01 : minimo;
+        break;
+    case FORMATO_DIRECCION:
+    case FORMATO_MAC: {
+        // The last octet one up (wrapping within 0..255).
+        size_t p = o.texto.find_last_of(c.formato == FORMATO_MAC ? ':' : '.');
+        int ultimo = std::stoi(o.texto.substr(p + 1), nullptr, c.formato == FORMATO_MAC ? 16 : 10);
+        char t[8];
+        std::snprintf(t, sizeof t, c.formato == FORMATO_MAC ? "%02X" : "%d", (ultimo + 1) % 256);
+        o.texto = o.texto.substr(0, p + 1) + t;
+        break;
+    }
+    default:
+        o.numero = v.numero + 1 <= maximo ? v.numero + 1 : minimo;
+        break;
+    }
+    return o;
+}
+
+} // namespace
+
+class Fichero : public Entorno_App {
+protected:
+    void SetUp() override
+    {
+        Entorno_App::SetUp();
+        ASSERT_EQ(Arrancar(), 0);
+        Conectar_Con_Interruptor(Opciones_Medidor());
+        // The write pauses are the real ones in the panels' own tests.
+        Tiempos_Enlace.pausa_escritura = 0.005;
+    }
+    // The function 6 and 16 frames the meter received since its requests were cleared.
+    std::vector<std::string> Escrituras() const
+    {
+        std::vector<std::string> r;
+        for (const meter::Request &q : medidor->requests())
+            if (q.function == 6 || q.function == 16)
+                r.push_back(Hex(q.frame));
+        return r;
+    }
+    // The file of the meter the link reaches.
+    Fichero_Medidor Guardar()
+    {
+        Fichero_Medidor f;
+        std::string error;
+        EXPECT_EQ(Leer_Medidor(&f, "prueba", {}, &error), 1) << error;
+        f.programa = "ZENT4 v1.0";
+        f.guardado = "2026-03-01T12:00:00+01:00";
+        return f;
+    }
+    // Changes every field a restore writes on the meter the link reaches: each gets
+    // another value inside its range.
+    void Cambiar_Todo(meter::Simulator &m)
+    {
+        for (const Bloque_Registros &b : Bloques_Catalogo()) {
+            if (!b.en_fichero)
+                continue;
+            std::vector<unsigned char> datos = Bytes(Registros(m, b));
+            Bloque_Fichero f = Valores_Bloque(b, datos.data());
+            for (size_t i = 0; i < b.campos.size(); ++i)
+                if (!(b.campos[i].banderas & (CAMPO_SOLO_LECTURA | CAMPO_ENLACE)))
+                    f.valores[i] = Otro_Valor(b.campos[i], f.valores[i]);
+            Codificar_Bloque(b, f, datos.data(), false);
+            Poner(m, b, Palabras(datos));
+        }
+    }
+    // Moves the link to another simulated meter.
+    void Pasar_A(meter::Simulator &m, uint16_t puerto)
+    {
+        Quor_Cerrar_Puerto(99);
+        TCP_Puerto = puerto;
+        ASSERT_GE(Quor_Abrir_Puerto(99, 9600, 8, 0, 1, TCP_Puerto, IP), 0);
+        m.clear_requests();
+    }
+};
+
+// ---------------------------------------------------------------- Send = restore
+
+struct Envio {
+    const char *nombre;
+    std::vector<int> bloques;
+    std::function<void(Fichero &)> enviar; // opens the panel, edits a field or two, sends
+};
+
+class Envio_Y_Restauracion : public Fichero, public ::testing::WithParamInterface<int> {
+public:
+    void Pulsa(int panel, int control) { Pulsar(panel, control); }
+    void Tic(int panel, int control) { Tick(panel, control); }
+};
+
+const Envio Envios[] = {
+    {"equipment",
+     {BLOQUE_EQUIPO},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_CONFIGURACION);
+         t.Pulsa(panel_menu_config, MENU_CONFIG_EQUIPO);
+         set_double(panel_equipo, EQUIPO_AJUSTE_F, 70000);
+         set_int(panel_equipo, EQUIPO_AJUSTE_D, 9);
+         t.Pulsa(panel_equipo, EQUIPO_ENVIAR);
+     }},
+    {"access_code",
+     {BLOQUE_CLAVE},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_CONFIGURACION);
+         t.Pulsa(panel_menu_config, MENU_CONFIG_EQUIPO);
+         set_int(panel_equipo, EQUIPO_CLAVE, 4321);
+         t.Pulsa(panel_equipo, EQUIPO_GUARDAR_CLAVE);
+     }},
+    {"network",
+     {BLOQUE_RED},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_CONFIGURACION);
+         t.Pulsa(panel_menu_config, MENU_CONFIG_EQUIPO);
+         t.Pulsa(panel_equipo, EQUIPO_RED);
+         set_text(panel_red, RED_MASCARA, "255.255.0.0");
+         set_text(panel_red, RED_MAC_DEC, "2.27.5.171.205.1");
+         t.Pulsa(panel_red, RED_ENVIAR);
+     }},
+    {"display",
+     {BLOQUE_DISPLAY},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_CONFIGURACION);
+         t.Pulsa(panel_menu_config, MENU_CONFIG_DISPLAY);
+         set_int(panel_equipo, DISPLAY_BYTE_D, 7);
+         set_int(panel_equipo, DISPLAY_ITEM_05, 0);
+         set_int(panel_equipo, DISPLAY_ITEM_50, 1);
+         t.Pulsa(panel_equipo, DISPLAY_ENVIAR);
+     }},
+    {"outputs",
+     {BLOQUE_SALIDA_1, BLOQUE_SALIDA_2},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_SALIDAS);
+         t.Tic(panel_salidas, SALIDAS_TEMPORIZADOR);
+         set_double(panel_salidas, SALIDAS_RETARDO_1, 2.5);
+         set_double(panel_salidas, SALIDAS_ALTO_2, 45.25);
+         t.Pulsa(panel_salidas, SALIDAS_ENVIAR);
+     }},
+    {"tariffs",
+     {BLOQUE_TARIFAS},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_TARIFAS);
+         set_int(panel_tarifas, TARIFAS_AJUSTE_C, 4);
+         set_int(panel_tarifas, TARIFAS_AJUSTE_D, 15);
+         t.Pulsa(panel_tarifas, TARIFAS_ENVIAR);
+     }},
+    {"profile_1",
+     {BLOQUE_PERFIL_1},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_TARIFAS);
+         t.Pulsa(panel_tarifas, TARIFAS_PERFILES);
+         set_cell_int(panel_perfiles, PERFILES_TABLA_PERFIL, 3, 3, 4);
+         set_cell_int(panel_perfiles, PERFILES_TABLA_PERFIL, 4, 1, 14);
+         t.Pulsa(panel_perfiles, PERFILES_ENVIAR);
+     }},
+    {"holidays",
+     {BLOQUE_FESTIVOS},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_TARIFAS);
+         t.Pulsa(panel_tarifas, TARIFAS_FESTIVOS);
+         set_cell_int(panel_festivos, FESTIVOS_TABLA_CORTA, 12, 1, 24);
+         set_cell_int(panel_festivos, FESTIVOS_TABLA_CORTA, 12, 2, 6);
+         set_cell_int(panel_festivos, FESTIVOS_TABLA_LARGA, 2, 3, 2027);
+         t.Pulsa(panel_festivos, FESTIVOS_ENVIAR);
+     }},
+    {"periods",
+     {BLOQUE_PERIODOS},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_TARIFAS);
+         t.Pulsa(panel_tarifas, TARIFAS_PERIODOS);
+         set_cell_int(panel_periodos, PERIODOS_TABLA_INICIOS, 12, 2, 15);
+         set_cell_int(panel_periodos, PERIODOS_TABLA_PERFILES, 12, 1, 6);
+         t.Pulsa(panel_periodos, PERIODOS_ENVIAR);
+     }},
+    {"cost_parameters",
+     {BLOQUE_PARAMETROS_COSTES},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_TARIFAS);
+         t.Pulsa(panel_tarifas, TARIFAS_COSTES);
+         set_double(panel_config_costes, CONFIG_COSTES_PARAMETRO_1, 12.34);
+         t.Pulsa(panel_config_costes, CONFIG_COSTES_ENVIAR);
+     }},
+    {"emission_parameters",
+     {BLOQUE_PARAMETROS_EMISIONES},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_TARIFAS);
+         t.Pulsa(panel_tarifas, TARIFAS_EMISIONES);
+         set_double(panel_config_emisiones, CONFIG_EMISIONES_PARAMETRO_12, 99.99);
+         t.Pulsa(panel_config_emisiones, CONFIG_EMISIONES_ENVIAR);
+     }},
+    {"event_fields",
+     {BLOQUE_CAMPOS_EVENTOS},
+     [](Fichero &f) {
+         auto &t = static_cast<Envio_Y_Restauracion &>(f);
+         t.Pulsa(panel_principal, MAIN_REGISTRADOR);
+         t.Pulsa(panel_registrador, REGISTRADOR_CAMPOS);
+         set_int(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_1, 52);
+         t.Pulsa(panel_campos_eventos, CAMPOS_EVENTOS_ENVIAR);
+     }},
+};
+
+TEST_P(Envio_Y_Restauracion, ThePanelsSendAndTheRestoreOfItsBlocksPutTheSameFramesOnTheWire)
+{
+    const Envio &e = Envios[GetParam()];
+    SCOPED_TRACE(e.nombre);
+    std::map<int, std::vector<uint16_t>> antes, despues;
+    for (int id : e.bloques)
+        antes[id] = Registros(*medidor, Bloque_Catalogo(id));
+    medidor->clear_requests();
+    e.enviar(*this);
+    std::vector<std::string> panel = Escrituras();
+    ASSERT_FALSE(panel.empty()) << "the panel wrote nothing";
+
+    // A file of the blocks as the Send left them, restored onto the meter as it was.
+    Fichero_Medidor f = Guardar();
+    std::vector<Bloque_Fichero> suyos;
+    for (int id : e.bloques) {
+        despues[id] = Registros(*medidor, Bloque_Catalogo(id));
+        EXPECT_NE(despues[id], antes[id]) << "the Send changed nothing";
+        Poner(*medidor, Bloque_Catalogo(id), antes[id]);
+        suyos.push_back(*f.Bloque(id));
+    }
+    f.bloques = suyos;
+    medidor->clear_requests();
+    Resultado_Restauracion r = Restaurar_Medidor(f);
+    EXPECT_EQ(Escrituras(), panel);
+    ASSERT_EQ(r.bloques.size(), e.bloques.size());
+    for (const Resultado_Bloque &b : r.bloques)
+        EXPECT_EQ(b.estado, ESTADO_VERIFICADO) << Bloque_Catalogo(b.id).nombre << ": " << Texto_Estado(b);
+    for (int id : e.bloques)
+        EXPECT_EQ(Registros(*medidor, Bloque_Catalogo(id)), despues[id]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bloques, Envio_Y_Restauracion,
+                         ::testing::Range(0, static_cast<int>(std::size(Envios))),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return std::string(Envios[i.param].nombre);
+                         });
+
+// ---------------------------------------------------------------- meter to meter
+
+TEST_F(Fichero, AWholeConfigurationGoesFromOneMeterToAnotherAndEveryFieldReadsBackEqual)
+{
+    Fichero_Medidor a = Guardar();
+    EXPECT_EQ(a.identidad.modelo, "ZENT4-EXT");
+    EXPECT_EQ(a.identidad.tipo, '3');
+    size_t bloques = 0;
+    for (const Bloque_Registros &b : Bloques_Catalogo())
+        bloques += b.en_fichero;
+    EXPECT_EQ(a.bloques.size(), bloques);
+
+    // Meter B: every field the file restores holds another value.
+    meter::Simulator b(Opciones_Medidor());
+    uint16_t puerto = b.listen_tcp(0, true);
+    b.start();
+    b.freeze(true);
+    Cambiar_Todo(b);
+    Pasar_A(b, puerto);
+    Fichero_Medidor antes = Guardar();
+    size_t cambiados = 0;
+    for (const Diferencia &d : Comparar_Ficheros(a, antes))
+        cambiados += d.campo >= 0;
+    size_t escribibles = 0;
+    for (const Bloque_Fichero &fb : a.bloques)
+        for (const Campo_Registro &c : Bloque_Catalogo(fb.id).campos)
+            escribibles += !(c.banderas & (CAMPO_SOLO_LECTURA | CAMPO_ENLACE));
+    EXPECT_EQ(cambiados, escribibles);
+
+    // Through the file's text, as a saved file would be.
+    Fichero_Medidor leido;
+    std::string error;
+    ASSERT_TRUE(Leer_Fichero(Texto_Fichero(a), &leido, &error)) << error;
+    std::vector<std::string> pasos;
+    Opciones_Restauracion o;
+    o.avance = [&pasos](int, int, const std::string &que) {
+        pasos.push_back(que);
+        return true;
+    };
+    Resultado_Restauracion r = Restaurar_Medidor(leido, o);
+    EXPECT_TRUE(r.Completo());
+    EXPECT_EQ(r.Diferencias_Escritas(), static_cast<int>(escribibles));
+    for (const Resultado_Bloque &x : r.bloques)
+        EXPECT_EQ(x.estado, ESTADO_VERIFICADO) << Bloque_Catalogo(x.id).nombre << ": " << Texto_Estado(x);
+    EXPECT_EQ(pasos.size(), a.bloques.size() + 1);
+    EXPECT_EQ(pasos.front(), "equipment");
+
+    // B saved again: the same file but for the identity and the time.
+    Fichero_Medidor despues = Guardar();
+    EXPECT_TRUE(Comparar_Ficheros(a, despues).empty());
+    despues.identidad = a.identidad;
+    EXPECT_EQ(Texto_Fichero(despues), Texto_Fichero(a));
+
+    // Restored again: every block already equal, nothing written.
+    b.clear_requests();
+    Resultado_Restauracion otra = Restaurar_Medidor(leido);
+    for (const Resultado_Bloque &x : otra.bloques)
+        EXPECT_EQ(x.estado, ESTADO_IGUAL) << Bloque_Catalogo(x.id).nombre;
+    for (const meter::Request &q : b.requests())
+        EXPECT_NE(q.function, 16);
+    Pasar_A(*medidor, TCP_Puerto); // the fixture closes its own link
+}
+
+TEST_F(Fichero, AMeterThatStopsAnsweringMidRestoreIsReportedBlockByBlock)
+{
+    Fichero_Medidor a = Guardar();
+    Cambiar_Todo(*medidor);
+    Fichero_Medidor cambiado = Guardar();
+    // The write of the cost parameters gets no reply (the meter takes it, the answer is lost).
+    medidor->set_fault_at({meter::Fault::Silent}, {.nth = 2, .reg = 2320});
+    Resultado_Restauracion r = Restaurar_Medidor(a);
+    EXPECT_FALSE(r.Completo());
+    EXPECT_TRUE(r.sin_respuesta);
+    for (const Resultado_Bloque &x : r.bloques) {
+        SCOPED_TRACE(Bloque_Catalogo(x.id).nombre);
+        if (x.id < BLOQUE_PARAMETROS_COSTES) {
+            EXPECT_EQ(x.estado, ESTADO_VERIFICADO);
+        } else if (x.id == BLOQUE_PARAMETROS_COSTES) {
+            EXPECT_EQ(x.estado, ESTADO_FALLIDO);
+            EXPECT_NE(Texto_Estado(x).find("write 1 of 1: no reply"), std::string::npos) << Texto_Estado(x);
+        } else {
+            EXPECT_EQ(x.estado, ESTADO_NO_INTENTADO);
+            // Not written: the meter still holds what it had.
+            const Bloque_Registros &b = Bloque_Catalogo(x.id);
+            std::vector<unsigned char> datos = Bytes(Registros(*medidor, b));
+            Bloque_Fichero ahora = Valores_Bloque(b, datos.data());
+            const Bloque_Fichero *tenia = cambiado.Bloque(x.id);
+            for (size_t i = 0; i < b.campos.size(); ++i)
+                EXPECT_TRUE(Valores_Iguales(b.campos[i], ahora.valores[i], tenia->valores[i]))
+                    << b.campos[i].clave;
+        }
+    }
+    EXPECT_EQ(r.bloques.back().id, BLOQUE_CAMPOS_EVENTOS);
+}
+
+TEST_F(Fichero, StopIsHonouredBetweenBlocksAndTheResultSaysWhatReachedTheMeter)
+{
+    Fichero_Medidor a = Guardar();
+    Cambiar_Todo(*medidor);
+    Opciones_Restauracion o;
+    o.avance = [](int hecho, int, const std::string &) { return hecho < 3; };
+    Resultado_Restauracion r = Restaurar_Medidor(a, o);
+    EXPECT_TRUE(r.detenido);
+    ASSERT_EQ(r.bloques.size(), a.bloques.size());
+    for (size_t k = 0; k < r.bloques.size(); ++k)
+        EXPECT_EQ(r.bloques[k].estado, k < 3 ? ESTADO_VERIFICADO : ESTADO_NO_INTENTADO) << k;
+}
+
+TEST_F(Fichero, TheLinkFieldsAreLeftAloneUnlessAskedThenWrittenLastAfterTheQuestion)
+{
+    Fichero_Medidor a = Guardar();
+    // The file asks for another address and baud rate, and another subnet mask.
+    Bloque_Fichero &equipo = a.bloques[0];
+    equipo.valores[0].numero = 9; // modbus_address
+    equipo.valores[1].numero = 4; // baud_code
+    a.bloques[1].valores[2].texto = "255.255.0.0";
+    Resultado_Restauracion r = Restaurar_Medidor(a);
+    EXPECT_TRUE(r.Completo());
+    EXPECT_EQ(medidor->get_register(2054), 0x0102); // as it was
+    EXPECT_EQ(medidor->get_register(2275 + 2), 0);  // the mask is no link field
+
+    std::vector<std::vector<std::string>> preguntas;
+    Opciones_Restauracion o;
+    o.con_enlace = true;
+    o.confirmar_enlace = [&preguntas](int bloque, const std::vector<std::string> &valores) {
+        EXPECT_EQ(bloque, BLOQUE_EQUIPO);
+        preguntas.push_back(valores);
+        return true;
+    };
+    medidor->clear_requests();
+    r = Restaurar_Medidor(a, o);
+    ASSERT_EQ(preguntas.size(), 1u);
+    EXPECT_EQ(preguntas[0], (std::vector<std::string>{"9", "4", "0"}));
+    ASSERT_FALSE(r.bloques.empty());
+    EXPECT_EQ(r.bloques.back().id, BLOQUE_EQUIPO);
+    EXPECT_EQ(r.bloques.back().estado, ESTADO_ENLACE) << Texto_Estado(r.bloques.back());
+    // The last frame on the wire: 2054-2055 in one write.
+    auto w = Escrituras();
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w.back().substr(0, 20), "01 10 08 06 00 02 04");
+    EXPECT_EQ(medidor->get_register(2054), 0x0904);
+}
+
+TEST_F(Fichero, CloneRestoresOntoEachAddressAndSaysWhichDidNotAnswer)
+{
+    Fichero_Medidor a = Guardar();
+    Cambiar_Todo(*medidor);
+    std::vector<std::string> pasos;
+    Opciones_Restauracion o;
+    o.avance = [&pasos](int, int, const std::string &que) {
+        if (que.rfind("address", 0) == 0)
+            pasos.push_back(que);
+        return true;
+    };
+    std::vector<Resultado_Clon> c = Clonar_Medidor(a, {1, 5}, o);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].direccion, 1);
+    EXPECT_EQ(c[0].restauracion.modelo, "ZENT4-EXT");
+    EXPECT_TRUE(c[0].restauracion.Completo());
+    EXPECT_GT(c[0].restauracion.Diferencias_Escritas(), 0);
+    EXPECT_EQ(c[1].direccion, 5); // nobody there
+    EXPECT_EQ(c[1].restauracion.modelo, "");
+    EXPECT_TRUE(c[1].restauracion.sin_respuesta);
+    EXPECT_EQ(pasos, (std::vector<std::string>{"address 1", "address 5"}));
+    EXPECT_EQ(Identidad, 1);
+    EXPECT_STREQ(Nombre_Equipo, "ZENT4-EXT");
+    EXPECT_TRUE(Comparar_Ficheros(a, Guardar()).empty());
+}
