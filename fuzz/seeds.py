@@ -94,3 +94,14 @@ meter("commands", 0, [[14, 0x5A, 0xC3, 0x04, 0xD2, 1, 0xA5], [14, 0xA3, 0, 26, 2
 meter("records_energy", 0, [[20, 7, 6, 0, 4, 0, 0, 0, 1], [20, 7, 6, 0, 4, 0xFF, 0xFF, 0, 0]])
 meter("records_fields", 2, [[20, 7, 6, 0, 4, 0, 0, 0, 38], [6, 8, 4, 0, 1], [20, 7, 6, 0, 4, 0, 0, 1, 38]])
 meter("bad", 1, [[3, 0, 6, 0, 200], [99], [16, 8, 0, 0, 1, 5, 1]])
+
+# --- meter_file: texts, from the documented example
+with open("docs/meter-file.example.json", "rb") as f:
+    example = f.read()
+head = example[: example.index(b'"blocks": {')]
+write("meter_file", "whole", example)
+write("meter_file", "one_block", head + b'"blocks": {\n    "access_code": {\n      "code": 1234\n    }\n  }\n}\n')
+write("meter_file", "version_2", example.replace(b'"version": 1', b'"version": 2', 1))
+write("meter_file", "odd_values", example.replace(b'"contrast": 1', b'"contrast": 1.5, "hue": [1, {"a": null}]', 1)
+      .replace(b'"ip_address": "192.168.1.100"', b'"ip_address": "192.168.1.100.7"', 1))
+write("meter_file", "cut", example[:2000])

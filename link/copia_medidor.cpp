@@ -269,6 +269,7 @@ Resultado_Restauracion Restaurar_Medidor(const Fichero_Medidor &f, const Opcione
         std::vector<unsigned char> datos = leido;
         Codificar_Bloque(b, *fb, datos.data(), false);
         Resultado_Escritura e = Escribir_Bloque(b, datos.data());
+        r.pausas += e.pausas;
         for (int x : e.resultados)
             rb.escrito = rb.escrito || x == 1;
         if (e.resultado != 1) {

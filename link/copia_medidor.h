@@ -47,6 +47,7 @@ struct Resultado_Restauracion {
     std::vector<Resultado_Bloque> bloques; // in the order tried
     bool detenido = false;                 // stopped by the caller
     bool sin_respuesta = false;            // the meter stopped answering
+    double pausas = 0;                     // seconds of the pauses after writes
     // True when every block was verified, equal or skipped.
     bool Completo() const;
     // Fields written and verified.

@@ -42,8 +42,10 @@ Resultado_Escritura Escribir(const Bloque_Registros &b, const unsigned char *dat
                 break;
             continue;
         }
-        if (e.pausa == CON_PAUSA)
+        if (e.pausa == CON_PAUSA) {
             platform::delay(Tiempos_Enlace.pausa_escritura);
+            r.pausas += Tiempos_Enlace.pausa_escritura;
+        }
     }
     return r;
 }

@@ -27,6 +27,7 @@ struct Resultado_Escritura {
     int resultado = 1;           // 1 when every write was taken, else the first failure's result
     int fallido = -1;            // index (from 0) of the first write that failed, or -1
     std::vector<int> resultados; // each write's result, in order (0: not attempted)
+    double pausas = 0;           // seconds paused after good writes
 };
 
 // Writes the configuration block `b` from `datos` (its bytes as Leer_Bloque gives them:

@@ -1,0 +1,37 @@
+#include "platform/text_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+
+bool read_text_file(const std::string &path, std::string *text, std::string *error)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = path + ": " + f.errorString().toStdString();
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *error = path + ": " + f.errorString().toStdString();
+        return false;
+    }
+    text->assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}
+
+bool write_text_file_atomically(const std::string &path, const std::string &text, std::string *error)
+{
+    QSaveFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !f.commit()) {
+        *error = path + ": " + f.errorString().toStdString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

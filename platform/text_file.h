@@ -1,0 +1,14 @@
+// Whole text files: read at once, and written atomically (a temporary file beside the
+// final one, renamed over it only when every byte is on disk), so a reader never meets
+// half a file and a failed write leaves the old file as it was.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// False with a reason in `error` when the file cannot be read.
+bool read_text_file(const std::string &path, std::string *text, std::string *error);
+bool write_text_file_atomically(const std::string &path, const std::string &text, std::string *error);
+
+} // namespace platform
