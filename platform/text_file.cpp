@@ -1,7 +1,9 @@
 #include "platform/text_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -32,6 +34,16 @@ bool write_text_file_atomically(const std::string &path, const std::string &text
         return false;
     }
     return true;
+}
+
+std::string documents_folder(const std::string &sub)
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        return {};
+    QString path = QDir(docs).filePath(QString::fromStdString(sub));
+    QDir().mkpath(path);
+    return path.toStdString();
 }
 
 } // namespace platform

@@ -10,5 +10,8 @@ namespace platform {
 // False with a reason in `error` when the file cannot be read.
 bool read_text_file(const std::string &path, std::string *text, std::string *error);
 bool write_text_file_atomically(const std::string &path, const std::string &text, std::string *error);
+// The user's documents folder with `sub` inside it, made when missing ("" when there is
+// no documents folder).
+std::string documents_folder(const std::string &sub);
 
 } // namespace platform

@@ -208,6 +208,9 @@ bool cell_out_of_range(int panel, int control, int row, int column);
 // Cells and what was read into them: every cell's value now becomes its value read; from
 // then on a cell is marked while it holds another value (the user edited it), until the
 // next mark (a new read, or a good send).
+// A row shown apart from the others (a difference in a comparison), or not.
+int set_row_highlighted(int panel, int control, int row, bool highlighted);
+bool row_highlighted(int panel, int control, int row);
 int mark_cells_as_read(int panel, int control);
 bool cell_edited(int panel, int control, int row, int column);
 
@@ -378,6 +381,18 @@ void clear_recorded_desktop_opens();
 enum Cursor { CURSOR_NORMAL = 0, CURSOR_HOURGLASS = 1 };
 void set_mouse_cursor(Cursor cursor);
 Cursor mouse_cursor();
+
+// --- File dialogs ---
+// The user chooses a file to write (`save`) or to read: the dialog opens in `folder`
+// with `name` suggested (save) and shows the files `filter` names ("Meter files
+// (*.zent4.json)"). Returns the path, or "" when the user cancelled. A handler set by a
+// test answers instead (it gets save, folder and name); offscreen without one the answer
+// is "".
+using FileDialogHandler =
+    std::function<std::string(bool save, const std::string &folder, const std::string &name)>;
+FileDialogHandler set_file_dialog_handler(FileDialogHandler handler);
+std::string file_dialog(bool save, const char *title, const std::string &folder, const std::string &name,
+                        const char *filter);
 
 // --- Event loop ---
 // Runs an event loop until quit_user_interface; returns the value given to it.

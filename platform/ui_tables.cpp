@@ -25,6 +25,9 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyleFactory>
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QTableWidget>
 #include <QTextStream>
 
@@ -512,6 +515,38 @@ int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed)
     Qt::ItemFlags f = it->flags();
     it->setFlags(isDimmed ? (f & ~Qt::ItemIsEnabled) : (f | Qt::ItemIsEnabled));
     return 0;
+}
+
+} // namespace ui
+
+namespace ui {
+
+int set_row_highlighted(int panel, int control, int row, bool highlighted)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (row < 1 || row > t->rowCount())
+        return ERR_BAD_INDEX;
+    QSignalBlocker b(t);
+    for (int c = 1; c <= t->columnCount(); ++c) {
+        QTableWidgetItem *it = cell(t, row, c, true);
+        if (!it)
+            continue;
+        it->setBackground(highlighted ? QBrush(QColor(255, 224, 160)) : QBrush());
+        QFont f = it->font();
+        f.setBold(highlighted);
+        it->setFont(f);
+    }
+    return 0;
+}
+
+bool row_highlighted(int panel, int control, int row)
+{
+    ControlRec *c = control_rec(panel, control);
+    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    QTableWidgetItem *it = t ? cell(t, row, 1, false) : nullptr;
+    return it && it->background().style() != Qt::NoBrush;
 }
 
 } // namespace ui

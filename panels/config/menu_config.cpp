@@ -4,6 +4,7 @@
 #include "app/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
+#include "panels/config/fichero.h"
 #include "platform/ui.h"
 
 int ZENT4_Config(int panel, int, int event, void *, int, int)
@@ -13,6 +14,7 @@ int ZENT4_Config(int panel, int, int event, void *, int, int)
     // Shown only for the meters whose identification carries a suffix ("-TCP").
     ui::set_visible(panel_menu_config, MENU_CONFIG_MODELO_TCP, false);
     CargaTextosIdiomas(panel_menu_config, 10);
+    Rotular_Menu_Fichero(panel_menu_config);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "panels/config/display.h"
 #include "panels/config/equipo.h"
 #include "panels/config/fecha_hora.h"
+#include "panels/config/fichero.h"
 #include "panels/config/menu_config.h"
 #include "panels/config/red.h"
 #include "panels/config/salidas.h"
@@ -44,6 +45,16 @@ void Registrar_Configuracion()
     REGISTRAR(ZENT4_Switch_Alarma_2);
     REGISTRAR(ZENT4_Enviar_SalidasAnalog);
     REGISTRAR(ZENT4_Salir_SalidasAnalog);
+
+    REGISTRAR(ZENT4_Guardar_Fichero);
+    REGISTRAR(ZENT4_Comparar_Fichero);
+    REGISTRAR(ZENT4_Restaurar_Fichero);
+    REGISTRAR(ZENT4_Clonar_Fichero);
+    REGISTRAR(ZENT4_Fichero_Comparar_Otro);
+    REGISTRAR(ZENT4_Fichero_Solo_Diferencias);
+    REGISTRAR(ZENT4_Fichero_Restaurar);
+    REGISTRAR(ZENT4_Fichero_Clonar);
+    REGISTRAR(ZENT4_Salir_Fichero);
 
     // The plain models have no outputs.
     Restringir_Modelo_Simple(&panel_equipo, EQUIPO_SALIDAS);

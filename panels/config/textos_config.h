@@ -1,4 +1,5 @@
-// The configuration panels' own status texts (message-table entries 240..249).
+// The configuration panels' own status texts (message-table entries 240..249) and the
+// meter file's texts (340..369).
 #pragma once
 
 enum Entrada_Configuracion {
@@ -12,4 +13,37 @@ enum Entrada_Configuracion {
     PREGUNTA_ENLACE_SERIE = 247,    // the link will be lost: reconnect with address %1, %2 baud, %3
     PREGUNTA_ENLACE_TCP = 248,      // the TCP link will be lost: reconnect to %1:%2
     TEXTO_ENLACE_NO_ENVIADO = 249,  // the answer was No: nothing sent
+};
+
+enum Entrada_Fichero {
+    TEXTO_FICHERO_BOTON_GUARDAR = 340,   // Save to file...
+    TEXTO_FICHERO_BOTON_COMPARAR = 341,  // Compare with file...
+    TEXTO_FICHERO_BOTON_RESTAURAR = 342, // Restore from file...
+    TEXTO_FICHERO_BOTON_CLONAR = 343,    // Clone to addresses...
+    TEXTO_FICHERO_TITULO = 344,          // Meter file
+    TEXTO_FICHERO_SOLO_DIFERENCIAS = 345,
+    TEXTO_FICHERO_CON_ENLACE = 346,  // also write address, baud rate, format, IP and port
+    TEXTO_FICHERO_DIRECCIONES = 347, // Addresses (e.g. 1-10,12)
+    TEXTO_FICHERO_OTRO = 348,        // Compare with another file...
+    TEXTO_FICHERO_RESTAURAR = 349,
+    TEXTO_FICHERO_CLONAR = 350,
+    TEXTO_FICHERO_PARAR = 351,
+    TEXTO_FICHERO_COLUMNA_BLOQUE = 352,
+    TEXTO_FICHERO_COLUMNA_CAMPO = 353,
+    TEXTO_FICHERO_COLUMNA_MEDIDOR = 354, // also the model in the clone summary
+    TEXTO_FICHERO_COLUMNA_FICHERO = 355,
+    TEXTO_FICHERO_COLUMNA_UNIDAD = 356,
+    TEXTO_FICHERO_LEYENDO = 357,      // reading %1 (%2 of %3)
+    TEXTO_FICHERO_GUARDADO = 358,     // saved to %1
+    TEXTO_FICHERO_FALLO = 359,        // failed: %1
+    TEXTO_FICHERO_INSERVIBLE = 360,   // the file cannot be used: %1
+    TEXTO_FICHERO_DIFERENCIAS = 361,  // %1 differences
+    TEXTO_FICHERO_DETENIDO = 362,     // stopped
+    TEXTO_FICHERO_BLOQUE_IGUAL = 363, // all %1 fields equal (an identical block, folded)
+    TEXTO_FICHERO_COLUMNA_RESULTADO = 364,
+    TEXTO_FICHERO_COLUMNA_DIRECCION = 365,
+    TEXTO_FICHERO_VERIFICADO = 366, // written and verified
+    TEXTO_FICHERO_YA_IGUAL = 367,   // already equal
+    TEXTO_FICHERO_OMITIDO = 368,    // skipped: this meter has no such block
+    TEXTO_FICHERO_FALLIDO = 369,    // failed
 };

@@ -4,17 +4,22 @@
 // block by block.
 #include "tests/app/entorno.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
+#include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/catalogo.h"
 #include "link/conexion.h"
 #include "link/copia_medidor.h"
 #include "link/identificacion.h"
 #include "link/motor.h"
+#include "panels/config/enlace.h"
+#include "panels/config/fichero.h"
+#include "platform/text_file.h"
 #include "platform/ui.h"
 
 using namespace ui;
@@ -484,4 +489,156 @@ TEST_F(Fichero, CloneRestoresOntoEachAddressAndSaysWhichDidNotAnswer)
     EXPECT_EQ(Identidad, 1);
     EXPECT_STREQ(Nombre_Equipo, "ZENT4-EXT");
     EXPECT_TRUE(Comparar_Ficheros(a, Guardar()).empty());
+}
+
+// ---------------------------------------------------------------- the configuration menu
+
+class Menu_Fichero : public Fichero {
+protected:
+    void SetUp() override
+    {
+        Fichero::SetUp();
+        carpeta = Carpeta_Temporal("fichero");
+        ui::set_file_dialog_handler([this](bool guardar, const std::string &, const std::string &nombre) {
+            sugeridos.push_back(nombre);
+            return guardar ? carpeta + "/" + nombre : ruta;
+        });
+        Pulsar(panel_principal, MAIN_CONFIGURACION);
+    }
+    void TearDown() override
+    {
+        ui::set_file_dialog_handler(nullptr);
+        if (panel_fichero > 0)
+            ui::discard_panel(panel_fichero);
+        panel_fichero = 0;
+        Fichero::TearDown();
+    }
+    std::vector<std::string> Columna(int columna)
+    {
+        std::vector<std::string> r;
+        for (int f = 1; f <= ui::row_count(panel_fichero, FICHERO_TABLA); ++f) {
+            std::string t;
+            ui::get_cell_text(panel_fichero, FICHERO_TABLA, f, columna, &t);
+            r.push_back(t);
+        }
+        return r;
+    }
+    // Saves the meter through the menu; the file's path.
+    std::string Guardar_Por_Menu()
+    {
+        Pulsar(panel_menu_config, MENU_CONFIG_GUARDAR_FICHERO);
+        Pulsar(panel_fichero, FICHERO_SALIR);
+        return carpeta + "/" + sugeridos.back();
+    }
+    std::string carpeta, ruta;
+    std::vector<std::string> sugeridos;
+};
+
+TEST_F(Menu_Fichero, SaveWritesTheMeterToTheFileChosenUnderTheSuggestedName)
+{
+    EXPECT_EQ(label(panel_menu_config, MENU_CONFIG_GUARDAR_FICHERO), Mensaje(340));
+    Pulsar(panel_menu_config, MENU_CONFIG_GUARDAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    EXPECT_EQ(panel_title(panel_fichero), Mensaje(344));
+    ASSERT_EQ(sugeridos.size(), 1u);
+    // "<model>-<address>-<YYYY-MM-DD>.zent4.json"
+    EXPECT_EQ(sugeridos[0].rfind("ZENT4-EXT-1-20", 0), 0u) << sugeridos[0];
+    EXPECT_EQ(sugeridos[0].size(), std::string("ZENT4-EXT-1-2026-03-01.zent4.json").size());
+    std::string texto, error;
+    ASSERT_TRUE(platform::read_text_file(carpeta + "/" + sugeridos[0], &texto, &error)) << error;
+    Fichero_Medidor f;
+    ASSERT_TRUE(Leer_Fichero(texto, &f, &error)) << error;
+    EXPECT_EQ(f.programa, "ZENT4 v1.0");
+    EXPECT_EQ(f.guardado.size(), std::string("2026-03-01T12:00:00+01:00").size()) << f.guardado;
+    EXPECT_TRUE(Comparar_Ficheros(f, Guardar()).empty());
+    EXPECT_EQ(status_text(panel_fichero), Con_Textos(358, {carpeta + "/" + sugeridos[0]}));
+}
+
+TEST_F(Menu_Fichero, CompareShowsTheDifferencesHighlightedAndFoldsTheEqualBlocks)
+{
+    ruta = Guardar_Por_Menu();
+    medidor->set_register(2053, static_cast<uint16_t>((60 << 8) | 7)); // contrast 1 -> 7
+    Pulsar(panel_menu_config, MENU_CONFIG_COMPARAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    EXPECT_EQ(Columna(1), (std::vector<std::string>{"display"}));
+    EXPECT_EQ(Columna(2), (std::vector<std::string>{"contrast (0-9)"}));
+    EXPECT_EQ(Columna(3), (std::vector<std::string>{"7"}));
+    EXPECT_EQ(Columna(4), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(row_highlighted(panel_fichero, FICHERO_TABLA, 1));
+    std::string cuenta;
+    get_text(panel_fichero, FICHERO_CUENTA, &cuenta);
+    EXPECT_EQ(cuenta, Con_Textos(361, {"1"}));
+    EXPECT_FALSE(visible(panel_fichero, FICHERO_RESTAURAR));
+
+    // Everything: an equal block is one line; the differing block shows all its fields.
+    set_int(panel_fichero, FICHERO_SOLO_DIFERENCIAS, 0);
+    Pulsar(panel_fichero, FICHERO_SOLO_DIFERENCIAS);
+    std::vector<std::string> bloques = Columna(1), campos = Columna(2);
+    EXPECT_EQ(std::count(bloques.begin(), bloques.end(), "equipment"), 1);
+    EXPECT_EQ(campos[0], Con_Textos(363, {"14"}));
+    EXPECT_EQ(std::count(bloques.begin(), bloques.end(), "display"), 68);
+    int destacadas = 0;
+    for (int f = 1; f <= row_count(panel_fichero, FICHERO_TABLA); ++f)
+        destacadas += row_highlighted(panel_fichero, FICHERO_TABLA, f);
+    EXPECT_EQ(destacadas, 1);
+}
+
+TEST_F(Menu_Fichero, RestoreWritesWhatDiffersAndSaysHowEachBlockEnded)
+{
+    ruta = Guardar_Por_Menu();
+    medidor->set_register(2053, static_cast<uint16_t>((60 << 8) | 7));
+    medidor->set_register(2320, 1234);
+    Pulsar(panel_menu_config, MENU_CONFIG_RESTAURAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    EXPECT_EQ(row_count(panel_fichero, FICHERO_TABLA), 2); // the comparison first
+    EXPECT_TRUE(visible(panel_fichero, FICHERO_RESTAURAR));
+    EXPECT_FALSE(dimmed(panel_fichero, FICHERO_RESTAURAR));
+    medidor->clear_requests();
+    Pulsar(panel_fichero, FICHERO_RESTAURAR);
+    EXPECT_EQ(medidor->get_register(2053) & 0xFF, 1);
+    EXPECT_EQ(medidor->get_register(2320), 2500);
+    std::vector<std::string> resultados = Columna(2);
+    std::vector<std::string> bloques = Columna(1);
+    for (size_t k = 0; k < bloques.size(); ++k)
+        EXPECT_EQ(resultados[k],
+                  Mensaje(bloques[k] == "display" || bloques[k] == "cost_parameters" ? 366 : 367))
+            << bloques[k];
+    EXPECT_EQ(status_text(panel_fichero), Mensaje(366));
+    // The link fields stay unless asked: nothing was written to 2054.
+    for (const meter::Request &q : medidor->requests())
+        EXPECT_FALSE((q.function == 16 || q.function == 6) && q.touches(2054));
+}
+
+TEST_F(Menu_Fichero, CloneGivesASummaryLinePerAddress)
+{
+    ruta = Guardar_Por_Menu();
+    medidor->set_register(2320, 1234);
+    Pulsar(panel_menu_config, MENU_CONFIG_CLONAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    set_text(panel_fichero, FICHERO_DIRECCIONES, "1,5");
+    Pulsar(panel_fichero, FICHERO_CLONAR);
+    EXPECT_EQ(Columna(1), (std::vector<std::string>{"1", "5"}));
+    EXPECT_EQ(Columna(2), (std::vector<std::string>{"ZENT4-EXT", "-"}));
+    EXPECT_EQ(Columna(3)[0], Mensaje(366));
+    EXPECT_EQ(Columna(4)[0], Con_Textos(361, {"1"}));
+    EXPECT_TRUE(row_highlighted(panel_fichero, FICHERO_TABLA, 2));
+    EXPECT_FALSE(row_highlighted(panel_fichero, FICHERO_TABLA, 1));
+    EXPECT_EQ(medidor->get_register(2320), 2500);
+
+    set_text(panel_fichero, FICHERO_DIRECCIONES, "0-3");
+    Pulsar(panel_fichero, FICHERO_CLONAR);
+    EXPECT_NE(status_text(panel_fichero).find("1 to 247"), std::string::npos) << status_text(panel_fichero);
+}
+
+TEST_F(Menu_Fichero, ABadFileIsNamedInTheStatusAndNothingIsRestored)
+{
+    ruta = carpeta + "/malo.zent4.json";
+    std::string error;
+    ASSERT_TRUE(platform::write_text_file_atomically(
+        ruta, "{\"format\": \"zent4-configuration\", \"version\": 9}", &error));
+    Pulsar(panel_menu_config, MENU_CONFIG_RESTAURAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    EXPECT_NE(status_text(panel_fichero).find("version 9 is not known"), std::string::npos)
+        << status_text(panel_fichero);
+    EXPECT_TRUE(dimmed(panel_fichero, FICHERO_RESTAURAR));
 }
