@@ -6,6 +6,7 @@
 
 #include "ZENT4_uir.h"
 #include "app/semaforo.h"
+#include "app/vigilancia.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -245,6 +246,7 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
     // The reads of a closed link failed at once: the lamps say "off", not "failed".
     if (!enlace_abierto)
         Quor_Semaforo_Enlace_Apagado();
+    Vigilar_Enlace(panel);
     return 0;
 }
 

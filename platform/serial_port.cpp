@@ -112,6 +112,7 @@ int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int 
         serial->close();
         return fail(SERIAL_BAD_SETTINGS, detail);
     }
+    serial->setProperty("zent4_device", QString::fromStdString(device));
     open_ports()[port] = std::move(serial);
     return SERIAL_OK;
 }
@@ -129,6 +130,22 @@ int serial_close(int port)
 bool serial_is_open(int port)
 {
     return find_port(port) != nullptr;
+}
+
+bool serial_gone(int port)
+{
+    QSerialPort *serial = find_port(port);
+    if (!serial)
+        return false;
+    if (serial->error() == QSerialPort::ResourceError)
+        return true;
+#ifdef Q_OS_UNIX
+    // A path that no longer leads to a device (a link to it follows it).
+    QString device = serial->property("zent4_device").toString();
+    if (device.startsWith(QLatin1Char('/')) && !QFileInfo::exists(device))
+        return true;
+#endif
+    return false;
 }
 
 int serial_flush_input(int port)

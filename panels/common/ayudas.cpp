@@ -1,5 +1,6 @@
 #include "panels/common/ayudas.h"
 
+#include "app/vigilancia.h"
 #include "lang/mensajes.h"
 #include "panels/common/textos.h"
 #include "platform/ui.h"
@@ -35,6 +36,8 @@ void Resultado_Orden(int panel, int resultado, int entrada_exito, int entrada_fa
 {
     if (resultado == 1)
         ui::set_status_text(panel, entrada_exito ? Mensaje(entrada_exito) : "");
+    else if (entrada_fallo)
+        ui::set_status_text(panel, Mensaje(entrada_fallo), true);
     else
-        ui::set_status_text(panel, Mensaje(entrada_fallo ? entrada_fallo : TEXTO_ORDEN_RECHAZADA), true);
+        ui::set_status_text(panel, Texto_Fallo_Orden(resultado).c_str(), true);
 }

@@ -43,13 +43,9 @@ int Borrar_Contadores(int panel, int temporizador, int orden)
 {
     ui::set_timer_enabled(panel, temporizador, false);
     int resultado = Enviar_Comando_Acceso(orden);
-    if (resultado == 1) {
-        ui::reset_timer(panel, temporizador);
-        ui::set_timer_enabled(panel, temporizador, true);
-    } else {
-        // The panel no longer refreshes: its values are as old as the last good read.
-        ui::set_panel_stale(panel, true);
-    }
+    // Polling goes on whatever the command's fate: the next tick shows the link's state.
+    ui::reset_timer(panel, temporizador);
+    ui::set_timer_enabled(panel, temporizador, true);
     Resultado_Orden(panel, resultado);
     return resultado;
 }

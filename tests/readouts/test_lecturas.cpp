@@ -205,8 +205,9 @@ TEST_F(Lecturas, HarmonicsScaleTheirRegistersAndPlaceTheTableByOrder)
     EXPECT_EQ(label(p, ARMONICOS_TABLA), Mensaje(57));
 }
 
-// Both tables change only when both reads succeeded; the failure freezes the panel.
-TEST_F(Lecturas, ASecondReadFailingChangesNothingAndFreezes)
+// Both tables change only when both reads succeeded; after the failure the panel tries
+// again later.
+TEST_F(Lecturas, ASecondReadFailingChangesNothingAndIsTriedAgain)
 {
     struct Caso {
         const char *nombre;
@@ -230,13 +231,12 @@ TEST_F(Lecturas, ASecondReadFailingChangesNothingAndFreezes)
         Tick(p, c.temporizador);
         EXPECT_EQ(Tramas().size(), 2u);
         EXPECT_DOUBLE_EQ(Celda(p, c.tabla, 1, 1), 5.0);
-        EXPECT_FALSE(timer_enabled(p, c.temporizador));
+        EXPECT_TRUE(timer_enabled(p, c.temporizador));
+        EXPECT_DOUBLE_EQ(timer_interval(p, c.temporizador), 5.0);
         EXPECT_TRUE(stale(p, c.tabla));
-        EXPECT_NE(status_text(p).find(Mensaje(214)), std::string::npos);
+        EXPECT_EQ(status_text(p), "The meter refused: exception 4 (device failure)");
 
-        // Reopening resumes.
-        Pulsar(p, c.salir);
-        p = Abrir(c.boton, c.variable);
+        // The next try resumes.
         Tick(p, c.temporizador);
         EXPECT_DOUBLE_EQ(Celda(p, c.tabla, 1, 1), 7.0);
         EXPECT_FALSE(stale(p, c.tabla));
@@ -246,7 +246,7 @@ TEST_F(Lecturas, ASecondReadFailingChangesNothingAndFreezes)
 }
 
 // The reset reads the access code and sends it back with the command byte; a failed code
-// read sends 0xFFFF, which the meter refuses: the panel stays stopped and says so.
+// read sends 0xFFFF, which the meter refuses: the panel says so and polls on.
 TEST_F(Lecturas, ResetsSendTheCodeReadFrom2059AndSayWhenRefused)
 {
     struct Caso {
@@ -284,8 +284,8 @@ TEST_F(Lecturas, ResetsSendTheCodeReadFrom2059AndSayWhenRefused)
         EXPECT_EQ(q[1].frame[4], 0xFF);
         EXPECT_EQ(q[1].frame[5], 0xFF);
         EXPECT_EQ(q[1].frame[6], c.orden);
-        EXPECT_FALSE(timer_enabled(p, c.temporizador));
-        EXPECT_EQ(status_text(p), Mensaje(229));
+        EXPECT_TRUE(timer_enabled(p, c.temporizador));
+        EXPECT_EQ(status_text(p), std::string(Mensaje(229)) + ": exception 3 (illegal data value)");
         EXPECT_TRUE(popups.empty());
         Pulsar(p, c.salir);
     }
