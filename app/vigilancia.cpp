@@ -234,7 +234,7 @@ std::string Texto_Excepcion(int entrada)
         nombre = TEXTO_EXCEPCION_OTRA;
         break;
     }
-    return Con_Textos(entrada, codigo >= 0 ? std::to_string(codigo) : "?", Mensaje(nombre));
+    return Con_Textos(entrada, std::to_string(codigo), Mensaje(nombre));
 }
 
 // Silence, a failed write, a closed connection: the meter said nothing.
@@ -293,16 +293,17 @@ std::string Hora_Ultima_Respuesta()
 
 std::string Texto_Fallo_Lectura(int resultado, const std::string &desde)
 {
-    if (resultado == -3)
+    if (resultado == -3 && Codigo_Excepcion() >= 0)
         return Texto_Excepcion(TEXTO_RECHAZO_EXCEPCION);
-    if (resultado == -2 || (resultado == -1 && Longitud_Respuesta > 0))
+    // An exception whose reply did not come whole is a damaged reply.
+    if (resultado == -2 || resultado == -3 || (resultado == -1 && Longitud_Respuesta > 0))
         return Mensaje(TEXTO_RESPUESTA_DANADA);
     return Texto_Silencio(desde);
 }
 
 std::string Texto_Fallo_Orden(int resultado)
 {
-    if (resultado == -3)
+    if (resultado == -3 && Codigo_Excepcion() >= 0)
         return std::string(Mensaje(TEXTO_ORDEN_RECHAZADA)) + ": " + Texto_Excepcion(TEXTO_EXCEPCION);
     std::string desde = ultima_respuesta.empty() ? Ahora() : ultima_respuesta;
     return Texto_Fallo_Lectura(resultado, desde);
