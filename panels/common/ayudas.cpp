@@ -32,6 +32,15 @@ void Resultado_Lectura(int panel, int resultado, std::initializer_list<int> boto
         ui::set_status_text(panel, Mensaje(TEXTO_NO_LEIDO), true);
 }
 
+bool Confirmar_Borrado(int panel, int entrada_pregunta, int entrada_no)
+{
+    if (ui::confirm_popup(Mensaje(TITULO_BORRADO), Mensaje(entrada_pregunta), Mensaje(BOTON_SI),
+                          Mensaje(BOTON_NO)))
+        return true;
+    ui::set_status_text(panel, Mensaje(entrada_no ? entrada_no : TEXTO_BORRADO_CANCELADO));
+    return false;
+}
+
 void Resultado_Orden(int panel, int resultado, int entrada_exito, int entrada_fallo)
 {
     if (resultado == 1)

@@ -58,4 +58,13 @@ enum Entrada_Mensaje {
     TEXTO_EXCEPCION_10 = 322,   // gateway path unavailable
     TEXTO_EXCEPCION_11 = 323,   // the device behind the gateway does not answer
     TEXTO_EXCEPCION_OTRA = 324, // any other code: unknown
+
+    // The question before a command that erases data on the meter (290..296).
+    TITULO_BORRADO = 290,           // caption of the questions
+    PREGUNTA_BORRAR_ENERGIAS = 291, // energies, tariff energies, previous period, time counters
+    PREGUNTA_BORRAR_DEMANDA = 292,  // demand values and their maximums
+    PREGUNTA_BORRAR_MAXIMOS = 293,  // maximums and minimums
+    BOTON_SI = 294,                 // the answers Yes and No
+    BOTON_NO = 295,
+    TEXTO_BORRADO_CANCELADO = 296, // the answer was No: nothing sent
 };

@@ -11,6 +11,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
+#include "panels/common/textos.h"
 #include "panels/readouts/bloques.h"
 #include "platform/ui.h"
 
@@ -41,6 +42,11 @@ const Destino_Campo Destinos_Energias[32] = {
 
 int Borrar_Contadores(int panel, int temporizador, int orden)
 {
+    const int pregunta = orden == BORRAR_DEMANDA           ? PREGUNTA_BORRAR_DEMANDA
+                         : orden == BORRAR_MAXIMOS_MINIMOS ? PREGUNTA_BORRAR_MAXIMOS
+                                                           : PREGUNTA_BORRAR_ENERGIAS;
+    if (!Confirmar_Borrado(panel, pregunta))
+        return 0;
     ui::set_timer_enabled(panel, temporizador, false);
     int resultado = Enviar_Comando_Acceso(orden);
     // Polling goes on whatever the command's fate: the next tick shows the link's state.

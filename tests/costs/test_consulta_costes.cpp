@@ -159,7 +159,9 @@ TEST_F(Consulta, EnergyAndTimeResetsTheEnergiesAndHasAnExitOfItsOwn)
     Pulsar(panel_menu_datos, MENU_DATOS_ENERGIA_TIEMPO);
     int p = panel_energia_tiempo;
     medidor->clear_requests();
+    set_popup_answer(true); // the question before the reset
     Pulsar(p, ENERGIA_TIEMPO_RESET);
+    set_popup_answer(false);
     std::vector<meter::Request> q = medidor->requests();
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(Hex(q[0].frame), "01 03 08 0B 00 01 F7 A8");
