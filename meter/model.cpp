@@ -102,7 +102,7 @@ Model::Model(const Options &options, double wall_now, const MeterState *saved)
     load_defaults(options);
     if (saved) {
         for (const auto &[r, value] : saved->registers)
-            if (reg::is_setting(r) && (r < reg::clock || r > reg::clock + 2))
+            if (reg::is_kept(r))
                 holding_[r] = value;
         offset_ = saved->clock_offset;
     }
@@ -244,11 +244,8 @@ MeterState Model::settings() const
 {
     MeterState kept;
     kept.clock_offset = offset_;
-    for (uint32_t r = 0; r < 0x10000; ++r) {
-        auto n = static_cast<uint16_t>(r);
-        if (reg::is_setting(n) && (n < reg::clock || n > reg::clock + 2))
-            kept.registers[n] = holding_[n];
-    }
+    for (uint16_t r : reg::kept_settings())
+        kept.registers.emplace_hint(kept.registers.end(), r, holding_[r]);
     return kept;
 }
 

@@ -17,14 +17,10 @@ namespace meter {
 
 namespace {
 
-// A register the state file keeps: one a master may write, but the clock (kept as its
-// offset from the machine's clock).
+// A register the state file keeps.
 bool kept(long long r)
 {
-    if (r < 0 || r > 0xFFFF)
-        return false;
-    auto n = static_cast<uint16_t>(r);
-    return reg::is_setting(n) && (n < reg::clock || n > reg::clock + 2);
+    return r >= 0 && r <= 0xFFFF && reg::is_kept(static_cast<uint16_t>(r));
 }
 
 // A whole decimal number (a sign allowed), or false.
