@@ -94,3 +94,9 @@ meter("commands", 0, [[14, 0x5A, 0xC3, 0x04, 0xD2, 1, 0xA5], [14, 0xA3, 0, 26, 2
 meter("records_energy", 0, [[20, 7, 6, 0, 4, 0, 0, 0, 1], [20, 7, 6, 0, 4, 0xFF, 0xFF, 0, 0]])
 meter("records_fields", 2, [[20, 7, 6, 0, 4, 0, 0, 0, 38], [6, 8, 4, 0, 1], [20, 7, 6, 0, 4, 0, 0, 1, 38]])
 meter("bad", 1, [[3, 0, 6, 0, 200], [99], [16, 8, 0, 0, 1, 5, 1]])
+
+# --- state: the simulated meter's state file
+write("state", "two_meters", b"# zent4-meter state\nzent4-meter-state 2\nmeter 1\nclock-offset -3600\n150 256\n"
+      b"2059 4321\nmeter 17\nclock-offset 0\n2320 65535\n")
+write("state", "first_version", b"# zent4-meter state\r\nclock-offset 60\r\n2052 271\r\n2096 2\r\n")
+write("state", "bad", b"zent4-meter-state 2\nmeter 5\n2053 1 2\n")
