@@ -372,6 +372,9 @@ int fit_panel(int panel)
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
     QWidget *w = p->widget;
+    // Texts just set wait in posted layout requests, inner layouts first: take them in,
+    // so the size below is the one the new texts need.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QLayout *l = w->layout()) {
         l->invalidate();
         l->activate();
