@@ -6,6 +6,7 @@
 
 #include "ZENT4_uir.h"
 #include "app/semaforo.h"
+#include "app/vigilancia.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -24,11 +25,13 @@ namespace {
 bool enlace_abierto = false;
 // What the last switch-on tried: "192.0.2.7:502" or the serial device.
 std::string destino_intentado;
+// The TCP port for which the framing choice was last preset (-1: none yet).
+int puerto_tcp_preajustado = -1;
 
 const int Botones_Funcion[] = {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS, MAIN_SALIDAS,
                                MAIN_REGISTRADOR};
-const int Controles_Ajustes[] = {MAIN_FORMATO,   MAIN_VELOCIDAD, MAIN_PUERTO,
-                                 MAIN_DIRECCION, MAIN_IP,        MAIN_PUERTO_TCP};
+const int Controles_Ajustes[] = {MAIN_FORMATO, MAIN_VELOCIDAD,  MAIN_PUERTO,   MAIN_DIRECCION,
+                                 MAIN_IP,      MAIN_PUERTO_TCP, MAIN_TRAMA_TCP};
 
 void Atenuar_Botones_Funcion(int panel, bool atenuar)
 {
@@ -42,26 +45,32 @@ void Atenuar_Ajustes(int panel, bool atenuar)
         ui::set_dimmed(panel, control, atenuar);
 }
 
-// The framing the engine will use on the TCP port shown in the field.
-void Mostrar_Trama_TCP(int panel)
+// Whenever the TCP port changes (by the user, an option, or set without a callback) the
+// framing choice starts again from that port's framing; what the user chooses afterwards
+// stands until the port changes again.
+void Preajustar_Entramado_TCP(int panel, bool siempre)
 {
     int puerto_tcp = 0;
     ui::get_int(panel, MAIN_PUERTO_TCP, &puerto_tcp);
-    ui::set_text(panel, MAIN_TRAMA_TCP, Mensaje(Trama_Del_Puerto_TCP(puerto_tcp)));
+    if (!siempre && puerto_tcp == puerto_tcp_preajustado)
+        return;
+    puerto_tcp_preajustado = puerto_tcp;
+    ui::set_int(panel, MAIN_TRAMA_TCP, Entramado_Del_Puerto_TCP(puerto_tcp));
 }
 
-// The IP and TCP port fields only mean something for TCP.
+// The IP, TCP port and framing only mean something for TCP, the baud rate and frame
+// format only for a serial port.
 void Ajustar_Campos_TCP(int panel)
 {
     int puerto = 0;
     ui::get_int(panel, MAIN_PUERTO, &puerto);
     int conectado = 0;
     ui::get_int(panel, MAIN_CONECTAR, &conectado);
-    bool editable = puerto == PUERTO_TCP_IP && !conectado;
-    ui::set_dimmed(panel, MAIN_IP, !editable);
-    ui::set_dimmed(panel, MAIN_PUERTO_TCP, !editable);
-    ui::set_dimmed(panel, MAIN_TRAMA_TCP, puerto != PUERTO_TCP_IP);
-    Mostrar_Trama_TCP(panel);
+    const bool tcp = puerto == PUERTO_TCP_IP;
+    for (int control : {MAIN_IP, MAIN_PUERTO_TCP, MAIN_TRAMA_TCP})
+        ui::set_dimmed(panel, control, !tcp || conectado);
+    for (int control : {MAIN_VELOCIDAD, MAIN_FORMATO})
+        ui::set_dimmed(panel, control, tcp || conectado);
 }
 
 // Marks the IP field when its text is not an address; true when it is one. An empty
@@ -158,6 +167,9 @@ void Aplicar_Conexion(int panel)
         ui::get_text(panel, MAIN_IP, &ip);
         std::snprintf(IP, sizeof IP, "%s", ip.c_str());
         ui::get_int(panel, MAIN_PUERTO_TCP, &TCP_Puerto);
+        int entramado = ENTRAMADO_MODBUS_TCP;
+        ui::get_int(panel, MAIN_TRAMA_TCP, &entramado);
+        Puerto = Puerto_Enlace_TCP(TCP_Puerto, entramado);
         int resultado = Quor_Abrir_Puerto(Puerto, Velocidad, Bits, Paridad, Stops, TCP_Puerto, IP);
         enlace_abierto = resultado >= 0;
         if (resultado < 0)
@@ -215,7 +227,7 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
     ui::get_int(panel, MAIN_CONECTAR, &encendido);
     int puerto = 0;
     ui::get_int(panel, MAIN_PUERTO, &puerto);
-    Mostrar_Trama_TCP(panel); // the port may have been set without a callback
+    Preajustar_Entramado_TCP(panel, false); // the port may have been set without a callback
     if (encendido && puerto == PUERTO_TCP_IP && !Revisar_IP(panel)) {
         // Not an address: nothing is tried, the field says why.
         ui::set_int(panel, MAIN_CONECTAR, 0);
@@ -245,6 +257,7 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
     // The reads of a closed link failed at once: the lamps say "off", not "failed".
     if (!enlace_abierto)
         Quor_Semaforo_Enlace_Apagado();
+    Vigilar_Enlace(panel);
     return 0;
 }
 
@@ -264,8 +277,8 @@ int ZENT4_Cambio_IP(int panel, int, int event, void *, int, int)
 
 int ZENT4_Cambio_Puerto_TCP(int panel, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT || event == ui::EVENT_VAL_CHANGED)
-        Mostrar_Trama_TCP(panel);
+    if (event == ui::EVENT_COMMIT)
+        Preajustar_Entramado_TCP(panel, false);
     return 0;
 }
 
@@ -294,10 +307,33 @@ bool IP_Valida(const char *texto)
     }
 }
 
-int Trama_Del_Puerto_TCP(int puerto_tcp)
+int Entramado_Del_Puerto_TCP(int puerto_tcp)
 {
-    // The engine speaks Modbus/TCP on the standard port and RTU frames on any other.
-    return puerto_tcp == 502 ? TEXTO_TRAMA_MODBUS_TCP : TEXTO_TRAMA_RTU_TCP;
+    // Modbus/TCP devices listen on the standard port; gateways carry RTU frames on others.
+    return puerto_tcp == QUOR_TCP_PUERTO_MODBUS ? ENTRAMADO_MODBUS_TCP : ENTRAMADO_RTU_TCP;
+}
+
+int Puerto_Enlace_TCP(int puerto_tcp, int entramado)
+{
+    // Link 99 takes the framing the port starts with; otherwise name the framing.
+    if (entramado == Entramado_Del_Puerto_TCP(puerto_tcp))
+        return PUERTO_TCP_IP;
+    return entramado == ENTRAMADO_MODBUS_TCP ? QUOR_PUERTO_MODBUS_TCP : QUOR_PUERTO_RTU_TCP;
+}
+
+void Elegir_Entramado_TCP(int panel, int entramado)
+{
+    Preajustar_Entramado_TCP(panel, false);
+    ui::set_int(panel, MAIN_TRAMA_TCP, entramado);
+}
+
+void Rotular_Entramado_TCP(int panel)
+{
+    for (int i = 0; i < ui::list_count(panel, MAIN_TRAMA_TCP); ++i) {
+        bool mbap = ui::list_item_value(panel, MAIN_TRAMA_TCP, i) == ENTRAMADO_MODBUS_TCP;
+        ui::set_list_item_text(panel, MAIN_TRAMA_TCP, i,
+                               Mensaje(mbap ? TEXTO_TRAMA_MODBUS_TCP : TEXTO_TRAMA_RTU_TCP));
+    }
 }
 
 void Preparar_Controles_Conexion(int panel)
@@ -315,5 +351,6 @@ void Preparar_Controles_Conexion(int panel)
     }
     ui::add_list_item(panel, MAIN_PUERTO, "TCP/IP", PUERTO_TCP_IP);
     ui::set_int(panel, MAIN_PUERTO, sigue ? elegido : PUERTO_TCP_IP);
+    Preajustar_Entramado_TCP(panel, true);
     Ajustar_Campos_TCP(panel);
 }

@@ -3,6 +3,7 @@
 #include "ZENT4_uir.h"
 #include "lang/mensajes.h"
 #include "link/conexion.h"
+#include "link/motor.h"
 #include "link/observador.h"
 #include "panels/common/textos.h"
 #include "platform/ui.h"
@@ -16,10 +17,6 @@
 int panel_monitor = 0;
 
 namespace {
-
-constexpr int PUERTO_TCP = 99;
-constexpr int PUERTO_MODBUS_TCP = 100;
-constexpr int TCP_PUERTO_MODBUS = 502;
 
 enum Columna { COL_HORA = 1, COL_SENTIDO, COL_RESULTADO, COL_MS, COL_BYTES };
 
@@ -39,7 +36,7 @@ double peor_segundos = 0;
 
 bool Enmarcado_MBAP()
 {
-    return Puerto >= PUERTO_TCP && (TCP_Puerto == TCP_PUERTO_MODBUS || Puerto == PUERTO_MODBUS_TCP);
+    return Quor_Enmarcado_MBAP(Puerto, TCP_Puerto);
 }
 
 std::string Hora_Actual()

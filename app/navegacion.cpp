@@ -2,6 +2,7 @@
 
 #include "app/principal.h"
 #include "lang/paneles.h"
+#include "panels/common/sondeo.h"
 #include "platform/ui.h"
 
 namespace {
@@ -43,6 +44,7 @@ void Cerrar_Panel(int *panel, int temporizador, int volver_a)
 {
     if (temporizador != 0)
         ui::set_timer_enabled(*panel, temporizador, false);
+    Sondeo_Olvidar(*panel);
     ui::discard_panel(*panel);
     *panel = 0;
     ui::display_panel(volver_a);

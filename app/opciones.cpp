@@ -25,7 +25,11 @@ const char *USO = "usage: ZENT4 [options]\n"
                   "  --mode M          frame format: 0 8N1, 1 8O1, 2 8E1, 3 8N2\n"
                   "  --address A       the meter's Modbus address, 1..247\n"
                   "  --ip ADDRESS      the meter's IP address (TCP/IP)\n"
-                  "  --tcp-port P      the meter's TCP port (502: Modbus/TCP; any other: RTU frames)\n"
+                  "  --tcp-port P      the meter's TCP port; it presets the framing: Modbus/TCP on 502,\n"
+                  "                    RTU frames over TCP on any other\n"
+                  "  --framing F       the framing over TCP, whatever the port: modbus-tcp (a Modbus/TCP\n"
+                  "                    device) or rtu (RTU frames with CRC, as a serial-to-Ethernet\n"
+                  "                    gateway carries them)\n"
                   "  --language N      choose language N of language.ini (1 Spanish, 2 English, 3 German,\n"
                   "                    4 Portuguese, 5 Italian) and keep it, as the language selector does\n"
                   "  --connect         switch the link on at start\n"
@@ -93,6 +97,12 @@ bool Leer_Opciones(int argc, char *argv[], int *codigo_salida)
             bien = Opciones.ip.size() <= 15;
         } else if (o == "--tcp-port") {
             bien = Numero(valor, 1, 65535, &Opciones.tcp_puerto);
+        } else if (o == "--framing") {
+            std::string f = valor;
+            Opciones.entramado = f == "modbus-tcp" ? ENTRAMADO_MODBUS_TCP
+                                 : f == "rtu"      ? ENTRAMADO_RTU_TCP
+                                                   : -1;
+            bien = Opciones.entramado >= 0;
         } else if (o == "--language") {
             bien = Numero(valor, 1, 999, &Opciones.idioma);
         } else if (o == "--panel") {
@@ -136,8 +146,12 @@ void Aplicar_Opciones_Controles(int panel)
         ui::set_int(panel, MAIN_DIRECCION, Opciones.direccion);
     if (Opciones.hay_ip)
         ui::set_text(panel, MAIN_IP, Opciones.ip.c_str());
-    if (Opciones.tcp_puerto > 0)
+    if (Opciones.tcp_puerto > 0) {
         ui::set_int(panel, MAIN_PUERTO_TCP, Opciones.tcp_puerto);
+        ZENT4_Cambio_Puerto_TCP(panel, MAIN_PUERTO_TCP, ui::EVENT_COMMIT, nullptr, 0, 0);
+    }
+    if (Opciones.entramado >= 0)
+        Elegir_Entramado_TCP(panel, Opciones.entramado);
     ZENT4_Cambio_Puerto(panel, MAIN_PUERTO, ui::EVENT_VAL_CHANGED, nullptr, 0, 0);
 }
 

@@ -2,7 +2,8 @@
 // (without options the resource file's values stand) and the steps of the demo.
 //
 //   ZENT4 [--port N | --device PATH] [--baud B] [--mode M] [--address A]
-//         [--ip ADDRESS] [--tcp-port P] [--language N] [--connect] [--measurements]
+//         [--ip ADDRESS] [--tcp-port P] [--framing modbus-tcp|rtu] [--language N]
+//         [--connect] [--measurements]
 //         [--screenshots DIR]
 #pragma once
 
@@ -17,7 +18,8 @@ struct Opciones_Programa {
     std::string ip;
     bool hay_ip = false;
     int tcp_puerto = 0;
-    int idioma = 0; // stored as the chosen language, as the selector does
+    int entramado = -1; // ENTRAMADO_MODBUS_TCP or ENTRAMADO_RTU_TCP; -1: as the TCP port presets it
+    int idioma = 0;     // stored as the chosen language, as the selector does
     bool conectar = false;
     std::string panel;    // --panel N (or NAME): open that panel after connecting; "" none
     std::string capturas; // folder for the demo's pictures; the program ends after them

@@ -142,6 +142,7 @@ void CargaInicialTextosIdiomas(int panel)
     };
     for (const auto &t : textos)
         ui::set_label(panel, t.control, Mensaje(t.entrada));
-    ZENT4_Cambio_Puerto_TCP(panel, MAIN_PUERTO_TCP, ui::EVENT_VAL_CHANGED, nullptr, 0, 0);
+    Rotular_Entramado_TCP(panel);
     ui::set_menu_item_text(panel, MAIN_MONITOR, Mensaje(TEXTO_MONITOR));
+    ui::fit_panel(panel); // longer texts widen the panel
 }

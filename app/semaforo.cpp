@@ -42,6 +42,7 @@ void Seguir_Transaccion(int estado)
         break;
     case ICONO_REPOSO:
         // The idle image also opens every transaction: only the one that closes it counts.
+        // (A success while the link is lost ends the loss just after.)
         if (transaccion_en_curso)
             ui::set_link_light(transaccion_fallida ? ui::LIGHT_FAIL : ui::LIGHT_IDLE);
         transaccion_en_curso = false;
@@ -51,9 +52,16 @@ void Seguir_Transaccion(int estado)
     }
 }
 
-// What the tray and the corner show: the image of the state of this moment.
+// What the tray and the corner show: the image of the state of this moment; at rest,
+// while the link is lost, the error image.
+bool enlace_perdido = false;
 int esquina_mostrada = -1; // the state whose image the corner shows; -1 none or unknown
 int panel_mostrado = 0;
+
+int Estado_Mostrado()
+{
+    return enlace_perdido && estado_actual == ICONO_REPOSO ? ICONO_ERROR : estado_actual;
+}
 
 void Pintar_Esquina()
 {
@@ -61,19 +69,19 @@ void Pintar_Esquina()
         esquina_mostrada = -1;
         return;
     }
-    if (esquina_mostrada == estado_actual && panel_mostrado == panel_semaforo)
+    const int estado = Estado_Mostrado();
+    if (esquina_mostrada == estado && panel_mostrado == panel_semaforo)
         return;
-    const bool conocido = estado_actual >= ICONO_REPOSO && estado_actual <= ICONO_ERROR;
-    const char *fichero = conocido && !ruta_esquina[estado_actual].empty()
-                              ? ruta_esquina[estado_actual].c_str()
-                              : Quor_Fichero_Icono(estado_actual);
-    esquina_mostrada = ui::set_picture(panel_semaforo, MAIN_SEMAFORO, fichero) == 0 ? estado_actual : -1;
+    const bool conocido = estado >= ICONO_REPOSO && estado <= ICONO_ERROR;
+    const char *fichero =
+        conocido && !ruta_esquina[estado].empty() ? ruta_esquina[estado].c_str() : Quor_Fichero_Icono(estado);
+    esquina_mostrada = ui::set_picture(panel_semaforo, MAIN_SEMAFORO, fichero) == 0 ? estado : -1;
     panel_mostrado = panel_semaforo;
 }
 
 void Pintar_Indicador()
 {
-    platform::tray_set_image(icono_comunicaciones_barra_tareas, Quor_Fichero_Icono(estado_actual));
+    platform::tray_set_image(icono_comunicaciones_barra_tareas, Quor_Fichero_Icono(Estado_Mostrado()));
     Pintar_Esquina();
 }
 } // namespace
@@ -121,6 +129,16 @@ void Quor_Semaforo_En_Panel(int panel)
     panel_semaforo = panel;
     esquina_mostrada = -1;
     Pintar_Esquina();
+}
+
+void Quor_Semaforo_Enlace_Perdido(bool perdido)
+{
+    if (perdido == enlace_perdido)
+        return;
+    enlace_perdido = perdido;
+    if (perdido)
+        ui::set_link_light(ui::LIGHT_FAIL);
+    ui::show_link_state_soon(Pintar_Indicador);
 }
 
 void Quor_Semaforo_Enlace_Apagado()

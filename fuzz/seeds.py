@@ -95,6 +95,12 @@ meter("records_energy", 0, [[20, 7, 6, 0, 4, 0, 0, 0, 1], [20, 7, 6, 0, 4, 0xFF,
 meter("records_fields", 2, [[20, 7, 6, 0, 4, 0, 0, 0, 38], [6, 8, 4, 0, 1], [20, 7, 6, 0, 4, 0, 0, 1, 38]])
 meter("bad", 1, [[3, 0, 6, 0, 200], [99], [16, 8, 0, 0, 1, 5, 1]])
 
+# --- state: the simulated meter's state file
+write("state", "two_meters", b"# zent4-meter state\nzent4-meter-state 2\nmeter 1\nclock-offset -3600\n150 256\n"
+      b"2059 4321\nmeter 17\nclock-offset 0\n2320 65535\n")
+write("state", "first_version", b"# zent4-meter state\r\nclock-offset 60\r\n2052 271\r\n2096 2\r\n")
+write("state", "bad", b"zent4-meter-state 2\nmeter 5\n2053 1 2\n")
+
 # --- meter_file: texts, from the documented example
 with open("docs/meter-file.example.json", "rb") as f:
     example = f.read()

@@ -27,9 +27,7 @@ unsigned char Buffer_TCP_Rx[QUOR_TAM_BUFFER_TCP];
 namespace {
 
 constexpr int COLA_SERIE = 4096;
-constexpr int PUERTO_TCP = 99;
-constexpr int PUERTO_MODBUS_TCP = 100;
-constexpr int TCP_PUERTO_MODBUS = 502;
+constexpr int PUERTO_TCP = QUOR_PUERTO_TCP;
 
 bool tcp_conectado = false; // TCP_handle names an open conversation
 
@@ -156,7 +154,7 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     if (ip == nullptr || ip[0] == '\0')
         return -3;
 
-    const bool mbap = tcp_puerto == TCP_PUERTO_MODBUS || puerto == PUERTO_MODBUS_TCP;
+    const bool mbap = Quor_Enmarcado_MBAP(puerto, tcp_puerto);
     unsigned char enviado[QUOR_TAM_TRAMA + 8];
     int longitud_enviado;
     if (mbap) {
@@ -239,6 +237,15 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
 }
 
 } // namespace
+
+bool Quor_Enmarcado_MBAP(int puerto, int tcp_puerto)
+{
+    if (puerto < PUERTO_TCP)
+        return false;
+    if (puerto == QUOR_PUERTO_MODBUS_TCP || puerto == QUOR_PUERTO_RTU_TCP)
+        return puerto == QUOR_PUERTO_MODBUS_TCP;
+    return tcp_puerto == QUOR_TCP_PUERTO_MODBUS;
+}
 
 int Quor_Abrir_Puerto(int puerto, int velocidad, int bits, int paridad, int stops, int tcp_puerto,
                       const char *ip)

@@ -3,6 +3,16 @@
 
 #include "link/protocolo.h"
 
+// Link numbers over TCP (`puerto` 99 and above): 99 takes its framing from the TCP port,
+// Modbus/TCP on 502 and RTU frames with CRC on any other (a serial-to-Ethernet gateway);
+// 100 speaks Modbus/TCP and 101 RTU frames, whatever the TCP port.
+constexpr int QUOR_PUERTO_TCP = 99;
+constexpr int QUOR_PUERTO_MODBUS_TCP = 100;
+constexpr int QUOR_PUERTO_RTU_TCP = 101;
+constexpr int QUOR_TCP_PUERTO_MODBUS = 502;
+// True when a transaction on this link uses Modbus/TCP framing.
+bool Quor_Enmarcado_MBAP(int puerto, int tcp_puerto);
+
 // Opens the link: a serial port for 1..98, a TCP connection for 99 and above.
 // Negative on failure.
 int Quor_Abrir_Puerto(int puerto, int velocidad, int bits, int paridad, int stops, int tcp_puerto,

@@ -7,7 +7,9 @@ namespace {
 using Reloj = std::chrono::steady_clock;
 
 const Quor_Observador_Enlace *observador = nullptr;
+Quor_Vigia_Enlace vigia = nullptr;
 bool en_curso = false;    // a request was written and its end not reported yet
+bool escrita = false;     // the same, for the keeper
 bool juzgada = false;     // the verdict of the running exchange is in
 Reloj::time_point inicio; // the write
 Reloj::time_point veredicto;
@@ -20,8 +22,15 @@ void Quor_Fijar_Observador(const Quor_Observador_Enlace *o)
     en_curso = false;
 }
 
+void Quor_Fijar_Vigia(Quor_Vigia_Enlace v)
+{
+    vigia = v;
+    escrita = false;
+}
+
 void Quor_Observar_Envio(const unsigned char *trama, int longitud)
 {
+    escrita = true;
     if (!observador)
         return;
     en_curso = true;
@@ -42,6 +51,11 @@ void Quor_Observar_Veredicto()
 
 void Quor_Observar_Fin(int resultado, const unsigned char *trama, int longitud)
 {
+    if (escrita) {
+        escrita = false;
+        if (vigia)
+            vigia(resultado, longitud > 0 ? longitud : 0);
+    }
     if (!observador || !en_curso)
         return; // nothing was written: nothing to show
     en_curso = false;

@@ -15,6 +15,12 @@ struct Quor_Observador_Enlace {
 // Installs the observer (nullptr removes it). The structure must outlive its use.
 void Quor_Fijar_Observador(const Quor_Observador_Enlace *observador);
 
+// The keeper of the link (app/vigilancia.h) hears the end of every exchange that was
+// written, whether an observer is installed or not: the engine's result and how many
+// bytes came back. nullptr removes it.
+using Quor_Vigia_Enlace = void (*)(int resultado, int bytes_recibidos);
+void Quor_Fijar_Vigia(Quor_Vigia_Enlace vigia);
+
 // Called by the engine.
 void Quor_Observar_Envio(const unsigned char *trama, int longitud);
 void Quor_Observar_Veredicto(); // the reply has been judged: the reply time stops here

@@ -1,10 +1,13 @@
 // zent4-meter: the simulated ZENT4 meter as a program. It serves until SIGINT or SIGTERM.
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "meter/simulator.h"
 
@@ -22,15 +25,32 @@ const char usage[] =
     "  --rtu              RTU frames with CRC on the --tcp port instead of Modbus/TCP\n"
     "  --pty              a new pseudo-terminal serving RTU; its path is the first line printed\n"
     "  --device PATH      a serial device serving RTU\n"
-    "  --baud B           speed of --device (default 9600)\n"
-    "  --mode M           frame format of --device: 0 8N1 (default), 1 8O1, 2 8E1, 3 8N2\n"
+    "\n"
+    "The serial line (--device and --pty):\n"
+    "  --baud B           baud rate: 1200 2400 4800 9600 (default) 19200 38400 57600 115200\n"
+    "                     230400\n"
+    "  --format F         frame format: 8N1 (default), 8E1, 8O1, 8N2\n"
+    "  --mode M           --format as a number: 0 8N1, 1 8O1, 2 8E1, 3 8N2\n"
+    "                     A --device line is set to these. On --pty, any of them makes\n"
+    "                     the meters answer only a master whose side of the terminal has the\n"
+    "                     same settings: at another baud rate the reply comes garbled, as a\n"
+    "                     UART at that rate reads it; at the same baud rate in another format\n"
+    "                     it comes with a wrong CRC (the parity and stop bits did not fit),\n"
+    "                     and nothing is carried out. Without them any settings are taken.\n"
     "\n"
     "The meter:\n"
     "  --slave N          slave address 1..247 (default 1)\n"
+    "  --address LIST     several meters on the link, e.g. 1,5,17 or 1-3,10: each has its own\n"
+    "                     registers (and settings in --state) and answers its own address; the\n"
+    "                     other options apply to each. On Modbus/TCP the unit id picks the\n"
+    "                     meter (0 and 255: the first of LIST)\n"
     "  --type T           type code, one character; '1' '2' log energies, '3' '4' log fields\n"
     "                     (default 1)\n"
     "  --name TEXT        model name in the identification text (default ZENT4), e.g. ZENT4-TCP\n"
-    "  --state FILE       keep written settings (and the clock setting) in FILE across runs\n"
+    "  --state FILE       keep written settings (and the clock setting) of every meter in FILE\n"
+    "                     across runs, one section a meter; FILE is rewritten after each write\n"
+    "                     that changes one. Missing: made from the defaults. Unreadable: the\n"
+    "                     meter does not start, and says which line is wrong\n"
     "  --history DAYS     days of event records present at start (default 30; 0 for none)\n"
     "  --clock TIME       the meter clock at start, e.g. 2026-03-01T12:00:00 (default: this\n"
     "                     machine's local time); the event history is then the same on every run\n"
@@ -54,6 +74,10 @@ const char usage[] =
     "  --fault-delay MS   pause for split and late (default 500)\n"
     "  --fault-keep N     bytes sent by truncated and close (default 3)\n"
     "  --fault-code C     exception code (default 4)\n"
+    "  --drop PCT         lose PCT % (0..100, decimals allowed) of the requests to each meter:\n"
+    "                     not carried out, not answered\n"
+    "  --seed N           which requests --drop loses (default 1): the same seed and requests\n"
+    "                     lose the same ones on every run\n"
     "\n"
     "Wiring faults of the installation, for seeing a master's wiring check (may be given\n"
     "more than once; phases are 1..3):\n"
@@ -76,6 +100,8 @@ const char usage[] =
     "  zent4-meter --tcp 1502\n"
     "  zent4-meter --pty --type 3 --name ZENT4-EXT\n"
     "  zent4-meter --tcp 1502 --wiring-fault ct-reversed:2\n"
+    "  zent4-meter --pty --address 3,17,200 --baud 19200 --format 8E1 --state bus.state\n"
+    "  zent4-meter --tcp 1502 --drop 10 --seed 7\n"
     "  mbpoll -m tcp -p 1502 -a 1 -r 7 -c 10 -t 4:float -B -1 127.0.0.1\n";
 
 [[noreturn]] void bad(const std::string &message)
@@ -93,6 +119,42 @@ long number(const char *text, long low, long high, const char *flag)
         bad(std::string(flag) + " wants a number from " + std::to_string(low) + " to " +
             std::to_string(high));
     return value;
+}
+
+double percent(const char *text, const char *flag)
+{
+    char *end = nullptr;
+    errno = 0;
+    double value = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(value >= 0 && value <= 100))
+        bad(std::string(flag) + " wants a share from 0 to 100");
+    return value;
+}
+
+// "1,5,17" or "1-3,10": addresses 1..247, each once.
+std::vector<uint8_t> address_list(const std::string &text)
+{
+    std::vector<uint8_t> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t comma = text.find(',', at);
+        std::string piece = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        size_t dash = piece.find('-');
+        long first = number(piece.substr(0, dash).c_str(), 1, 247, "--address");
+        long last =
+            dash == std::string::npos ? first : number(piece.substr(dash + 1).c_str(), 1, 247, "--address");
+        if (last < first)
+            bad("--address: the range " + piece + " runs backwards");
+        for (long a = first; a <= last; ++a) {
+            if (std::find(out.begin(), out.end(), a) != out.end())
+                bad("--address: " + std::to_string(a) + " is given twice");
+            out.push_back(static_cast<uint8_t>(a));
+        }
+        if (comma == std::string::npos)
+            break;
+        at = comma + 1;
+    }
+    return out;
 }
 
 meter::Fault fault_kind(const std::string &name)
@@ -120,8 +182,10 @@ int main(int argc, char **argv)
 {
     meter::Options options;
     meter::FaultPlan fault;
-    bool tcp = false, rtu = false, pty = false, frozen = false;
-    long port = 0, baud = 9600, mode = 0;
+    bool tcp = false, rtu = false, pty = false, frozen = false, line_given = false, mode_given = false;
+    bool format_given = false;
+    long port = 0;
+    meter::LineSettings line;
     std::string address = "127.0.0.1", device;
 
     for (int i = 1; i < argc; ++i) {
@@ -146,11 +210,22 @@ int main(int argc, char **argv)
         } else if (flag == "--device") {
             device = value();
         } else if (flag == "--baud") {
-            baud = number(value(), 1200, 230400, "--baud");
+            line.baud = static_cast<int>(number(value(), 1200, 230400, "--baud"));
+            if (!meter::standard_baud(line.baud))
+                bad("--baud: " + std::to_string(line.baud) + " is not a rate a serial line is set to");
+            line_given = true;
+        } else if (flag == "--format") {
+            if (!meter::parse_format(value(), line))
+                bad("--format wants 8N1, 8E1, 8O1 or 8N2");
+            line_given = format_given = true;
         } else if (flag == "--mode") {
-            mode = number(value(), 0, 3, "--mode");
+            static const char *const modes[] = {"8N1", "8O1", "8E1", "8N2"};
+            meter::parse_format(modes[number(value(), 0, 3, "--mode")], line);
+            line_given = mode_given = true;
         } else if (flag == "--slave") {
             options.slave = static_cast<uint8_t>(number(value(), 1, 247, "--slave"));
+        } else if (flag == "--address") {
+            options.addresses = address_list(value());
         } else if (flag == "--type") {
             std::string t = value();
             if (t.size() != 1)
@@ -195,6 +270,15 @@ int main(int argc, char **argv)
             fault.keep_bytes = static_cast<int>(number(value(), 0, 300, "--fault-keep"));
         } else if (flag == "--fault-code") {
             fault.exception_code = static_cast<uint8_t>(number(value(), 1, 255, "--fault-code"));
+        } else if (flag == "--drop") {
+            options.drop_percent = percent(value(), "--drop");
+        } else if (flag == "--seed") {
+            char *end = nullptr;
+            const char *text = value();
+            errno = 0;
+            options.drop_seed = std::strtoull(text, &end, 10);
+            if (errno != 0 || end == text || *end != '\0' || text[0] == '-')
+                bad("--seed wants a whole number from 0 up");
         } else {
             bad("unknown option " + flag);
         }
@@ -203,6 +287,13 @@ int main(int argc, char **argv)
         bad("nothing to serve: give --tcp, --pty or --device");
     if (rtu && !tcp)
         bad("--rtu applies to --tcp");
+    if (mode_given && format_given)
+        bad("give --format or --mode, not both");
+    if (!options.addresses.empty() && options.slave != 1)
+        bad("give --address or --slave, not both");
+    // On a pseudo-terminal the line settings are enforced only when asked for.
+    if (pty && line_given)
+        options.line = line;
 
     // The serving thread inherits this mask, so the signals reach sigwait below.
     sigset_t signals;
@@ -221,15 +312,20 @@ int main(int argc, char **argv)
             std::printf("%s\n", path.c_str());
             std::fflush(stdout);
         }
+        if (options.line)
+            std::printf("line %d %s on the pseudo-terminal\n", line.baud, meter::format_name(line).c_str());
         if (tcp) {
             uint16_t bound = simulator.listen_tcp(static_cast<uint16_t>(port), rtu, address);
             std::printf("tcp %s:%u %s\n", address.c_str(), bound, rtu ? "rtu" : "modbus-tcp");
         }
         if (!device.empty()) {
-            simulator.open_device(device, static_cast<int>(baud), static_cast<int>(mode));
-            std::printf("device %s %ld\n", device.c_str(), baud);
+            simulator.open_device(device, line.baud, meter::format_mode(line));
+            std::printf("device %s %d\n", device.c_str(), line.baud);
         }
-        std::printf("slave %u, type %c, name %s\n", options.slave, options.type, options.name.c_str());
+        std::string slaves;
+        for (uint8_t a : simulator.addresses())
+            slaves += (slaves.empty() ? "" : ",") + std::to_string(a);
+        std::printf("slave %s, type %c, name %s\n", slaves.c_str(), options.type, options.name.c_str());
         std::fflush(stdout);
         simulator.start();
         int received = 0;

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "link/protocolo.h"
 #include "meter/civil_time.h"
@@ -97,13 +95,17 @@ void append_stamp(std::vector<uint8_t> &out, int64_t t)
 
 } // namespace
 
-Model::Model(const Options &options, double wall_now)
+Model::Model(const Options &options, double wall_now, const MeterState *saved)
 {
     type_ = options.type;
     wiring_ = options.wiring;
-    state_file_ = options.state_file;
     load_defaults(options);
-    load_state();
+    if (saved) {
+        for (const auto &[r, value] : saved->registers)
+            if (reg::is_kept(r))
+                holding_[r] = value;
+        offset_ = saved->clock_offset;
+    }
     wall_ = wall_now;
     if (options.start_clock && valid_civil(*options.start_clock))
         offset_ = seconds_from_civil(*options.start_clock) - static_cast<int64_t>(std::floor(wall_now));
@@ -133,7 +135,6 @@ Model::Model(const Options &options, double wall_now)
     update_outputs();
     publish();
     publish_clock();
-    save_state(); // a state file that cannot be written shows at once
 }
 
 // ---------------------------------------------------------------------------------------
@@ -239,64 +240,13 @@ void Model::load_defaults(const Options &options)
     }
 }
 
-void Model::load_state()
+MeterState Model::settings() const
 {
-    if (state_file_.empty())
-        return;
-    std::ifstream in(state_file_);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        if (!(fields >> key) || key[0] == '#')
-            continue;
-        if (key == "clock-offset") {
-            long long offset;
-            if (fields >> offset && offset > -(1ll << 40) && offset < (1ll << 40))
-                offset_ = offset;
-            continue;
-        }
-        char *end = nullptr;
-        long r = std::strtol(key.c_str(), &end, 10);
-        long value;
-        if (*end != '\0' || r < 0 || r > 0xFFFF || !(fields >> value) || value < 0 || value > 0xFFFF)
-            continue;
-        uint16_t reg_number = static_cast<uint16_t>(r);
-        if (reg::is_setting(reg_number) && (reg_number < reg::clock || reg_number > reg::clock + 2))
-            holding_[reg_number] = static_cast<uint16_t>(value);
-    }
-}
-
-bool Model::save_state() const
-{
-    if (state_file_.empty())
-        return true;
-    std::string temporary = state_file_ + ".tmp";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (out) {
-            out << "# zent4-meter state: written settings, one register and its value a line\n";
-            out << "clock-offset " << offset_ << "\n";
-            for (uint32_t r = 0; r < 0x10000; ++r) {
-                uint16_t n = static_cast<uint16_t>(r);
-                if (reg::is_setting(n) && (n < reg::clock || n > reg::clock + 2))
-                    out << r << ' ' << holding_[n] << '\n';
-            }
-            out.flush();
-            written = static_cast<bool>(out);
-        }
-    }
-    if (written && std::rename(temporary.c_str(), state_file_.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    if (!state_warned_) {
-        std::fprintf(stderr,
-                     "zent4-meter: cannot write the state file %s; settings will not survive a restart\n",
-                     state_file_.c_str());
-        state_warned_ = true;
-    }
-    return false;
+    MeterState kept;
+    kept.clock_offset = offset_;
+    for (uint16_t r : reg::kept_settings())
+        kept.registers.emplace_hint(kept.registers.end(), r, holding_[r]);
+    return kept;
 }
 
 void Model::generate_history(int days)
@@ -722,10 +672,12 @@ bool Model::store(uint16_t first, const uint8_t *data, int count)
         offset_ = wanted - static_cast<int64_t>(std::floor(wall_));
         clock_ = wanted;
         publish_clock();
+        settings_changed_ = true;
     }
+    if (!std::equal(before.begin(), before.end(), holding_.begin() + first))
+        settings_changed_ = true;
     update_outputs();
     publish();
-    save_state();
     return true;
 }
 
@@ -771,9 +723,10 @@ std::vector<uint8_t> Model::write_coil(const uint8_t *pdu, size_t size)
     uint16_t bit = value ? 1 : 0;
     positions = coil == 0 ? static_cast<uint16_t>((positions & 0x00FF) | (bit << 8))
                           : static_cast<uint16_t>((positions & 0xFF00) | bit);
+    if (positions != holding_[reg::outputs])
+        settings_changed_ = true;
     holding_[reg::outputs] = positions;
     update_outputs();
-    save_state();
     return {pdu, pdu + 5};
 }
 
@@ -789,7 +742,7 @@ std::vector<uint8_t> Model::command(const uint8_t *pdu, size_t size)
         clock_ = seconds_from_civil(t);
         offset_ = clock_ - static_cast<int64_t>(std::floor(wall_));
         publish_clock();
-        save_state();
+        settings_changed_ = true;
         return {pdu, pdu + 7};
     }
     // 0E guard guard code-high code-low command closing

@@ -1,6 +1,6 @@
 // The meter itself: its registers, the requests it answers, its clock, energy counters,
-// maximums and minimums, demand, outputs, tariffs and event log. No I/O but the state
-// file; the Simulator feeds it requests and the passing of time.
+// maximums and minimums, demand, outputs, tariffs and event log. No I/O: the Simulator
+// feeds it requests and the passing of time, and keeps its settings in the state file.
 #pragma once
 
 #include <algorithm>
@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "meter/load.h"
 #include "meter/registers.h"
 #include "meter/simulator.h"
+#include "meter/state_file.h"
 
 namespace meter {
 
@@ -49,8 +51,9 @@ inline double Emission_Of_Tariff(double kwh, uint16_t factor, uint16_t renewable
 class Model {
 public:
     // `wall_now`: the machine's local wall clock (local_wall_seconds) at start-up; the
-    // meter's clock starts there unless the state file holds an offset.
-    Model(const Options &options, double wall_now);
+    // meter's clock starts there, moved by the offset of `saved` (unless the options fix
+    // the start clock). `saved`: settings kept from an earlier run, over the defaults.
+    Model(const Options &options, double wall_now, const MeterState *saved = nullptr);
 
     // Runs one request. `pdu` starts with the function code; so does the reply.
     // `broadcast`: run it but the reply is dropped by the caller.
@@ -83,9 +86,11 @@ public:
     int tariff_now() const { return tariff_; } // 0..5
     const Variables &variables() const { return vars_; }
 
-    // Writes the state file now (it is also written after every accepted write).
-    // False when the file cannot be written (a warning goes to stderr once).
-    bool save_state() const;
+    // The settings a master may write (but the clock) and the clock's offset: what the
+    // state file keeps.
+    MeterState settings() const;
+    // True once after a request changed a setting or the clock (set again by the next).
+    bool take_settings_changed() { return std::exchange(settings_changed_, false); }
 
 private:
     std::vector<uint8_t> read(const uint8_t *pdu, size_t size, bool input);
@@ -97,7 +102,6 @@ private:
     bool store(uint16_t first, const uint8_t *data, int count); // false: refused value
 
     void load_defaults(const Options &options);
-    void load_state();
     void generate_history(int days);
     void step_energies(const Variables &v, double seconds, int64_t at);
     void follow_extremes(const Variables &v, bool previous_period);
@@ -118,8 +122,7 @@ private:
     uint16_t input_150_ = 0;
     char type_ = '1';
     std::string name_;
-    std::string state_file_;
-    mutable bool state_warned_ = false;
+    bool settings_changed_ = false;
     bool frozen_ = false;
     WiringFaults wiring_;
 

@@ -49,4 +49,17 @@ bool allowed(uint16_t first, int count, Access need)
     return true;
 }
 
+const std::vector<uint16_t> &kept_settings()
+{
+    static const std::vector<uint16_t> kept = [] {
+        std::vector<uint16_t> out;
+        for (const Area &a : areas)
+            for (uint32_t r = a.first; r <= a.last; ++r)
+                if (is_kept(static_cast<uint16_t>(r)))
+                    out.push_back(static_cast<uint16_t>(r));
+        return out;
+    }();
+    return kept;
+}
+
 } // namespace meter::reg

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace meter::reg {
 
@@ -67,10 +68,17 @@ enum class Access { None, Read, ReadWrite };
 Access access(uint16_t reg);
 // True when every register of [first, first + count) allows `need`.
 bool allowed(uint16_t first, int count, Access need);
-// Registers kept in the state file: every one a master may write.
+// Registers a master may write.
 inline bool is_setting(uint16_t r)
 {
     return access(r) == Access::ReadWrite;
+}
+// Registers the state file keeps, in order: every setting but the clock (kept as its
+// offset from the machine's clock).
+const std::vector<uint16_t> &kept_settings();
+inline bool is_kept(uint16_t r)
+{
+    return is_setting(r) && (r < clock || r > clock + 2);
 }
 
 } // namespace meter::reg

@@ -22,7 +22,9 @@
 
 #include "meter/civil_time.h"
 #include "meter/framing.h"
+#include "meter/line.h"
 #include "meter/model.h"
+#include "meter/state_file.h"
 
 namespace meter {
 
@@ -59,6 +61,7 @@ struct Connection {
     Framing framing = Framing::Rtu;
     bool socket = true;         // false: a terminal, never closed on a protocol error
     bool device = false;        // a serial device given by path: dropped when it hangs up
+    bool pty = false;           // a pseudo-terminal of ours: the master's line settings are read
     std::string peer;           // for log lines
     std::vector<uint8_t> input; // bytes received and not yet cut into frames
     Clock::time_point last_input;
@@ -86,58 +89,27 @@ void set_nonblocking(int fd)
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
-speed_t speed_of(int baud)
-{
-    switch (baud) {
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    case 230400:
-        return B230400;
-    default:
-        return 0;
-    }
-}
-
-void make_raw(int fd, int baud, int mode)
+void make_raw(int fd, const LineSettings &line, bool mark_parity)
 {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0)
         fail("tcgetattr");
-    cfmakeraw(&tio);
-    speed_t speed = speed_of(baud);
-    if (speed == 0) {
+    if (!standard_baud(line.baud)) {
         errno = EINVAL;
-        fail("baud rate " + std::to_string(baud));
+        fail("baud rate " + std::to_string(line.baud));
     }
-    cfsetispeed(&tio, speed);
-    cfsetospeed(&tio, speed);
-    tio.c_cflag |= CLOCAL | CREAD;
-    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    tio.c_cflag |= CS8;
-    if (mode == 1)
-        tio.c_cflag |= PARENB | PARODD;
-    else if (mode == 2)
-        tio.c_cflag |= PARENB;
-    else if (mode == 3)
-        tio.c_cflag |= CSTOPB;
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
+    put_line(tio, line, mark_parity);
     if (tcsetattr(fd, TCSANOW, &tio) != 0)
         fail("tcsetattr");
+}
+
+// The next number of a splitmix64 sequence.
+uint64_t next_random(uint64_t &state)
+{
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
 uint16_t word_at(const uint8_t *p)
@@ -218,8 +190,15 @@ std::string hex(const uint8_t *bytes, size_t size)
 struct Simulator::Impl {
     Options options;
 
-    mutable std::mutex mutex; // the model, the fault plan and the request record
-    std::unique_ptr<Model> model;
+    mutable std::mutex mutex; // the models, the fault plan, the request record, the state
+    struct Meter {
+        uint8_t address;
+        std::unique_ptr<Model> model;
+        uint64_t drop_state; // the sequence behind Options::drop_percent
+    };
+    std::vector<Meter> meters; // the first one first
+    LinkState saved;           // the state file's contents, also of meters not on this link now
+    bool state_warned = false;
     FaultPlan fault;
     struct TargetedFault {
         FaultPlan plan;
@@ -230,7 +209,6 @@ struct Simulator::Impl {
     std::vector<uint8_t> last_request;
     int requests_seen = 0;
     std::deque<Request> history;
-    std::atomic<uint8_t> slave{1};
 
     std::mutex io_mutex; // the descriptors; held by the serving thread except in poll()
     std::vector<Listener> listeners;
@@ -249,8 +227,49 @@ struct Simulator::Impl {
 
     explicit Impl(Options o) : options(std::move(o))
     {
-        slave = options.slave;
-        model = std::make_unique<Model>(options, local_wall_seconds(std::chrono::system_clock::now()));
+        std::vector<uint8_t> addresses = options.addresses;
+        if (addresses.empty())
+            addresses.push_back(options.slave);
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            if (addresses[i] < 1 || addresses[i] > 247)
+                throw std::runtime_error("address " + std::to_string(addresses[i]) + ": a meter's is 1..247");
+            if (std::find(addresses.begin(), addresses.begin() + static_cast<long>(i), addresses[i]) !=
+                addresses.begin() + static_cast<long>(i))
+                throw std::runtime_error("address " + std::to_string(addresses[i]) + " given twice");
+        }
+        const bool keep_state = !options.state_file.empty();
+        if (keep_state) {
+            std::string error;
+            switch (read_state(options.state_file, addresses[0], saved, error)) {
+            case StateRead::Loaded:
+                break;
+            case StateRead::Missing:
+                std::fprintf(stderr,
+                             "zent4-meter: no state file %s yet: the meters start from their defaults, "
+                             "and it is made now\n",
+                             options.state_file.c_str());
+                break;
+            case StateRead::Bad:
+                throw std::runtime_error("the state file " + error +
+                                         " (mend the file, or remove it to start from the defaults)");
+            }
+        }
+        double wall = local_wall_seconds(std::chrono::system_clock::now());
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            uint8_t a = addresses[i];
+            auto kept = saved.find(a);
+            auto model =
+                std::make_unique<Model>(options, wall, kept == saved.end() ? nullptr : &kept->second);
+            // Each meter its own serial number: 12345678, then one more for each.
+            uint32_t serial = 12345678u + static_cast<uint32_t>(i);
+            model->set(reg::ident_block, static_cast<uint16_t>(serial >> 16));
+            model->set(reg::ident_block + 1, static_cast<uint16_t>(serial & 0xFFFF));
+            if (keep_state)
+                saved[a] = model->settings();
+            meters.push_back({a, std::move(model), options.drop_seed ^ (static_cast<uint64_t>(a) << 32)});
+        }
+        if (keep_state)
+            save_state(); // a state file that cannot be written shows at once
         if (pipe(wake) != 0)
             fail("pipe");
         set_nonblocking(wake[0]);
@@ -273,6 +292,68 @@ struct Simulator::Impl {
     {
         char c = 1;
         [[maybe_unused]] ssize_t n = write(wake[1], &c, 1);
+    }
+
+    Meter *meter_at(uint8_t address)
+    {
+        for (Meter &m : meters)
+            if (m.address == address)
+                return &m;
+        return nullptr;
+    }
+    Model &model_of(uint8_t address)
+    {
+        Meter *m = meter_at(address);
+        if (!m)
+            throw std::out_of_range("no meter at address " + std::to_string(address));
+        return *m->model;
+    }
+
+    void save_state()
+    {
+        std::string error;
+        if (write_state(options.state_file, saved, error) || state_warned)
+            return;
+        std::fprintf(stderr,
+                     "zent4-meter: cannot write the state file (%s); settings will not survive a restart\n",
+                     error.c_str());
+        state_warned = true;
+    }
+
+    // After a request: the settings it changed go to the state file. True when some did.
+    bool note_settings(Meter &m)
+    {
+        if (!m.model->take_settings_changed() || options.state_file.empty())
+            return false;
+        saved[m.address] = m.model->settings();
+        return true;
+    }
+
+    // Whether the request is lost on the line (Options::drop_percent).
+    bool dropped(Meter &m)
+    {
+        if (options.drop_percent <= 0)
+            return false;
+        return static_cast<double>(next_random(m.drop_state) % 1000000) < options.drop_percent * 10000.0;
+    }
+
+    enum class LineMatch { Same, OtherBaud, OtherFormat, UnknownBaud };
+    // How the master's side of a pseudo-terminal stands to Options::line, read now (the
+    // master may have changed it since the last request).
+    LineMatch line_match(const Connection &c, LineSettings &master) const
+    {
+        if (!c.pty || !options.line)
+            return LineMatch::Same;
+        termios tio{};
+        if (tcgetattr(c.fd, &tio) != 0)
+            return LineMatch::Same;
+        bool known = false;
+        master = line_of(tio, known);
+        if (!known)
+            return LineMatch::UnknownBaud;
+        if (master.baud != options.line->baud)
+            return LineMatch::OtherBaud;
+        return master.same_format(*options.line) ? LineMatch::Same : LineMatch::OtherFormat;
     }
 
     void trace(const char *what, const uint8_t *bytes, size_t size)
@@ -407,7 +488,9 @@ struct Simulator::Impl {
             });
             if (Clock::now() >= next_tick) {
                 std::lock_guard model_lock(mutex);
-                model->tick(local_wall_seconds(std::chrono::system_clock::now()));
+                double wall = local_wall_seconds(std::chrono::system_clock::now());
+                for (Meter &m : meters)
+                    m.model->tick(wall);
                 next_tick = Clock::now() + tick_period;
             }
         }
@@ -567,14 +650,15 @@ struct Simulator::Impl {
         c.input.clear();
     }
 
-    // The fault for a request addressed to this meter: a targeted one that picks it
-    // (the earliest set), else the plan of set_fault.
-    FaultPlan choose_fault(const Request &r)
+    // The fault for a request addressed to the meter at `address`: a targeted one that
+    // picks it (the earliest set), else the plan of set_fault.
+    FaultPlan choose_fault(const Request &r, uint8_t address)
     {
         FaultPlan plan;
         bool chosen = false;
         for (auto t = targeted.begin(); t != targeted.end();) {
-            bool counts = t->target.reg < 0 || r.touches(static_cast<uint16_t>(t->target.reg));
+            bool counts = (t->target.unit < 0 || t->target.unit == address) &&
+                          (t->target.reg < 0 || r.touches(static_cast<uint16_t>(t->target.reg)));
             if (counts && ++t->seen >= std::max(t->target.nth, 1)) {
                 if (!chosen)
                     plan = t->plan;
@@ -601,6 +685,17 @@ struct Simulator::Impl {
         history.push_back(std::move(request));
     }
 
+    // The reply of a meter that did not understand the request (the line garbled it): the
+    // reply it would give, without carrying out a write or a command.
+    static std::vector<uint8_t> unheard_reply(Model &model, const uint8_t *pdu, size_t size)
+    {
+        if ((pdu[0] == 5 || pdu[0] == 6 || pdu[0] == 16) && size >= 5)
+            return {pdu, pdu + 5};
+        if (pdu[0] == 14 && size >= 7)
+            return {pdu, pdu + 7};
+        return model.process(pdu, size); // reads change nothing
+    }
+
     void answer(Connection &c, const std::vector<uint8_t> &frame)
     {
         std::vector<uint8_t> wire;
@@ -615,38 +710,69 @@ struct Simulator::Impl {
             size_t size;
             uint8_t unit;
             bool broadcast = false;
+            Meter *meter = nullptr; // the one addressed; none for a broadcast
             if (c.framing == Framing::Rtu) {
                 if (!rtu_crc_ok(frame.data(), frame.size()) || frame.size() < 4)
                     return remember(std::move(request));
                 unit = frame[0];
-                if (unit != slave && unit != 0)
-                    return remember(std::move(request));
                 broadcast = unit == 0;
+                meter = meter_at(unit);
+                if (!meter && !broadcast)
+                    return remember(std::move(request));
                 pdu = frame.data() + 1;
                 size = frame.size() - 3;
             } else {
                 unit = frame[6];
-                if (unit != slave && unit != 0 && unit != 0xFF)
+                meter = unit == 0 || unit == 0xFF ? &meters.front() : meter_at(unit);
+                if (!meter)
                     return remember(std::move(request));
                 pdu = frame.data() + 7;
                 size = frame.size() - 7;
             }
             request.for_this_meter = true;
-            if (!broadcast)
-                plan = choose_fault(request);
-            request.fault = plan.kind;
-            remember(std::move(request));
-            std::vector<uint8_t> reply;
-            if (plan.kind == Fault::Exception)
-                reply = {static_cast<uint8_t>(pdu[0] | 0x80), plan.exception_code};
-            else
-                reply = model->process(pdu, size);
-            if (broadcast || reply.empty())
-                return;
-            if (c.framing == Framing::Rtu)
-                wire = wrap_rtu(unit, reply);
-            else
-                wire = wrap_mbap(static_cast<uint16_t>((frame[0] << 8) | frame[1]), unit, reply);
+            if (meter && dropped(*meter)) {
+                request.dropped = true;
+                return remember(std::move(request));
+            }
+            LineSettings master;
+            LineMatch match = line_match(c, master);
+            if (match != LineMatch::Same) {
+                request.garbled = true;
+                remember(std::move(request));
+                if (broadcast || match == LineMatch::UnknownBaud)
+                    return;
+                wire = wrap_rtu(unit, unheard_reply(*meter->model, pdu, size));
+                if (match == LineMatch::OtherBaud)
+                    wire = received_as(wire, *options.line, master);
+                else
+                    wire.back() ^= 0xFF; // parity and framing errors: the reply arrives damaged
+            } else {
+                if (!broadcast)
+                    plan = choose_fault(request, meter->address);
+                request.fault = plan.kind;
+                remember(std::move(request));
+                std::vector<uint8_t> reply;
+                bool changed = false;
+                if (plan.kind == Fault::Exception) {
+                    reply = {static_cast<uint8_t>(pdu[0] | 0x80), plan.exception_code};
+                } else if (broadcast) {
+                    for (Meter &m : meters) {
+                        m.model->process(pdu, size);
+                        changed = note_settings(m) || changed;
+                    }
+                } else {
+                    reply = meter->model->process(pdu, size);
+                    changed = note_settings(*meter);
+                }
+                if (changed)
+                    save_state();
+                if (broadcast || reply.empty())
+                    return;
+                if (c.framing == Framing::Rtu)
+                    wire = wrap_rtu(unit, reply);
+                else
+                    wire = wrap_mbap(static_cast<uint16_t>((frame[0] << 8) | frame[1]), unit, reply);
+            }
         }
         send_with_fault(c, std::move(wire), plan);
     }
@@ -749,13 +875,14 @@ struct Simulator::Impl {
         }
     }
 
-    void add_connection(int fd, Framing framing, bool socket, bool device = false)
+    void add_connection(int fd, Framing framing, bool socket, bool device = false, bool pty = false)
     {
         auto c = std::make_unique<Connection>();
         c->fd = fd;
         c->framing = framing;
         c->socket = socket;
         c->device = device;
+        c->pty = pty;
         std::lock_guard lock(io_mutex);
         connections.push_back(std::move(c));
         poke();
@@ -820,13 +947,21 @@ std::string Simulator::open_pty()
         errno = saved;
         fail(name);
     }
-    make_raw(held, 9600, 0);
+    // The terminal starts at the meter's own line settings (9600 8N1 when none are set),
+    // the format marked so that it can be read back on a pseudo-terminal.
+    try {
+        make_raw(held, impl_->options.line.value_or(LineSettings{}), true);
+    } catch (...) {
+        close(held);
+        close(master);
+        throw;
+    }
     set_nonblocking(master);
     {
         std::lock_guard lock(impl_->io_mutex);
         impl_->held_fds.push_back(held);
     }
-    impl_->add_connection(master, Framing::Rtu, false);
+    impl_->add_connection(master, Framing::Rtu, false, false, true);
     return name;
 }
 
@@ -836,7 +971,10 @@ void Simulator::open_device(const std::string &path, int baud, int mode)
     if (fd < 0)
         fail(path);
     try {
-        make_raw(fd, baud, mode);
+        LineSettings line;
+        line.baud = baud;
+        parse_format(mode == 1 ? "8O1" : mode == 2 ? "8E1" : mode == 3 ? "8N2" : "8N1", line);
+        make_raw(fd, line, false);
     } catch (...) {
         close(fd);
         throw;
@@ -892,87 +1030,172 @@ void Simulator::clear_faults()
     impl_->targeted.clear();
 }
 
-bool Simulator::blank_event(const CivilTime &when)
+bool Simulator::Unit::blank_event(const CivilTime &when)
 {
     std::lock_guard lock(impl_->mutex);
-    return impl_->model->blank_record(seconds_from_civil(when));
+    return impl_->model_of(address_).blank_record(seconds_from_civil(when));
 }
 
-bool Simulator::blank_event_index(uint32_t index)
+bool Simulator::Unit::blank_event_index(uint32_t index)
 {
     std::lock_guard lock(impl_->mutex);
-    const auto &log = impl_->model->records();
+    Model &model = impl_->model_of(address_);
+    const auto &log = model.records();
     if (index >= log.size())
         return false;
-    return impl_->model->blank_record(log[log.size() - 1 - index].time);
+    return model.blank_record(log[log.size() - 1 - index].time);
 }
 
-std::optional<CivilTime> Simulator::event_time(uint32_t index) const
+std::optional<CivilTime> Simulator::Unit::event_time(uint32_t index) const
 {
     std::lock_guard lock(impl_->mutex);
-    const auto &log = impl_->model->records();
+    const auto &log = impl_->model_of(address_).records();
     if (index >= log.size())
         return std::nullopt;
     return civil_from_seconds(log[log.size() - 1 - index].time);
 }
 
-int Simulator::event_count() const
+int Simulator::Unit::event_count() const
 {
     std::lock_guard lock(impl_->mutex);
-    return static_cast<int>(impl_->model->records().size());
+    return static_cast<int>(impl_->model_of(address_).records().size());
+}
+
+CivilTime Simulator::Unit::clock() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return civil_from_seconds(impl_->model_of(address_).clock());
+}
+
+void Simulator::Unit::set_register(uint16_t reg, uint16_t value)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model_of(address_).set(reg, value);
+}
+
+uint16_t Simulator::Unit::get_register(uint16_t reg) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->model_of(address_).get(reg);
+}
+
+void Simulator::Unit::set_float(uint16_t reg, float value)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model_of(address_).set_float(reg, value);
+}
+
+float Simulator::Unit::get_float(uint16_t reg) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->model_of(address_).get_float(reg);
+}
+
+void Simulator::Unit::set_name(const std::string &name)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model_of(address_).set_name(name);
+}
+
+void Simulator::Unit::set_type(char type)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model_of(address_).set_type(type);
+}
+
+void Simulator::Unit::freeze(bool frozen)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->model_of(address_).freeze(frozen);
+}
+
+Simulator::Unit Simulator::unit(uint8_t address)
+{
+    return Unit(impl_.get(), address);
+}
+
+std::vector<uint8_t> Simulator::addresses() const
+{
+    std::lock_guard lock(impl_->mutex);
+    std::vector<uint8_t> out;
+    for (const Impl::Meter &m : impl_->meters)
+        out.push_back(m.address);
+    return out;
+}
+
+Simulator::Unit Simulator::first() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return Unit(impl_.get(), impl_->meters.front().address);
+}
+
+bool Simulator::blank_event(const CivilTime &when)
+{
+    return first().blank_event(when);
+}
+
+bool Simulator::blank_event_index(uint32_t index)
+{
+    return first().blank_event_index(index);
+}
+
+std::optional<CivilTime> Simulator::event_time(uint32_t index) const
+{
+    return first().event_time(index);
+}
+
+int Simulator::event_count() const
+{
+    return first().event_count();
 }
 
 CivilTime Simulator::clock() const
 {
-    std::lock_guard lock(impl_->mutex);
-    return civil_from_seconds(impl_->model->clock());
+    return first().clock();
 }
 
 void Simulator::set_register(uint16_t reg, uint16_t value)
 {
-    std::lock_guard lock(impl_->mutex);
-    impl_->model->set(reg, value);
+    first().set_register(reg, value);
 }
 
 uint16_t Simulator::get_register(uint16_t reg) const
 {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->model->get(reg);
+    return first().get_register(reg);
 }
 
 void Simulator::set_float(uint16_t reg, float value)
 {
-    std::lock_guard lock(impl_->mutex);
-    impl_->model->set_float(reg, value);
+    first().set_float(reg, value);
 }
 
 float Simulator::get_float(uint16_t reg) const
 {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->model->get_float(reg);
+    return first().get_float(reg);
 }
 
 void Simulator::set_name(const std::string &name)
 {
-    std::lock_guard lock(impl_->mutex);
-    impl_->model->set_name(name);
+    first().set_name(name);
 }
 
 void Simulator::set_type(char type)
 {
-    std::lock_guard lock(impl_->mutex);
-    impl_->model->set_type(type);
+    first().set_type(type);
 }
 
 void Simulator::set_slave(uint8_t slave)
 {
-    impl_->slave = slave;
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->meter_at(slave))
+        impl_->meters.front().address = slave;
 }
 
 void Simulator::freeze(bool frozen)
 {
     std::lock_guard lock(impl_->mutex);
-    impl_->model->freeze(frozen);
+    for (Impl::Meter &m : impl_->meters)
+        m.model->freeze(frozen);
 }
 
 std::vector<uint8_t> Simulator::last_request() const

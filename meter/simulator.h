@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "meter/civil_time.h"
+#include "meter/line.h"
 #include "meter/wiring.h"
 
 namespace meter {
@@ -35,8 +36,10 @@ struct FaultPlan {
     int keep_bytes = 3;         // for Truncated and CloseMidReply: bytes sent before stopping
 };
 
-// Which request a fault from set_fault_at spoils. Only requests addressed to this meter
-// count (a broadcast, a frame for another slave or with a wrong CRC does not).
+// Which request a fault from set_fault_at spoils. Only requests addressed to a meter of
+// the link count (a broadcast, a frame for another slave or with a wrong CRC does not, nor
+// one lost by Options::drop_percent or garbled by the line settings), and with `unit` only
+// those addressed to that meter.
 //   nth only:  the Nth such request from the call on (1 = the next one);
 //   reg only:  the first read (functions 3, 4) or write (6, 16) whose registers include reg;
 //   both:      the Nth of the requests that touch reg;
@@ -44,13 +47,14 @@ struct FaultPlan {
 struct Target {
     int nth = -1;
     int reg = -1;
+    int unit = -1; // the address of one meter of the link; -1 for any of them
 };
 
 // One request frame as the meter received it, decoded as far as it goes.
 struct Request {
     std::vector<uint8_t> frame;   // the bytes as on the wire: RTU with its CRC, or Modbus/TCP with its header
     bool rtu = true;              // RTU framing (serial lines, RTU over TCP); false: Modbus/TCP
-    bool for_this_meter = false;  // CRC good (RTU) and addressed to this meter or broadcast
+    bool for_this_meter = false;  // CRC good (RTU) and addressed to a meter of the link, or broadcast
     uint8_t unit = 0;             // slave address or unit id
     int function = -1;            // function code; -1 for a frame too short to have one
     int first = -1;               // 3, 4, 6, 16: first register; 5: the coil; else -1
@@ -59,6 +63,9 @@ struct Request {
     uint32_t address = 0;         // 20: the four addressing bytes b6..b9 as one number (energy layout:
                                   // area << 16 | slot; field layout: index << 8 | registers wanted)
     Fault fault = Fault::None;    // the fault that spoiled the reply to it, if any
+    bool dropped = false;         // lost on the line (Options::drop_percent): not carried out, no reply
+    bool garbled = false;         // sent at other line settings (Options::line): not carried out, the
+                                  // reply garbled
 
     // True for a read (3, 4) or write (6, 16) whose registers include `reg`.
     bool touches(uint16_t reg) const
@@ -70,12 +77,20 @@ struct Request {
 
 struct Options {
     uint8_t slave = 1;
+    // Several meters on the link, each with its own registers and answering its own
+    // address (1..247, no repeats); empty: one meter at `slave`. The other options apply
+    // to each. On Modbus/TCP the unit id picks the meter (0 and 255: the first).
+    std::vector<uint8_t> addresses;
     char type = '1';            // type code '1'..'4'
     std::string name = "ZENT4"; // model name in the identification text
-    std::string state_file;     // written settings survive restarts when set
-    bool history = true;        // start with 30 days of event records
-    int history_days = 30;      // how many days of records the history holds
-    bool trace = false;         // print every request and reply on stderr
+    // Written settings survive restarts when set: every meter's settings in this one file
+    // (meter/state_file.h), read at start (missing: created from the defaults; bad: the
+    // constructor throws std::runtime_error naming the line) and written again, atomically,
+    // after every request that changes one.
+    std::string state_file;
+    bool history = true;   // start with 30 days of event records
+    int history_days = 30; // how many days of records the history holds
+    bool trace = false;    // print every request and reply on stderr
     // The meter clock at start (it runs on from there, and it wins over the clock setting
     // of the state file); unset: the machine's local time, moved by that setting. A fixed
     // start makes the event history, its slots and its values the same on every run.
@@ -84,6 +99,16 @@ struct Options {
     // Wiring faults of the installation: the live values, and the history made at start,
     // are what the meter measures through them.
     WiringFaults wiring;
+    // The line settings of the meters on a pseudo-terminal (open_pty). When set, a request
+    // is taken only from a master whose side of the terminal has the same settings; at
+    // another baud rate the reply comes garbled as a UART at that rate reads it, at the
+    // same baud rate in another format it comes with a wrong CRC (meter/README.md). The
+    // terminal starts at these settings. Unset: any settings are taken.
+    std::optional<LineSettings> line;
+    // The share of requests (0..100 %) to a meter that are lost on the line: not carried
+    // out, not answered. Which ones follows from `drop_seed` alone, so runs repeat.
+    double drop_percent = 0;
+    uint64_t drop_seed = 1;
 
     // Limits that keep one client from hurting the others.
     int max_clients = 64;               // TCP connections beyond this are closed at once, with a log line
@@ -95,7 +120,11 @@ struct Options {
 };
 
 class Simulator {
+    struct Impl;
+
 public:
+    // Throws std::runtime_error when the state file is there but cannot be read, or
+    // when the addresses are not 1..247 without repeats.
     explicit Simulator(Options options = {});
     ~Simulator(); // stops serving
 
@@ -128,26 +157,56 @@ public:
     int pending_faults() const; // targeted faults not yet used
     void clear_faults();        // the set_fault plan and every targeted fault
 
-    // The event log. Records are known by their time stamp, so one stays blank while newer
-    // ones arrive. A blank record reads as an empty one (all 0xFF) in both layouts and still
-    // counts in the stored-record count. Index: counted back from the newest (0), as the
-    // field layout addresses them. False (or nothing) when there is no such record.
+    // One meter of the link, by its address: what tests and tools see of it. Thread-safe.
+    // Its calls throw std::out_of_range when no meter of the link has the address.
+    class Unit {
+    public:
+        // The event log. Records are known by their time stamp, so one stays blank while
+        // newer ones arrive. A blank record reads as an empty one (all 0xFF) in both layouts
+        // and still counts in the stored-record count. Index: counted back from the newest
+        // (0), as the field layout addresses them. False (or nothing) when there is no such
+        // record.
+        bool blank_event(const CivilTime &when);
+        bool blank_event_index(uint32_t index);
+        std::optional<CivilTime> event_time(uint32_t index) const;
+        int event_count() const;
+        // The meter clock now.
+        CivilTime clock() const;
+
+        // Register access; a register set so is not written to the state file.
+        void set_register(uint16_t reg, uint16_t value);
+        uint16_t get_register(uint16_t reg) const;
+        void set_float(uint16_t reg, float value); // two registers, most significant first
+        float get_float(uint16_t reg) const;
+        void set_name(const std::string &name);
+        void set_type(char type);
+        // Stops the live values from moving (tests that compare exact values).
+        void freeze(bool frozen);
+
+    private:
+        friend class Simulator;
+        Unit(Impl *impl, uint8_t address) : impl_(impl), address_(address) {}
+        Impl *impl_;
+        uint8_t address_;
+    };
+    Unit unit(uint8_t address);
+    // The addresses of the link's meters, the first one first.
+    std::vector<uint8_t> addresses() const;
+
+    // The same for the first meter of the link (freeze: for every meter).
     bool blank_event(const CivilTime &when);
     bool blank_event_index(uint32_t index);
     std::optional<CivilTime> event_time(uint32_t index) const;
     int event_count() const;
-    // The meter clock now.
     CivilTime clock() const;
-
-    // Register access for tests and tools; thread-safe.
     void set_register(uint16_t reg, uint16_t value);
     uint16_t get_register(uint16_t reg) const;
-    void set_float(uint16_t reg, float value); // two registers, most significant first
+    void set_float(uint16_t reg, float value);
     float get_float(uint16_t reg) const;
     void set_name(const std::string &name);
     void set_type(char type);
+    // Gives the first meter another address (ignored when another meter has it).
     void set_slave(uint8_t slave);
-    // Stops the live values from moving (tests that compare exact values).
     void freeze(bool frozen);
 
     // The raw bytes of the last request frame received (as on the wire) and how many
@@ -167,7 +226,7 @@ public:
     size_t buffered_bytes() const;
 
 private:
-    struct Impl;
+    Unit first() const;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -12,6 +12,12 @@
 #include <map>
 #include <memory>
 
+#ifdef __linux__
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -60,6 +66,50 @@ int fail(int code, const QString &detail)
     return code;
 }
 
+#ifdef __linux__
+// A pseudo-terminal (the simulated meter's, a virtual port of socat) carries no bits:
+// Linux clears PARENB on it, so Qt finds even parity not taken and refuses it. There the
+// parity is told by INPCK (check the parity of what arrives) beside PARODD, which the
+// terminal keeps, as libmodbus marks a parity line: the far side can see the format.
+bool is_pseudo_terminal(int fd)
+{
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) >= 136 &&
+           major(info.st_rdev) <= 143;
+}
+
+bool mark_parity(int fd, int parity)
+{
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0)
+        return false;
+    tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
+    tio.c_iflag &= ~static_cast<tcflag_t>(INPCK);
+    if (parity != 0) {
+        tio.c_cflag |= PARENB;
+        tio.c_iflag |= INPCK;
+    }
+    if (parity == 1)
+        tio.c_cflag |= PARODD;
+    return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+#endif
+
+// Qt's parity setting, but on a pseudo-terminal the parity is marked as above.
+bool set_parity(QSerialPort &serial, QSerialPort::Parity qtParity, int parity)
+{
+#ifdef __linux__
+    int fd = static_cast<int>(serial.handle());
+    if (is_pseudo_terminal(fd)) {
+        serial.setParity(qtParity); // refused for even parity: the terminal drops PARENB
+        serial.clearError();
+        return mark_parity(fd, parity);
+    }
+#endif
+    (void)parity;
+    return serial.setParity(qtParity);
+}
+
 } // namespace
 
 int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int inputQueue, int outputQueue)
@@ -104,7 +154,7 @@ int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int 
     }
     bool ok = serial->setBaudRate(baud) &&
               serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
-              serial->setParity(qtParity) &&
+              set_parity(*serial, qtParity, parity) &&
               serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
               serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
@@ -112,6 +162,7 @@ int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int 
         serial->close();
         return fail(SERIAL_BAD_SETTINGS, detail);
     }
+    serial->setProperty("zent4_device", QString::fromStdString(device));
     open_ports()[port] = std::move(serial);
     return SERIAL_OK;
 }
@@ -129,6 +180,22 @@ int serial_close(int port)
 bool serial_is_open(int port)
 {
     return find_port(port) != nullptr;
+}
+
+bool serial_gone(int port)
+{
+    QSerialPort *serial = find_port(port);
+    if (!serial)
+        return false;
+    if (serial->error() == QSerialPort::ResourceError)
+        return true;
+#ifdef Q_OS_UNIX
+    // A path that no longer leads to a device (a link to it follows it).
+    QString device = serial->property("zent4_device").toString();
+    if (device.startsWith(QLatin1Char('/')) && !QFileInfo::exists(device))
+        return true;
+#endif
+    return false;
 }
 
 int serial_flush_input(int port)

@@ -27,6 +27,10 @@ enum SerialError {
 int serial_open(int port, int baud, int parity, int dataBits, int stopBits, int inputQueue, int outputQueue);
 int serial_close(int port);
 bool serial_is_open(int port);
+// True when the device of an open port has gone since it was opened (a USB adapter
+// pulled, the far side of a pseudo-terminal closed): the system reported the device
+// failed, or (Unix) its device file is no longer there. False for a port not open.
+bool serial_gone(int port);
 
 // Drop what waits in the input queue (received, not yet read) / the output queue.
 int serial_flush_input(int port);

@@ -140,6 +140,27 @@ ControlCallback find_callback(const char *name)
     return it == control_callbacks().end() ? nullptr : it->second;
 }
 
+namespace {
+std::vector<ControlCallback> &destructive_callbacks()
+{
+    static std::vector<ControlCallback> v;
+    return v;
+}
+} // namespace
+
+void register_destructive_callback(const char *name, ControlCallback fn)
+{
+    register_callback(name, fn);
+    if (fn && !is_destructive_callback(fn))
+        destructive_callbacks().push_back(fn);
+}
+
+bool is_destructive_callback(ControlCallback fn)
+{
+    const auto &v = destructive_callbacks();
+    return fn && std::find(v.begin(), v.end(), fn) != v.end();
+}
+
 MenuCallback find_menu_callback(const char *name)
 {
     auto it = menu_callbacks().find(name ? name : "");

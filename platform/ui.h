@@ -67,6 +67,10 @@ void register_callback(const char *name, ControlCallback fn);
 void register_menu_callback(const char *name, MenuCallback fn);
 ControlCallback find_callback(const char *name);
 MenuCallback find_menu_callback(const char *name);
+// A callback that erases data on the meter (a reset): registered as register_callback
+// does, and marked, so that a control it is bound to is destructive (see `Focus` below).
+void register_destructive_callback(const char *name, ControlCallback fn);
+bool is_destructive_callback(ControlCallback fn);
 // Every name registered so far (both kinds).
 std::vector<std::string> registered_callbacks();
 
@@ -324,6 +328,18 @@ bool menu_item_checked(int panel, int menuItem);
 // (Forms mark it with the button's `default` property.)
 int set_default_button(int panel, int control);
 
+// --- Focus ---
+// No panel is shown with keyboard focus on a destructive control (one whose callback was
+// registered with register_destructive_callback), so that no key pressed on opening
+// erases data: where the focus would rest on one when the panel is shown (the first
+// control of its Tab order, or the control that held it when the panel was hidden), it
+// goes to the next other control of the Tab order instead. Destructive controls stay
+// reachable by Tab and by the mouse.
+bool destructive(int panel, int control);
+// The control of the panel that holds (or, while the panel is not the active window,
+// will get) the keyboard focus: 0 when none of its controls does.
+int focus_control(int panel);
+
 // Puts a text on the system clipboard.
 void copy_to_clipboard(const char *text);
 std::string clipboard_text();
@@ -340,8 +356,14 @@ std::string clipboard_text();
 // Shows the message and waits until the user closes it.
 void message_popup(const char *title, const char *message);
 // Asks a question with the buttons Yes and No and waits for the answer: true for Yes.
-// No is the default button, and the close box and Esc answer No.
-bool confirm_popup(const char *title, const char *message);
+// No is the default button, and the close box and Esc answer No. `yes` and `no` caption
+// the buttons in the user's language (null or "": the run-time's own words).
+bool confirm_popup(const char *title, const char *message, const char *yes = nullptr,
+                   const char *no = nullptr);
+// Asks a question with the buttons captioned `buttons` (left to right) and waits for the
+// answer: the index of the button pressed. Button `safe`, the answer that loses nothing,
+// is the default button, and the close box and Esc press it.
+int choice_popup(const char *title, const char *message, const std::vector<std::string> &buttons, int safe);
 // Tests: a handler receives every pop-up, questions included (texts as the program
 // passed them), instead of the screen; an empty handler restores the screen. Without a
 // handler, and with the environment variable ZENT4_POPUPS=record, pop-ups are recorded
@@ -351,6 +373,9 @@ PopupHandler set_popup_handler(PopupHandler handler);
 // Tests: the answer a question gets while pop-ups go to a handler or are recorded. It
 // starts as No, and every set_popup_handler call puts it back to No.
 void set_popup_answer(bool yes);
+// Tests: the same for choice_popup: the index of the button chosen; a negative index
+// (the start, and after every set_popup_handler call) chooses the safe button.
+void set_popup_choice(int index);
 struct Popup {
     std::string title;
     std::string message;

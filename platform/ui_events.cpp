@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,6 +50,7 @@ bool g_flushPosted = false;
 PopupHandler g_popupHandler;
 std::vector<Popup> g_recorded;
 bool g_popupAnswer = false; // what a question gets while pop-ups are not shown
+int g_popupChoice = -1;     // what a choice gets then (negative: its safe button)
 Cursor g_cursor = CURSOR_NORMAL;
 
 int allowed_depth()
@@ -261,12 +263,18 @@ PopupHandler set_popup_handler(PopupHandler handler)
     PopupHandler old = std::move(g_popupHandler);
     g_popupHandler = std::move(handler);
     g_popupAnswer = false;
+    g_popupChoice = -1;
     return old;
 }
 
 void set_popup_answer(bool yes)
 {
     g_popupAnswer = yes;
+}
+
+void set_popup_choice(int index)
+{
+    g_popupChoice = index;
 }
 
 std::vector<Popup> recorded_popups()
@@ -321,7 +329,7 @@ void message_popup(const char *title, const char *message)
     show_box(box, t, m);
 }
 
-bool confirm_popup(const char *title, const char *message)
+bool confirm_popup(const char *title, const char *message, const char *yes, const char *no)
 {
     std::string t = title ? title : "";
     std::string m = message ? message : "";
@@ -332,7 +340,35 @@ bool confirm_popup(const char *title, const char *message)
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    if (yes && *yes)
+        box.button(QMessageBox::Yes)->setText(from_program(yes));
+    if (no && *no)
+        box.button(QMessageBox::No)->setText(from_program(no));
     return show_box(box, t, m) == QMessageBox::Yes;
+}
+
+int choice_popup(const char *title, const char *message, const std::vector<std::string> &buttons, int safe)
+{
+    int n = static_cast<int>(buttons.size());
+    if (safe < 0 || safe >= n)
+        safe = 0;
+    std::string t = title ? title : "";
+    std::string m = message ? message : "";
+    int chosen = g_popupChoice >= 0 && g_popupChoice < n ? g_popupChoice : safe;
+    std::string kind = "choice (" + (n > 0 ? buttons[static_cast<size_t>(chosen)] : std::string()) + ")";
+    if (hand_over(t, m, kind.c_str()) || n == 0)
+        return n == 0 ? -1 : chosen;
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(QMessageBox::Question);
+    std::vector<QPushButton *> made;
+    for (const std::string &b : buttons)
+        // Roles keep the order given: every button is an "action" of its own.
+        made.push_back(box.addButton(from_program(b), QMessageBox::ActionRole));
+    box.setDefaultButton(made[static_cast<size_t>(safe)]);
+    box.setEscapeButton(made[static_cast<size_t>(safe)]);
+    show_box(box, t, m);
+    auto it = std::find(made.begin(), made.end(), box.clickedButton());
+    return it == made.end() ? safe : static_cast<int>(it - made.begin());
 }
 
 // ---------------------------------------------------------------- cursor

@@ -130,6 +130,61 @@ void place(PanelRec *p)
     w->move(r.topLeft());
 }
 
+namespace {
+
+// The control of a panel that `w` is (the panel's own records), or nullptr.
+ControlRec *control_of(PanelRec *p, QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    for (auto &[id, c] : p->controls)
+        if (c.widget == w)
+            return &c;
+    return nullptr;
+}
+
+bool is_destructive(PanelRec *p, QWidget *w)
+{
+    ControlRec *c = control_of(p, w);
+    return c && is_destructive_callback(c->callback);
+}
+
+// A widget the Tab key can give the focus to, now that its window is shown.
+bool takes_tab_focus(QWidget *window, QWidget *w)
+{
+    return w && w != window && w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+           w->isVisible();
+}
+
+// Where the focus of a shown panel would rest: the control that held it, else the first
+// of the Tab order (where the window system puts it when the window becomes active). On
+// a destructive control it moves on along the Tab order to the first other one; with
+// none, the panel itself takes it.
+void keep_focus_off_destructive(PanelRec *p)
+{
+    QWidget *window = p->widget;
+    if (!window)
+        return;
+    QWidget *f = window->focusWidget();
+    if (!f) {
+        for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            if (takes_tab_focus(window, w)) {
+                f = w;
+                break;
+            }
+    }
+    if (!f || !is_destructive(p, f))
+        return;
+    for (QWidget *w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain())
+        if (takes_tab_focus(window, w) && !is_destructive(p, w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
 } // namespace detail
 
 // ---------------------------------------------------------------- panels
@@ -238,6 +293,7 @@ int display_panel(int panel)
         return ERR_BAD_PANEL;
     place(p);
     p->widget->show();
+    keep_focus_off_destructive(p);
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         p->widget->raise();
     p->widget->activateWindow();
@@ -316,6 +372,9 @@ int fit_panel(int panel)
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
     QWidget *w = p->widget;
+    // Texts just set wait in posted layout requests, inner layouts first: take them in,
+    // so the size below is the one the new texts need.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QLayout *l = w->layout()) {
         l->invalidate();
         l->activate();
@@ -389,6 +448,25 @@ int save_panel_image(int panel, const char *pngPath)
         return ERR_BAD_PANEL;
     QPixmap pm = p->widget->grab();
     return pm.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : ERR_NO_FILE;
+}
+
+bool destructive(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c && is_destructive_callback(c->callback);
+}
+
+int focus_control(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return 0;
+    // The focus may rest on a part of a control (the editor of a field).
+    for (QWidget *f = p->widget->focusWidget(); f && f != p->widget; f = f->parentWidget())
+        for (auto &[id, c] : p->controls)
+            if (c.widget == f)
+                return id;
+    return 0;
 }
 
 QWidget *detail::panel_widget(int panel)

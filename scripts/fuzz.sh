@@ -8,7 +8,7 @@
 #   scripts/fuzz.sh SECONDS [TARGET...]     each target runs for SECONDS, its corpus
 #                                           growing in build-fuzz/corpus/TARGET
 #
-# Targets: framers codecs ini meter meter_file (all by default). A failing input is written to
+# Targets: framers codecs ini meter state meter_file (all by default). A failing input is written to
 # build-fuzz/findings/TARGET/ and the script fails; libFuzzer's figures (executions,
 # coverage) are printed at the end of each run.
 set -euo pipefail
@@ -29,7 +29,7 @@ else
 fi
 case "${runs}${seconds}" in '' | *[!0-9]*) usage ;; esac
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(framers codecs ini meter meter_file)
+[ ${#targets[@]} -gt 0 ] || targets=(framers codecs ini meter state meter_file)
 
 dir=build-fuzz
 if [ ! -f "$dir/build.ninja" ]; then

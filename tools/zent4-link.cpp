@@ -20,7 +20,7 @@ const char *const kUsage =
     "Runs one request through the link engine and prints the result and the reply.\n"
     "\n"
     "  --port N       link number: 1..98 a serial port, 99 and above TCP (100 always\n"
-    "                 Modbus/TCP framing)\n"
+    "                 Modbus/TCP framing, 101 always RTU frames)\n"
     "  --device PATH  a serial device by path (e.g. a pseudo-terminal); takes a free\n"
     "                 port number unless --port names one\n"
     "  --baud B       serial baud rate (default 9600)\n"

@@ -8,9 +8,10 @@
 // (a request's arrival at the peer to the next request's arrival, minus the pauses). The
 // wire figure is taken by a relay between the program and the meter, which timestamps
 // the first bytes of every request; its own two hops (request and reply) are in the
-// figure. Beside the transaction, what the link indicator's image changes took inside it
-// ("images"), and a row of those changes alone (idle, sending, receiving, idle) with the
-// window painting in between. Run: build/bin/bench_wire (about 30 s with the defaults).
+// figure. Beside the transaction, the meter's answer as the relay sees it ("meter": a
+// request's first bytes to its reply's first bytes), what the link indicator's image
+// changes took inside it ("images"), and a row of those changes alone (idle, sending,
+// receiving, idle) with the window painting in between. Run: build/bin/bench_wire (about 30 s with the defaults).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -115,6 +116,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return arrivals_.size();
     }
+    // The first bytes of each request's reply from the meter (same order as arrivals()).
+    std::vector<Clock::time_point> replies()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return replies_;
+    }
 
 private:
     static void raw(int fd)
@@ -195,6 +202,11 @@ private:
             if (meter_at >= 0 && meter_fd_ >= 0 && (fds[meter_at].revents & POLLIN)) {
                 ssize_t got = ::read(meter_fd_, buffer, sizeof buffer);
                 if (got > 0) {
+                    if (!request_next) {
+                        std::lock_guard<std::mutex> lock(mutex_);
+                        replies_.resize(arrivals_.size() - 1);
+                        replies_.push_back(now);
+                    }
                     (void)!::write(program_fd_, buffer, static_cast<size_t>(got));
                     request_next = true;
                 }
@@ -213,12 +225,14 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::vector<Clock::time_point> arrivals_;
+    std::vector<Clock::time_point> replies_;
 };
 
 struct Figures {
     std::vector<double> in_process; // seconds beyond the pauses
     std::vector<double> images;     // of it, the link indicator's image changes
     std::vector<double> wire;
+    std::vector<double> meter; // the meter's answer seen from the relay
 };
 
 // The program's receiver of the engine's image changes, timed: what the link indicator
@@ -343,6 +357,12 @@ int main(int argc, char **argv)
             }
         }
         t.wire = gaps(l.relay->arrivals(), first, 1, per_transaction);
+        {
+            std::vector<Clock::time_point> asked = l.relay->arrivals(), answered = l.relay->replies();
+            for (size_t i = first; i < asked.size() && i < answered.size(); ++i)
+                if (answered[i] > asked[i])
+                    t.meter.push_back(seconds(answered[i] - asked[i]));
+        }
 
         // Ticks of the measurements panel, one after the other.
         ZENT4_MenuConsultaDatos(panel_principal, MAIN_CONSULTA, ui::EVENT_COMMIT, nullptr, 0, 0);
@@ -366,6 +386,7 @@ int main(int argc, char **argv)
 
         print_row(l.name, "transaction", t.in_process);
         print_row("", "  on wire", t.wire);
+        print_row("", "  meter", t.meter);
         print_row("", "  images", t.images);
         print_row("", "tick", k.in_process);
         print_row("", "  on wire", k.wire);

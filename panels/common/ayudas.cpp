@@ -1,5 +1,6 @@
 #include "panels/common/ayudas.h"
 
+#include "app/vigilancia.h"
 #include "lang/mensajes.h"
 #include "panels/common/textos.h"
 #include "platform/ui.h"
@@ -31,10 +32,21 @@ void Resultado_Lectura(int panel, int resultado, std::initializer_list<int> boto
         ui::set_status_text(panel, Mensaje(TEXTO_NO_LEIDO), true);
 }
 
+bool Confirmar_Borrado(int panel, int entrada_pregunta, int entrada_no)
+{
+    if (ui::confirm_popup(Mensaje(TITULO_BORRADO), Mensaje(entrada_pregunta), Mensaje(BOTON_SI),
+                          Mensaje(BOTON_NO)))
+        return true;
+    ui::set_status_text(panel, Mensaje(entrada_no ? entrada_no : TEXTO_BORRADO_CANCELADO));
+    return false;
+}
+
 void Resultado_Orden(int panel, int resultado, int entrada_exito, int entrada_fallo)
 {
     if (resultado == 1)
         ui::set_status_text(panel, entrada_exito ? Mensaje(entrada_exito) : "");
+    else if (entrada_fallo)
+        ui::set_status_text(panel, Mensaje(entrada_fallo), true);
     else
-        ui::set_status_text(panel, Mensaje(entrada_fallo ? entrada_fallo : TEXTO_ORDEN_RECHAZADA), true);
+        ui::set_status_text(panel, Texto_Fallo_Orden(resultado).c_str(), true);
 }

@@ -15,6 +15,9 @@
 
 #define REGISTRAR(funcion) ui::register_callback(#funcion, funcion)
 #define REGISTRAR_MENU(funcion) ui::register_menu_callback(#funcion, funcion)
+// A callback that erases data on the meter: no panel opens with the keyboard focus on
+// its button (platform/ui.h), and it asks first (Confirmar_Borrado, panels/common/ayudas.h).
+#define REGISTRAR_DESTRUCTIVO(funcion) ui::register_destructive_callback(#funcion, funcion)
 
 void Registrar_Lecturas();      // panels/readouts
 void Registrar_Configuracion(); // panels/config

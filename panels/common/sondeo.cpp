@@ -4,17 +4,26 @@
 #include <string>
 
 #include "app/reloj.h"
-#include "lang/mensajes.h"
+#include "app/vigilancia.h"
 #include "link/registros.h"
-#include "panels/common/textos.h"
 #include "platform/ui.h"
 
 namespace {
 
-// Time of each panel's last good cycle, "hh:mm:ss".
-std::map<int, std::string> &Ultima_Respuesta()
+// A tick soon, when the link is back.
+constexpr double INTERVALO_INMEDIATO = 0.05;
+
+struct Estado_Sondeo {
+    std::string ultima_respuesta; // time of the last good cycle, "hh:mm:ss"
+    int temporizador = 0;         // the timer of the panel's cycle
+    double intervalo = 0;         // its own interval
+    bool reintentando = false;    // the timer runs at the retry interval
+    bool marcado = false;         // the status strip holds a failure's text
+};
+
+std::map<int, Estado_Sondeo> &Estados()
 {
-    static std::map<int, std::string> m;
+    static std::map<int, Estado_Sondeo> m;
     return m;
 }
 
@@ -34,6 +43,10 @@ int Leer(int funcion, int registro, int cantidad)
 
 int Sondeo_Ciclo(int panel, int temporizador, int registro, int cantidad, int funcion)
 {
+    Estado_Sondeo &e = Estados()[panel];
+    e.temporizador = temporizador;
+    if (!e.reintentando)
+        e.intervalo = ui::timer_interval(panel, temporizador);
     ui::set_timer_enabled(panel, temporizador, false);
     return Sondeo_Leer(panel, registro, cantidad, funcion);
 }
@@ -42,29 +55,62 @@ int Sondeo_Leer(int panel, int registro, int cantidad, int funcion)
 {
     int resultado = Leer(funcion, registro, cantidad);
     if (resultado != 1)
-        Sondeo_Fallo(panel);
+        Sondeo_Fallo(panel, resultado);
     return resultado;
 }
 
 void Sondeo_Reanudar(int panel, int temporizador)
 {
+    Estado_Sondeo &e = Estados()[panel];
+    if (e.reintentando && e.temporizador == temporizador && e.intervalo > 0)
+        ui::set_timer_interval(panel, temporizador, e.intervalo);
+    e.reintentando = false;
     ui::reset_timer(panel, temporizador);
     ui::set_timer_enabled(panel, temporizador, true);
-    Ultima_Respuesta()[panel] = Ahora();
+    e.ultima_respuesta = Ahora();
     ui::set_panel_stale(panel, false);
-    ui::set_status_text(panel, "");
+    // What a command said stays; what a failed read said goes.
+    if (e.marcado)
+        ui::set_status_text(panel, "");
+    e.marcado = false;
 }
 
-void Sondeo_Fallo(int panel)
+void Sondeo_Fallo(int panel, int resultado)
 {
-    auto it = Ultima_Respuesta().find(panel);
-    std::string desde = it != Ultima_Respuesta().end() ? it->second : Ahora();
+    Estado_Sondeo &e = Estados()[panel];
+    std::string desde = e.ultima_respuesta.empty() ? Ahora() : e.ultima_respuesta;
     ui::set_panel_stale(panel, true);
-    std::string texto = std::string(Mensaje(TEXTO_SIN_RESPUESTA_DESDE)) + " " + desde;
-    ui::set_status_text(panel, texto.c_str(), true);
+    ui::set_status_text(panel, Texto_Fallo_Lectura(resultado, desde).c_str(), true);
+    e.marcado = true;
+    if (e.temporizador == 0)
+        return;
+    e.reintentando = true;
+    ui::set_timer_interval(panel, e.temporizador, Tiempos_Enlace_Perdido.reintento_sondeo);
+    ui::reset_timer(panel, e.temporizador);
+    ui::set_timer_enabled(panel, e.temporizador, true);
+}
+
+int Sondeo_Reintentar_Ya()
+{
+    int n = 0;
+    for (auto it = Estados().begin(); it != Estados().end();) {
+        const int panel = it->first;
+        Estado_Sondeo &e = it->second;
+        if (!ui::panel_exists(panel)) {
+            it = Estados().erase(it);
+            continue;
+        }
+        if (e.reintentando && e.temporizador != 0 && ui::timer_enabled(panel, e.temporizador)) {
+            ui::set_timer_interval(panel, e.temporizador, INTERVALO_INMEDIATO);
+            ui::reset_timer(panel, e.temporizador);
+            ++n;
+        }
+        ++it;
+    }
+    return n;
 }
 
 void Sondeo_Olvidar(int panel)
 {
-    Ultima_Respuesta().erase(panel);
+    Estados().erase(panel);
 }

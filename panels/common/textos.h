@@ -39,5 +39,32 @@ enum Entrada_Mensaje {
     TEXTO_MONITOR_FALLOS = 226,
     TEXTO_MONITOR_MEDIA = 227,
     TEXTO_MONITOR_PEOR = 228,
-    TEXTO_ORDEN_RECHAZADA = 229, // a command (reset) failed or was refused
+    TEXTO_ORDEN_RECHAZADA = 229, // the meter refused a command (followed by its exception)
+
+    // What happened to the link (310..329).
+    TEXTO_RECHAZO_EXCEPCION = 310,    // "The meter refused: exception %1 (%2)"
+    TEXTO_EXCEPCION = 311,            // "exception %1 (%2)", after entry 229
+    TEXTO_RESPUESTA_DANADA = 312,     // the reply came damaged
+    TEXTO_ENLACE_PERDIDO_DESDE = 313, // "Link lost since" (followed by hh:mm:ss)
+    TEXTO_PUERTO_DESAPARECIDO = 314,  // "The serial port %1 is gone"
+    // The names of the exception codes.
+    TEXTO_EXCEPCION_1 = 315,    // illegal function
+    TEXTO_EXCEPCION_2 = 316,    // illegal data address
+    TEXTO_EXCEPCION_3 = 317,    // illegal data value
+    TEXTO_EXCEPCION_4 = 318,    // device failure
+    TEXTO_EXCEPCION_5 = 319,    // acknowledge (accepted, still working)
+    TEXTO_EXCEPCION_6 = 320,    // device busy
+    TEXTO_EXCEPCION_8 = 321,    // memory parity error
+    TEXTO_EXCEPCION_10 = 322,   // gateway path unavailable
+    TEXTO_EXCEPCION_11 = 323,   // the device behind the gateway does not answer
+    TEXTO_EXCEPCION_OTRA = 324, // any other code: unknown
+
+    // The question before a command that erases data on the meter (290..296).
+    TITULO_BORRADO = 290,           // caption of the questions
+    PREGUNTA_BORRAR_ENERGIAS = 291, // energies, tariff energies, previous period, time counters
+    PREGUNTA_BORRAR_DEMANDA = 292,  // demand values and their maximums
+    PREGUNTA_BORRAR_MAXIMOS = 293,  // maximums and minimums
+    BOTON_SI = 294,                 // the answers Yes and No
+    BOTON_NO = 295,
+    TEXTO_BORRADO_CANCELADO = 296, // the answer was No: nothing sent
 };

@@ -1,6 +1,7 @@
 #include "panels/config/enlace.h"
 
 #include "lang/mensajes.h"
+#include "panels/common/textos.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
 
@@ -30,7 +31,8 @@ std::string Con_Textos(int entrada, std::initializer_list<std::string> textos)
 
 bool Confirmar_Enlace(int panel, int entrada, std::initializer_list<std::string> valores)
 {
-    if (ui::confirm_popup(Mensaje(TITULO_ENLACE_PERDIDO), Con_Textos(entrada, valores).c_str()))
+    if (ui::confirm_popup(Mensaje(TITULO_ENLACE_PERDIDO), Con_Textos(entrada, valores).c_str(),
+                          Mensaje(BOTON_SI), Mensaje(BOTON_NO)))
         return true;
     ui::set_status_text(panel, Mensaje(TEXTO_ENLACE_NO_ENVIADO));
     return false;

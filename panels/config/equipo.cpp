@@ -151,6 +151,9 @@ int ZENT4_Guardar_Intervalo_Evento(int panel, int, int event, void *, int, int)
     ui::get_int(panel, EQUIPO_INTERVALO_BAJO, &bajo);
     if (bajo < 0 || bajo > 59)
         Aviso(AVISO_TITULO_RANGO, AVISO_INTERVALO_RANGO);
+    // The save clears the meter's event log: it asks first.
+    if (!Confirmar_Borrado(panel, PREGUNTA_GUARDAR_INTERVALO, TEXTO_INTERVALO_NO_GUARDADO))
+        return 0;
     ui::get_int(panel, EQUIPO_INTERVALO_ALTO, &alto);
     const unsigned char datos[2] = {static_cast<unsigned char>(alto), static_cast<unsigned char>(bajo)};
     int r = Escribir_Registros(REGISTRO_INTERVALO, 1, datos);

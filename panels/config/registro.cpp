@@ -19,7 +19,7 @@ void Registrar_Configuracion()
     REGISTRAR(ZENT4_Config_Equipo);
     REGISTRAR(ZENT4_Leer_Equipo);
     REGISTRAR(ZENT4_Envio_Config);
-    REGISTRAR(ZENT4_Guardar_Intervalo_Evento);
+    REGISTRAR_DESTRUCTIVO(ZENT4_Guardar_Intervalo_Evento);
     REGISTRAR(ZENT4_Config_Guardar_Clave);
     REGISTRAR(ZENT4_Salir_Config_Equipo);
     REGISTRAR(ZENT4_Cargar_FechaHora);

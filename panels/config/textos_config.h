@@ -1,5 +1,5 @@
-// The configuration panels' own status texts (message-table entries 240..249) and the
-// meter file's texts (340..369).
+// The configuration panels' own status texts (message-table entries 240..249, 303..304) and
+// the meter file's texts (340..369).
 #pragma once
 
 enum Entrada_Configuracion {
@@ -13,6 +13,10 @@ enum Entrada_Configuracion {
     PREGUNTA_ENLACE_SERIE = 247,    // the link will be lost: reconnect with address %1, %2 baud, %3
     PREGUNTA_ENLACE_TCP = 248,      // the TCP link will be lost: reconnect to %1:%2
     TEXTO_ENLACE_NO_ENVIADO = 249,  // the answer was No: nothing sent
+
+    // Saving the interval clears the event log: the question, and its answer No.
+    PREGUNTA_GUARDAR_INTERVALO = 303,
+    TEXTO_INTERVALO_NO_GUARDADO = 304,
 };
 
 enum Entrada_Fichero {

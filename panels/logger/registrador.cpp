@@ -11,6 +11,7 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
+#include "panels/common/textos.h"
 #include "panels/logger/textos.h"
 #include "platform/ui.h"
 #include "platform/xlsx.h"
@@ -612,9 +613,41 @@ int ZENT4_Descarga_Eventos(int panel, int, int event, void *, int, int)
     return 0;
 }
 
+namespace {
+
+// The answers to the question before the log is cleared, in the order of its buttons.
+enum Respuesta_Borrado { EXPORTAR_Y_BORRAR = 0, BORRAR_SIN_EXPORTAR = 1, NO_BORRAR = 2 };
+
+// Nothing is lost by one click: the question names what the clearing loses and offers to
+// export the table first (the clearing then follows only a good export); Cancel is the
+// default. True when the log is to be cleared; otherwise nothing was sent and the status
+// strip says why.
+bool Confirmar_Borrado_Eventos(int panel)
+{
+    const std::vector<std::string> botones = {Mensaje(BOTON_EXPORTAR_ANTES),
+                                              Mensaje(BOTON_BORRAR_SIN_EXPORTAR), Mensaje(BOTON_CANCELAR)};
+    std::string pregunta = Con_Numeros(PREGUNTA_BORRAR_EVENTOS, {static_cast<long long>(Filas.size())});
+    int respuesta = ui::choice_popup(Mensaje(TITULO_BORRADO), pregunta.c_str(), botones, NO_BORRAR);
+    if (respuesta == BORRAR_SIN_EXPORTAR)
+        return true;
+    if (respuesta != EXPORTAR_Y_BORRAR) {
+        Estado(panel, TEXTO_EVENTOS_NO_BORRADOS, false);
+        return false;
+    }
+    // The export names the file it wrote only when it succeeded, and never the same twice.
+    std::string anterior = Exportado;
+    ZENT4_Exportar_Eventos(panel, REGISTRADOR_EXPORTAR, ui::EVENT_COMMIT, nullptr, 0, 0);
+    if (!Exportado.empty() && Exportado != anterior)
+        return true;
+    Estado(panel, TEXTO_EXPORTACION_SIN_BORRAR);
+    return false;
+}
+
+} // namespace
+
 int ZENT4_Reset_Eventos(int panel, int, int event, void *, int, int)
 {
-    if (event != ui::EVENT_COMMIT || Descargando)
+    if (event != ui::EVENT_COMMIT || Descargando || !Confirmar_Borrado_Eventos(panel))
         return 0;
     Enviar_Comando_Acceso(7);
     Descargar_Registros(panel);

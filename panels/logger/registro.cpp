@@ -10,7 +10,7 @@ void Registrar_Registrador()
     REGISTRAR(ZENT4_Cambio_Registros);
     REGISTRAR(ZENT4_Cambio_fecha);
     REGISTRAR(ZENT4_Descarga_Eventos);
-    REGISTRAR(ZENT4_Reset_Eventos);
+    REGISTRAR_DESTRUCTIVO(ZENT4_Reset_Eventos);
     REGISTRAR(ZENT4_Exportar_Eventos);
     REGISTRAR(ZENT4_Abrir_Carpeta_Eventos);
     REGISTRAR(ZENT4_Abrir_Fichero_Eventos);

@@ -18,4 +18,12 @@ enum Entrada_Registrador {
     TEXTO_SELLO_NO_VALIDO = 273,      // the newest record's time stamp is not a date
     TEXTO_SIN_CAMPOS = 274,           // the event field codes could not be read
     TEXTO_SIN_PROGRAMA = 275,         // no program of the desktop opens the exported file
+
+    // The question before the event log is cleared, and its answers.
+    PREGUNTA_BORRAR_EVENTOS = 297,      // every event is lost; Export first saves the %1 of the table
+    BOTON_EXPORTAR_ANTES = 298,         // "Export", then clear
+    BOTON_BORRAR_SIN_EXPORTAR = 299,    // "Reset without export"
+    BOTON_CANCELAR = 300,               // "Cancel"
+    TEXTO_EVENTOS_NO_BORRADOS = 301,    // cancelled: nothing sent
+    TEXTO_EXPORTACION_SIN_BORRAR = 302, // the export failed: the log was not cleared
 };

@@ -10,6 +10,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
+#include "panels/common/textos.h"
 #include "platform/ui.h"
 
 namespace {
@@ -30,15 +31,16 @@ const Destino_Campo Destinos_Energias[32] = {
 
 int Borrar_Contadores(int panel, int temporizador, int orden)
 {
+    const int pregunta = orden == BORRAR_DEMANDA           ? PREGUNTA_BORRAR_DEMANDA
+                         : orden == BORRAR_MAXIMOS_MINIMOS ? PREGUNTA_BORRAR_MAXIMOS
+                                                           : PREGUNTA_BORRAR_ENERGIAS;
+    if (!Confirmar_Borrado(panel, pregunta))
+        return 0;
     ui::set_timer_enabled(panel, temporizador, false);
     int resultado = Enviar_Comando_Acceso(orden);
-    if (resultado == 1) {
-        ui::reset_timer(panel, temporizador);
-        ui::set_timer_enabled(panel, temporizador, true);
-    } else {
-        // The panel no longer refreshes: its values are as old as the last good read.
-        ui::set_panel_stale(panel, true);
-    }
+    // Polling goes on whatever the command's fate: the next tick shows the link's state.
+    ui::reset_timer(panel, temporizador);
+    ui::set_timer_enabled(panel, temporizador, true);
     Resultado_Orden(panel, resultado);
     return resultado;
 }

@@ -18,7 +18,9 @@ enum Orden_Borrado {
     BORRAR_DEMANDA = 2,
     BORRAR_MAXIMOS_MINIMOS = 3,
 };
-// Clears counters in the meter from a polling panel: its timer stops; it runs again when
-// the meter took the command; when not, the panel stays stopped and says that the meter
-// refused the command. Returns the command's result.
+// Clears counters in the meter from a polling panel. It asks first, naming what is lost;
+// on No nothing is sent, the panel polls on and says so, and 0 is returned. On Yes its
+// timer stops for the command and runs again after it, whatever its fate; a failure is
+// said in the status strip (the meter refused it, or did not answer). Returns the
+// command's result.
 int Borrar_Contadores(int panel, int temporizador, int orden);

@@ -13,6 +13,6 @@ enum Texto_Envio {
     TEXTO_MODO_DESCONOCIDO = 257, // the meter holds a tariff mode the selector has no item for
 };
 
-// Status text after a series of writes (Escribir_Serie with PARAR_EN_FALLO): `resultado`
+// Status text after a block's writes (Escribir_Bloque, link/escrituras.h): `resultado`
 // is its result, `fallido` the index of the write that failed.
 void Informar_Envio(int panel, int resultado, int fallido);

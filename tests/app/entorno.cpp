@@ -3,6 +3,7 @@
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
 #include "app/principal.h"
+#include "app/vigilancia.h"
 #include "link/identificacion.h"
 #include "lang/idioma.h"
 #include "lang/mensajes.h"
@@ -79,6 +80,7 @@ void Entorno_App::TearDown()
     ui::set_popup_handler(nullptr);
     ui::process_draw_events();
     Tiempos_Enlace = Quor_Tiempos{};
+    Tiempos_Enlace_Perdido = Tiempos_Vigilancia{};
     ::unsetenv("ZENT4_SETTINGS_FILE");
     std::filesystem::remove_all(std::filesystem::path(ajustes).parent_path());
 }

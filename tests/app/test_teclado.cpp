@@ -6,9 +6,13 @@
 #include "ZENT4_uir.h"
 #include "lang/idioma.h"
 #include "lang/paneles.h"
+#include "app/caminos.h"
 #include "platform/ui_internal.h"
 
 #include <QPushButton>
+
+#include <set>
+#include <string>
 
 using namespace ui;
 
@@ -79,6 +83,31 @@ TEST_F(Teclado, EscClosesAboutButNeverQuitsFromTheMainPanel)
     Despues(80, [] { quit_user_interface(7); });
     EXPECT_EQ(run_user_interface(), 7);
     EXPECT_TRUE(panel_visible(panel_principal));
+}
+
+// No panel opens with the keyboard focus on a button that erases data on the meter (one
+// Space on opening would press it): every panel, opened the way a user reaches it.
+TEST_F(Teclado, NoPanelOpensWithTheFocusOnAButtonThatErasesData)
+{
+    std::set<std::string> destructivos;
+    for (const Camino_Panel &c : Caminos_Paneles()) {
+        SCOPED_TRACE(c.nombre);
+        std::string motivo;
+        ASSERT_EQ(Recorrer_Camino(c, 0.0, &motivo), 0) << motivo;
+        int p = *c.pasos.back().abre;
+        process_draw_events();
+        int foco = focus_control(p);
+        EXPECT_FALSE(destructive(p, foco)) << control_name(p, foco);
+        for (int id : control_ids(p))
+            if (destructive(p, id))
+                destructivos.insert(std::string(c.nombre) + " " + control_name(p, id));
+        Volver_Camino(c, 0.0);
+        EXPECT_FALSE(destructive(panel_principal, focus_control(panel_principal)));
+    }
+    // The buttons that erase data are known as such: the rule above is not empty.
+    EXPECT_EQ(destructivos, (std::set<std::string>{"demand RESET", "energies RESET", "energy-time RESET",
+                                                   "equipment GUARDAR_INTERVALO", "logger RESET",
+                                                   "maximums-minimums RESET"}));
 }
 
 TEST_F(Teclado, EnterPressesTheDefaultButtonOfTheLanguageSelector)

@@ -6,6 +6,7 @@
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
+#include "app/opciones.h"
 #include "app/reloj.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -22,7 +23,8 @@ using namespace ui;
 namespace {
 
 const int Botones[] = {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS, MAIN_SALIDAS, MAIN_REGISTRADOR};
-const int Ajustes[] = {MAIN_PUERTO, MAIN_VELOCIDAD, MAIN_FORMATO, MAIN_DIRECCION, MAIN_IP, MAIN_PUERTO_TCP};
+const int Ajustes[] = {MAIN_PUERTO, MAIN_VELOCIDAD,  MAIN_FORMATO,  MAIN_DIRECCION,
+                       MAIN_IP,     MAIN_PUERTO_TCP, MAIN_TRAMA_TCP};
 
 // A loopback port nobody listens on.
 uint16_t Puerto_Libre()
@@ -41,14 +43,14 @@ protected:
         ASSERT_EQ(Arrancar(), 0);
     }
 
-    uint16_t Iniciar_Medidor(const std::string &nombre = "ZENT4-EXT", char tipo = '3')
+    uint16_t Iniciar_Medidor(const std::string &nombre = "ZENT4-EXT", char tipo = '3', bool rtu = true)
     {
         meter::Options o;
         o.name = nombre;
         o.type = tipo;
         o.history = false;
         medidor = std::make_unique<meter::Simulator>(o);
-        uint16_t puerto = medidor->listen_tcp(0, true); // RTU frames: any TCP port but 502
+        uint16_t puerto = medidor->listen_tcp(0, rtu); // a free port: never 502
         medidor->start();
         return puerto;
     }
@@ -81,13 +83,27 @@ protected:
         return t;
     }
 
+    // The user types a TCP port (the field commits a changed value).
+    void Teclear_Puerto_TCP(int puerto)
+    {
+        set_int(panel_principal, MAIN_PUERTO_TCP, puerto);
+        ZENT4_Cambio_Puerto_TCP(panel_principal, MAIN_PUERTO_TCP, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        ZENT4_Cambio_Puerto_TCP(panel_principal, MAIN_PUERTO_TCP, EVENT_COMMIT, nullptr, 0, 0);
+    }
+
     void Esperar_Desconectado()
     {
         EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
         for (int b : Botones)
             EXPECT_TRUE(dimmed(panel_principal, b)) << b;
-        for (int a : {MAIN_PUERTO, MAIN_VELOCIDAD, MAIN_FORMATO, MAIN_DIRECCION})
+        for (int a : {MAIN_PUERTO, MAIN_DIRECCION})
             EXPECT_FALSE(dimmed(panel_principal, a)) << a;
+        // The serial settings mean nothing on TCP, the TCP ones nothing on a serial line.
+        const bool tcp = Valor(MAIN_PUERTO) == PUERTO_TCP_IP;
+        for (int a : {MAIN_VELOCIDAD, MAIN_FORMATO})
+            EXPECT_EQ(dimmed(panel_principal, a), tcp) << a;
+        for (int a : {MAIN_IP, MAIN_PUERTO_TCP, MAIN_TRAMA_TCP})
+            EXPECT_EQ(dimmed(panel_principal, a), !tcp) << a;
     }
 
     static std::string Con_Destino(int entrada, const std::string &destino)
@@ -368,18 +384,123 @@ TEST_F(Conexion, MeterClockDecoding)
     EXPECT_EQ(r.anio, 1999);
 }
 
-TEST_F(Conexion, TheTcpPortFieldShowsItsFramingAndABadIpIsRefusedAtTheField)
+TEST_F(Conexion, TheFramingBesideTheTcpPortFollowsEachNewPortAndTheUsersChoice)
 {
-    std::string trama;
     set_int(panel_principal, MAIN_PUERTO, PUERTO_TCP_IP);
-    for (auto [puerto, entrada] :
-         {std::pair{1502, TEXTO_TRAMA_RTU_TCP}, std::pair{502, TEXTO_TRAMA_MODBUS_TCP}}) {
-        set_int(panel_principal, MAIN_PUERTO_TCP, puerto);
-        ZENT4_Cambio_Puerto_TCP(panel_principal, MAIN_PUERTO_TCP, EVENT_VAL_CHANGED, nullptr, 0, 0);
-        get_text(panel_principal, MAIN_TRAMA_TCP, &trama);
-        EXPECT_EQ(trama, Mensaje(entrada)) << puerto;
+    ZENT4_Cambio_Puerto(panel_principal, MAIN_PUERTO, EVENT_COMMIT, nullptr, 0, 0);
+    Esperar_Desconectado(); // baud rate and format dimmed, the TCP settings not
+    const int MB = ENTRAMADO_MODBUS_TCP, RTU = ENTRAMADO_RTU_TCP;
+    struct Paso {
+        int puerto;   // typed by the user; 0: not touched
+        int elegido;  // chosen by the user; -1: not touched
+        int esperado; // the framing shown afterwards
+    } pasos[] = {
+        {0, -1, MB},     // the form's port 502
+        {1502, -1, RTU}, // a new port presets its framing...
+        {0, MB, MB},     // ...the user may choose the other...
+        {0, -1, MB},     // ...and the choice stands while the port stays (the field commits again)
+        {502, -1, MB},   {0, RTU, RTU}, {1503, -1, RTU}, {0, MB, MB}, {1504, -1, RTU}, {0, MB, MB},
+    };
+    for (const Paso &p : pasos) {
+        SCOPED_TRACE(std::to_string(p.puerto) + " " + std::to_string(p.elegido));
+        if (p.puerto)
+            Teclear_Puerto_TCP(p.puerto);
+        else if (p.elegido < 0)
+            ZENT4_Cambio_Puerto_TCP(panel_principal, MAIN_PUERTO_TCP, EVENT_COMMIT, nullptr, 0, 0);
+        if (p.elegido >= 0)
+            set_int(panel_principal, MAIN_TRAMA_TCP, p.elegido);
+        EXPECT_EQ(Valor(MAIN_TRAMA_TCP), p.esperado);
+        std::string texto;
+        get_text(panel_principal, MAIN_TRAMA_TCP, &texto);
+        EXPECT_EQ(texto, Mensaje(p.esperado == MB ? TEXTO_TRAMA_MODBUS_TCP : TEXTO_TRAMA_RTU_TCP));
+    }
+    // Choosing the port selector again leaves the choice alone.
+    ZENT4_Cambio_Puerto(panel_principal, MAIN_PUERTO, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(Valor(MAIN_TRAMA_TCP), MB);
+
+    // The engine's link: 99 where the framing is the port's own, else the one naming it.
+    EXPECT_EQ(Puerto_Enlace_TCP(502, MB), PUERTO_TCP_IP);
+    EXPECT_EQ(Puerto_Enlace_TCP(1502, RTU), PUERTO_TCP_IP);
+    EXPECT_EQ(Puerto_Enlace_TCP(1502, MB), QUOR_PUERTO_MODBUS_TCP);
+    EXPECT_EQ(Puerto_Enlace_TCP(502, RTU), QUOR_PUERTO_RTU_TCP);
+}
+
+TEST_F(Conexion, AModbusTcpDeviceOnAnyPortIsReachedOnceTheFramingIsChosen)
+{
+    uint16_t puerto = Iniciar_Medidor("ZENT4-EXT", '3', false); // Modbus/TCP on a port not 502
+    Elegir_TCP("127.0.0.1", puerto);
+    // The port presets RTU frames, which this device does not understand.
+    Interruptor(1);
+    EXPECT_EQ(Valor(MAIN_TRAMA_TCP), ENTRAMADO_RTU_TCP);
+    EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, std::string>>{
+                            {Mensaje(195), Con_Destino(198, "127.0.0.1:" + std::to_string(puerto))}}));
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
+
+    // Modbus/TCP chosen: it connects, and the choice outlives switching off and on.
+    popups.clear();
+    set_int(panel_principal, MAIN_TRAMA_TCP, ENTRAMADO_MODBUS_TCP);
+    for (int vez = 0; vez < 2; ++vez) {
+        Interruptor(1);
+        EXPECT_TRUE(popups.empty());
+        EXPECT_EQ(Valor(MAIN_CONECTAR), 1);
+        EXPECT_EQ(Modelo(), "ZENT4-EXT");
+        EXPECT_EQ(Puerto, QUOR_PUERTO_MODBUS_TCP);
+        EXPECT_EQ(TCP_Puerto, puerto);
+        EXPECT_TRUE(dimmed(panel_principal, MAIN_TRAMA_TCP));
+        EXPECT_EQ(Leer(), 1);
+        Interruptor(0);
+        Esperar_Desconectado();
+        EXPECT_EQ(Valor(MAIN_TRAMA_TCP), ENTRAMADO_MODBUS_TCP);
+    }
+}
+
+TEST_F(Conexion, TheFramingOptionPresetsTheChoice)
+{
+    uint16_t puerto = Iniciar_Medidor("ZENT4-EXT", '3', false); // Modbus/TCP on a port not 502
+    std::string tcp = std::to_string(puerto);
+    struct Caso {
+        std::vector<std::string> argumentos;
+        int entramado;
+    } casos[] = {
+        {{"--tcp-port", tcp}, ENTRAMADO_RTU_TCP},
+        {{"--tcp-port", tcp, "--framing", "modbus-tcp"}, ENTRAMADO_MODBUS_TCP},
+        {{"--framing", "modbus-tcp", "--tcp-port", tcp}, ENTRAMADO_MODBUS_TCP}, // in any order
+        {{"--tcp-port", "502", "--framing", "rtu"}, ENTRAMADO_RTU_TCP},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.argumentos[0] + " " + c.argumentos[1]);
+        std::vector<std::string> textos = {"ZENT4", "--port", "99", "--ip", "127.0.0.1"};
+        textos.insert(textos.end(), c.argumentos.begin(), c.argumentos.end());
+        std::vector<char *> argv;
+        for (std::string &t : textos)
+            argv.push_back(t.data());
+        Opciones = Opciones_Programa{};
+        int codigo = -1;
+        ASSERT_TRUE(Leer_Opciones(static_cast<int>(argv.size()), argv.data(), &codigo));
+        Aplicar_Opciones_Controles(panel_principal);
+        EXPECT_EQ(Valor(MAIN_TRAMA_TCP), c.entramado);
+        if (c.entramado != ENTRAMADO_MODBUS_TCP)
+            continue;
+        // Modbus/TCP on the meter's port, as the meter's own help suggests: it answers.
+        Interruptor(1);
+        EXPECT_TRUE(popups.empty());
+        EXPECT_EQ(Modelo(), "ZENT4-EXT");
+        Interruptor(0);
     }
 
+    for (const char *mala : {"tcp", "RTU", ""}) {
+        std::string valor = mala;
+        std::vector<char *> v = {const_cast<char *>("ZENT4"), const_cast<char *>("--framing"), valor.data()};
+        int codigo = -1;
+        EXPECT_FALSE(Leer_Opciones(3, v.data(), &codigo)) << mala;
+        EXPECT_EQ(codigo, 2) << mala;
+    }
+    Opciones = Opciones_Programa{};
+}
+
+TEST_F(Conexion, ABadIpIsRefusedAtTheField)
+{
+    std::string trama;
     for (const char *mala : {"192.168.1.300", "192.168.1", "1.2.3.4.5", "a.b.c.d", "1..2.3", "1234.1.1.1"})
         EXPECT_FALSE(IP_Valida(mala)) << mala;
     for (const char *buena : {"192.168.1.255", "0.0.0.0", "127.0.0.1"})
@@ -405,7 +526,7 @@ TEST_F(Conexion, TheTcpPortFieldShowsItsFramingAndABadIpIsRefusedAtTheField)
     Interruptor(1);
     EXPECT_EQ(Valor(MAIN_CONECTAR), 1);
     EXPECT_EQ(link_light(), LIGHT_IDLE);
-    // The port the switch used was set without a callback: the label follows it all the same.
+    // The port the switch used was set without a callback: the framing follows it all the same.
     get_text(panel_principal, MAIN_TRAMA_TCP, &trama);
     EXPECT_EQ(trama, Mensaje(TEXTO_TRAMA_RTU_TCP));
 }

@@ -253,16 +253,43 @@ TEST_F(Configuracion, TheIntervalOutsideItsRangeWarnsIsSavedAndClearsTheLog)
     set_int(panel_equipo, EQUIPO_INTERVALO_BAJO, 60);
     set_int(panel_equipo, EQUIPO_INTERVALO_ALTO, 7);
     medidor->clear_requests();
+    set_popup_answer(true); // yes, clear the log
     Pulsar(panel_equipo, EQUIPO_GUARDAR_INTERVALO);
-    ASSERT_EQ(popups.size(), 2u);
+    set_popup_answer(false);
+    ASSERT_EQ(popups.size(), 3u);
     EXPECT_EQ(popups[0].message, Mensaje(AVISO_INTERVALO_RANGO));
-    EXPECT_EQ(popups[1].message, Mensaje(AVISO_INTERVALO_GUARDADO));
+    EXPECT_EQ(popups[1].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
+    EXPECT_EQ(popups[2].message, Mensaje(AVISO_INTERVALO_GUARDADO));
     auto q = medidor->requests();
     ASSERT_GE(q.size(), 3u);
     EXPECT_EQ(q[0].function, 16);
     EXPECT_EQ(q[0].values, std::vector<uint16_t>{0x073C});
     EXPECT_EQ(q.back().function, 14);
     EXPECT_EQ(q.back().frame[6], 7); // the command: clear the event log
+}
+
+// Saving the interval clears the event log: it asks first, and No sends nothing.
+TEST_F(Configuracion, SavingTheIntervalAsksFirstAndNoSendsNothing)
+{
+    meter::Options o = Opciones_Medidor("ZENT4-EXT", '3');
+    o.history = true; // a log that No must keep
+    o.history_days = 1;
+    Conectar_Con_Interruptor(o);
+    Abrir_Equipo();
+    EXPECT_TRUE(destructive(panel_equipo, EQUIPO_GUARDAR_INTERVALO));
+    int eventos = medidor->event_count();
+    ASSERT_GT(eventos, 0);
+    set_int(panel_equipo, EQUIPO_INTERVALO_ALTO, 1);
+    set_int(panel_equipo, EQUIPO_INTERVALO_BAJO, 5);
+    medidor->clear_requests();
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_GUARDAR_INTERVALO);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_BORRADO));
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(medidor->event_count(), eventos);
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_INTERVALO_NO_GUARDADO));
 }
 
 TEST_F(Configuracion, TheAccessCodeWarnsOutsideZeroTo9999AndConfirmsOnSuccess)

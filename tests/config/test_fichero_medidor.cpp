@@ -382,7 +382,75 @@ TEST_F(Fichero, AWholeConfigurationGoesFromOneMeterToAnotherAndEveryFieldReadsBa
         EXPECT_EQ(x.estado, ESTADO_IGUAL) << Bloque_Catalogo(x.id).nombre;
     for (const meter::Request &q : b.requests())
         EXPECT_NE(q.function, 16);
-    Pasar_A(*medidor, TCP_Puerto); // the fixture closes its own link
+}
+
+TEST_F(Fichero, ARestoredMeterKeepsWhatWasWrittenAcrossARestart)
+{
+    Fichero_Medidor a = Guardar();
+    meter::Options o = Opciones_Medidor();
+    o.state_file = Carpeta_Temporal("estado") + "/meter.state";
+    {
+        meter::Simulator b(o);
+        uint16_t puerto = b.listen_tcp(0, true);
+        b.start();
+        b.freeze(true);
+        Cambiar_Todo(b);
+        Pasar_A(b, puerto);
+        EXPECT_TRUE(Restaurar_Medidor(a).Completo());
+        Quor_Cerrar_Puerto(99);
+    }
+    meter::Simulator c(o);
+    uint16_t puerto = c.listen_tcp(0, true);
+    c.start();
+    c.freeze(true);
+    Pasar_A(c, puerto);
+    EXPECT_TRUE(Comparar_Ficheros(a, Guardar()).empty());
+}
+
+TEST_F(Fichero, CloneOntoThreeMetersOfOneLinkSaysWhichRefusedAndTheOthersVerify)
+{
+    Fichero_Medidor a = Guardar();
+    meter::Options o = Opciones_Medidor();
+    o.addresses = {3, 5, 17};
+    meter::Simulator tres(o);
+    uint16_t puerto = tres.listen_tcp(0, true);
+    tres.start();
+    tres.freeze(true);
+    for (uint8_t d : {3, 5, 17}) {
+        tres.unit(d).set_register(2320, 1234);                                 // a cost parameter
+        tres.unit(d).set_register(2053, static_cast<uint16_t>((60 << 8) | 7)); // the contrast
+    }
+    // Meter 5 refuses the write of the cost parameters (the read before it is the first).
+    meter::FaultPlan rechazo;
+    rechazo.kind = meter::Fault::Exception;
+    rechazo.exception_code = 4;
+    tres.set_fault_at(rechazo, {.nth = 2, .reg = 2320, .unit = 5});
+    Pasar_A(tres, puerto);
+    std::vector<Resultado_Clon> c = Clonar_Medidor(a, {3, 5, 17});
+    ASSERT_EQ(c.size(), 3u);
+    for (int k : {0, 2}) {
+        EXPECT_TRUE(c[k].restauracion.Completo()) << c[k].direccion;
+        EXPECT_EQ(c[k].restauracion.modelo, "ZENT4-EXT");
+        EXPECT_EQ(c[k].restauracion.Diferencias_Escritas(), 2);
+    }
+    const Resultado_Restauracion &cinco = c[1].restauracion;
+    EXPECT_EQ(c[1].direccion, 5);
+    EXPECT_FALSE(cinco.Completo());
+    EXPECT_FALSE(cinco.sin_respuesta); // an exception is an answer: the other blocks went on
+    EXPECT_EQ(cinco.Diferencias_Escritas(), 1);
+    for (const Resultado_Bloque &x : cinco.bloques)
+        if (x.id == BLOQUE_PARAMETROS_COSTES)
+            EXPECT_EQ(Texto_Estado(x),
+                      "failed, nothing of it written: write 1 of 1: the meter refused it (exception)");
+        else
+            EXPECT_NE(x.estado, ESTADO_FALLIDO) << Bloque_Catalogo(x.id).nombre;
+    EXPECT_EQ(tres.unit(3).get_register(2320), 2500);
+    EXPECT_EQ(tres.unit(5).get_register(2320), 1234);
+    EXPECT_EQ(tres.unit(5).get_register(2053) & 0xFF, 1);
+    EXPECT_EQ(tres.unit(17).get_register(2320), 2500);
+    // Only the file's blocks and the meters' own addresses were written: never 2054.
+    for (const meter::Request &q : tres.requests())
+        EXPECT_FALSE((q.function == 16 || q.function == 6) && q.touches(2054));
 }
 
 TEST_F(Fichero, AMeterThatStopsAnsweringMidRestoreIsReportedBlockByBlock)

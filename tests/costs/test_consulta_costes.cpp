@@ -95,7 +95,7 @@ TEST_F(Consulta, CostsAndEmissionsReadTheirOverlappingBlocks)
     EXPECT_TRUE(panel_visible(panel_menu_datos));
 }
 
-TEST_F(Consulta, AFailedReadFreezesUntilReopened)
+TEST_F(Consulta, AFailedReadIsTriedAgainLater)
 {
     medidor->set_float(1028, 1.0f);
     Pulsar(panel_menu_datos, MENU_DATOS_COSTES);
@@ -106,11 +106,9 @@ TEST_F(Consulta, AFailedReadFreezesUntilReopened)
     medidor->set_float(1028, 2.0f);
     Tick(panel_costes, COSTES_TEMPORIZADOR);
     EXPECT_DOUBLE_EQ(Valor(panel_costes, COSTES_C1), 1.0);
-    EXPECT_FALSE(timer_enabled(panel_costes, COSTES_TEMPORIZADOR));
+    EXPECT_DOUBLE_EQ(timer_interval(panel_costes, COSTES_TEMPORIZADOR), 5.0);
     EXPECT_TRUE(stale(panel_costes, COSTES_C1));
     EXPECT_TRUE(popups.empty());
-    Pulsar(panel_costes, COSTES_SALIR);
-    Pulsar(panel_menu_datos, MENU_DATOS_COSTES);
     Tick(panel_costes, COSTES_TEMPORIZADOR);
     EXPECT_DOUBLE_EQ(Valor(panel_costes, COSTES_C1), 2.0);
     EXPECT_TRUE(timer_enabled(panel_costes, COSTES_TEMPORIZADOR));
@@ -141,7 +139,7 @@ TEST_F(Consulta, EnergyAndTimeReadsTheCountersThenTheTotals)
     for (int k = 0; k < 10; ++k)
         EXPECT_DOUBLE_EQ(Valor(p, Totales[k]), 50.25 + k) << "total " << k + 1;
 
-    // The energy read fails: the counters are new, the totals stay, the panel stops.
+    // The energy read fails: the counters are new, the totals stay, the panel tries later.
     medidor->set_register(1027, 60);
     medidor->set_float(66, 99.0f);
     meter::FaultPlan excepcion;
@@ -151,7 +149,7 @@ TEST_F(Consulta, EnergyAndTimeReadsTheCountersThenTheTotals)
     EXPECT_DOUBLE_EQ(Valor(p, ENERGIA_TIEMPO_CONTADOR_2), 60.0);
     EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_HORAS_2), "0:01 h");
     EXPECT_DOUBLE_EQ(Valor(p, ENERGIA_TIEMPO_E1), 50.25);
-    EXPECT_FALSE(timer_enabled(p, ENERGIA_TIEMPO_TEMPORIZADOR));
+    EXPECT_DOUBLE_EQ(timer_interval(p, ENERGIA_TIEMPO_TEMPORIZADOR), 5.0);
     EXPECT_TRUE(popups.empty());
 }
 
@@ -161,7 +159,9 @@ TEST_F(Consulta, EnergyAndTimeResetsTheEnergiesAndHasAnExitOfItsOwn)
     Pulsar(panel_menu_datos, MENU_DATOS_ENERGIA_TIEMPO);
     int p = panel_energia_tiempo;
     medidor->clear_requests();
+    set_popup_answer(true); // the question before the reset
     Pulsar(p, ENERGIA_TIEMPO_RESET);
+    set_popup_answer(false);
     std::vector<meter::Request> q = medidor->requests();
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(Hex(q[0].frame), "01 03 08 0B 00 01 F7 A8");

@@ -123,6 +123,15 @@ const Lugar &Lugar_De(int n)
         {207, 207, &Titulo_Aviso},
         {208, 212, &Aviso},
         {213, 213, &Titulo},
+        // The questions before erasing data on the meter, their buttons and their answers.
+        {290, 290, &Titulo_Aviso},
+        {291, 293, &Aviso},
+        {294, 295, &Boton},
+        {296, 296, &Estado},
+        {297, 297, &Aviso},
+        {298, 300, &Boton},
+        {301, 302, &Estado},
+        {303, 303, &Aviso},
         {214, 399, &Estado},
     };
     for (const auto &t : tramos)

@@ -158,6 +158,40 @@ TEST_P(MeterEngine, ALateReplyIsNotTakenForTheNextOne)
     EXPECT_EQ(Leer_Float(Trama_Respuesta + 3, 0), 200.0f);
 }
 
+// The engine's serial port on a pseudo-terminal against meters that answer only at their
+// own line settings: the settings it opens with reach them, as on a real line.
+TEST(MeterLine, OnlyTheMetersOwnSettingsGetAWholeReply)
+{
+    ShortTimes times;
+    meter::Options options;
+    options.history = false;
+    options.addresses = {3, 17};
+    options.line = meter::LineSettings{19200, meter::Parity::Even, 1};
+    meter::Simulator sim(options);
+    std::string device = sim.open_pty();
+    ASSERT_EQ(platform::register_serial_device(device, kSerialPort), kSerialPort);
+    sim.start();
+    struct Case {
+        int baud, parity, stops; // parity: 0 none, 1 odd, 2 even
+        int slave, result;
+    };
+    const Case cases[] = {
+        {19200, 2, 1, 3, 1},  {19200, 2, 1, 17, 1}, {19200, 2, 1, 4, -1}, // nobody at 4
+        {19200, 0, 1, 3, -2}, {19200, 1, 1, 3, -2}, {19200, 0, 2, 3, -2}, // a damaged reply
+        {9600, 2, 1, 3, -2},  {38400, 2, 1, 3, -2},                       // garbled
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.baud) + " parity " + std::to_string(c.parity) + " stops " +
+                     std::to_string(c.stops) + " slave " + std::to_string(c.slave));
+        ASSERT_EQ(Quor_Abrir_Puerto(kSerialPort, c.baud, 8, c.parity, c.stops, 0, ""), 0);
+        Quor_Comando_Lectura(c.slave, 3, 2059, 1, Trama_Pregunta);
+        EXPECT_EQ(Quor_Transmitir_Modbus(kSerialPort, Trama_Pregunta, 6, Trama_Respuesta, 2, 0, "", 0, ""),
+                  c.result);
+        Quor_Cerrar_Puerto(kSerialPort);
+    }
+    platform::unregister_serial_device(kSerialPort);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, MeterEngine, ::testing::Values(ModbusTcp, RtuOverTcp, SerialLine),
                          [](const auto &info) {
                              switch (info.param) {

@@ -236,26 +236,33 @@ TEST_F(SerialEngine, ClosedPortFailsAtTheWrite)
 
 TEST_F(SerialEngine, FrameFormatReachesTheLine)
 {
-    // A pseudo-terminal keeps the baud rate and stop bits it is given (Linux clears
-    // parity and forces 8 data bits on it, so those cannot be seen here).
-    // Mode 1 of the connection panel: 8 data bits, odd parity, 1 stop bit.
-    ASSERT_EQ(Quor_Abrir_Puerto(kPort, 19200, 8, 1, 1, 0, ""), 0);
-    int fd = ::open(peer.device().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd, 0);
-    termios t{};
-    ASSERT_EQ(::tcgetattr(fd, &t), 0);
-    ::close(fd);
-    EXPECT_FALSE(t.c_cflag & CSTOPB);
-    EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B19200));
-
-    // Mode 3: two stop bits, no parity. Opening again takes the new settings.
-    ASSERT_EQ(Quor_Abrir_Puerto(kPort, 9600, 8, 0, 2, 0, ""), 0);
-    fd = ::open(peer.device().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd, 0);
-    ::tcgetattr(fd, &t);
-    ::close(fd);
-    EXPECT_TRUE(t.c_cflag & CSTOPB);
-    EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B9600));
+    // A pseudo-terminal keeps the baud rate and stop bits it is given. Linux clears PARENB
+    // on it (and forces 8 data bits), so the parity shows as INPCK with PARODD, which it
+    // keeps; even parity, which Qt alone refuses there, opens too.
+    struct Case {
+        int baud, parity, stops; // parity as the connection panel gives it: 0 none, 1 odd, 2 even
+        speed_t speed;
+        bool inpck, parodd;
+    };
+    const Case cases[] = {
+        {19200, 1, 1, B19200, true, true},   {19200, 2, 1, B19200, true, false},
+        {9600, 0, 2, B9600, false, false},   {38400, 1, 1, B38400, true, true},
+        {38400, 0, 1, B38400, false, false}, // odd just before: PARODD does not linger
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.baud) + " parity " + std::to_string(c.parity) + " stops " +
+                     std::to_string(c.stops));
+        ASSERT_EQ(Quor_Abrir_Puerto(kPort, c.baud, 8, c.parity, c.stops, 0, ""), 0);
+        int fd = ::open(peer.device().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(fd, &t), 0);
+        ::close(fd);
+        EXPECT_EQ(::cfgetospeed(&t), c.speed);
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.stops == 2);
+        EXPECT_EQ((t.c_iflag & INPCK) != 0, c.inpck);
+        EXPECT_EQ((t.c_cflag & PARODD) != 0, c.parodd);
+    }
 
     // The port still works after being opened again.
     std::vector<unsigned char> reply(167);

@@ -367,6 +367,41 @@ TEST_P(ModbusTcpOnly, Port100AlwaysUsesModbusTcpAndOpeningRestartsTheCounter)
     EXPECT_EQ(peer.requests()[2], mbap(1, kRead80));
 }
 
+TEST_P(ModbusTcpOnly, EachLinkNumberSpeaksItsFraming)
+{
+    // 99 takes the framing from the TCP port; 100 and 101 name it whatever the port.
+    struct Caso {
+        int enlace;
+        int tcp_puerto;
+        bool mbap;
+    } casos[] = {
+        {99, 502, true},  {99, 1502, false}, {100, 1502, true},
+        {100, 502, true}, {101, 502, false}, {101, 1502, false},
+    };
+    const Bytes pdu = read_reply(1, 3, 80);
+    std::vector<unsigned char> reply(pdu.size() + 4);
+    unsigned char question[16];
+    uint16_t tid = 1;
+    std::vector<Bytes> esperado;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::to_string(c.enlace) + " " + std::to_string(c.tcp_puerto));
+        EXPECT_EQ(Quor_Enmarcado_MBAP(c.enlace, c.tcp_puerto), c.mbap);
+        std::memcpy(question, kRead80.data(), kRead80.size());
+        esperado.push_back(c.mbap ? mbap(tid, kRead80) : with_crc(kRead80));
+        peer.expect(esperado.back().size(), {send(c.mbap ? mbap(tid, pdu) : with_crc(pdu))});
+        EXPECT_EQ(
+            Quor_Transmitir_Modbus(c.enlace, question, 6, reply.data(), 0, 0, "", c.tcp_puerto, "127.0.0.1"),
+            1);
+        EXPECT_EQ(Bytes(reply.begin(), reply.begin() + static_cast<long>(pdu.size())), pdu);
+        ASSERT_TRUE(peer.wait_idle());
+        if (c.mbap)
+            ++tid;
+    }
+    EXPECT_EQ(peer.requests(), esperado);
+    // A serial port number never speaks Modbus/TCP.
+    EXPECT_FALSE(Quor_Enmarcado_MBAP(5, 502));
+}
+
 TEST_P(ModbusTcpOnly, WriteSingleRegisterCommand)
 {
     const Bytes echo = {0x01, 0x06, 0x08, 0x53, 0x12, 0x34};

@@ -334,7 +334,9 @@ TEST_F(Registrador, ResetThenTheEmptyLogEmptiesTheTable)
     Descargar();
     ASSERT_EQ(Filas(), 4);
     medidor->clear_requests();
+    set_popup_choice(1); // reset without export
     Pulsar(panel_registrador, REGISTRADOR_RESET);
+    set_popup_choice(-1);
     auto r = medidor->requests();
     ASSERT_GE(r.size(), 2u);
     EXPECT_TRUE(r[0].touches(2059)); // the access code
@@ -346,6 +348,68 @@ TEST_F(Registrador, ResetThenTheEmptyLogEmptiesTheTable)
     // No record request went out once the log was seen empty.
     for (size_t k = 2; k < r.size(); ++k)
         EXPECT_FALSE(r[k].function == 20 && (r[k].address & 0xFF) == 38);
+}
+
+// Clearing the log asks first, naming what is lost and offering to export the table
+// before: Cancel (the default) sends nothing; Export clears only after a good export.
+TEST_F(Registrador, ClearingTheLogAsksFirstAndClearsAfterAnExportOnlyWhenItWasWritten)
+{
+    Abrir('3');
+    EXPECT_TRUE(destructive(panel_registrador, REGISTRADOR_RESET));
+    Fecha(10, 3, 10, 7, 10, 3, 11, 0);
+    Descargar();
+    ASSERT_EQ(Filas(), 4);
+    const int eventos = medidor->event_count();
+    ASSERT_GT(eventos, 0);
+    std::string pregunta = Mensaje(PREGUNTA_BORRAR_EVENTOS);
+    pregunta.replace(pregunta.find("%1"), 2, "4"); // the rows an export would save
+
+    // Cancel.
+    popups.clear();
+    medidor->clear_requests();
+    Pulsar(panel_registrador, REGISTRADOR_RESET);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(290));
+    EXPECT_EQ(popups[0].message, pregunta);
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(medidor->event_count(), eventos);
+    EXPECT_EQ(Filas(), 4);
+    EXPECT_EQ(Estado(), Mensaje(TEXTO_EVENTOS_NO_BORRADOS));
+
+    // Export where no folder can be made (under a plain file): the export fails, says so,
+    // and nothing is cleared.
+    std::string carpeta = Carpeta_Temporal("borrar");
+    std::ofstream(carpeta + "/fichero") << "x";
+    ::setenv("ZENT4_EXPORT_DIR", (carpeta + "/fichero/salida").c_str(), 1);
+    popups.clear();
+    set_popup_choice(0);
+    Pulsar(panel_registrador, REGISTRADOR_RESET);
+    ASSERT_EQ(popups.size(), 2u); // the question, the failed export
+    EXPECT_EQ(popups[1].title, Mensaje(TEXTO_TITULO_EXPORTACION));
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(medidor->event_count(), eventos);
+    EXPECT_EQ(Filas(), 4);
+    EXPECT_EQ(Estado(), Mensaje(TEXTO_EXPORTACION_SIN_BORRAR));
+
+    // Export into a folder that takes it: the workbook and the CSV are written, then the
+    // log is cleared and downloaded again.
+    ::setenv("ZENT4_EXPORT_DIR", (carpeta + "/salida").c_str(), 1);
+    Pulsar(panel_registrador, REGISTRADOR_RESET);
+    set_popup_choice(-1);
+    ::unsetenv("ZENT4_EXPORT_DIR");
+    std::string exportado = Ultima_Exportacion();
+    ASSERT_FALSE(exportado.empty());
+    EXPECT_EQ(exportado.rfind(carpeta + "/salida/", 0), 0u) << exportado;
+    EXPECT_TRUE(std::filesystem::exists(exportado));
+    EXPECT_TRUE(std::filesystem::exists(exportado.substr(0, exportado.size() - 5) + ".csv"));
+    auto r = medidor->requests();
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_TRUE(r[0].touches(2059));
+    EXPECT_EQ(r[1].function, 0x0E);
+    EXPECT_EQ(r[1].frame.at(6), 7);
+    EXPECT_EQ(medidor->event_count(), 0);
+    EXPECT_EQ(Filas(), 0);
+    std::filesystem::remove_all(carpeta);
 }
 
 // ------------------------------------------------------------------ the loop

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Debian's mbpoll, a Modbus master nobody here wrote, against zent4-meter over
-# Modbus/TCP and over a pseudo-terminal. Usage: mbpoll_client.sh path/to/zent4-meter
+# Modbus/TCP and over a pseudo-terminal, then two meters on a terminal at set line
+# settings. Usage: mbpoll_client.sh path/to/zent4-meter
 set -euo pipefail
 meter=$1
 work=$(mktemp -d)
@@ -57,6 +58,26 @@ rtu -r 2045 -c 3 -t 4:hex >"$work/clock"
 rtu -r 87 -c 2 -t 4:float -B >"$work/energy"
 [ "$(values <"$work/energy" | awk '$1 > 1000 {n++} END {print n}')" = 2 ] || fail "energies: $(cat "$work/energy")"
 
+kill -TERM "$pid"
+wait "$pid" || fail "zent4-meter did not exit cleanly on SIGTERM"
+pid=
+
+# Two meters on one terminal at 19200 8E1: mbpoll (libmodbus) marks its parity as the
+# program does, so the meters tell its format; each answers its own address only.
+"$meter" --pty --address 3,17 --baud 19200 --format 8E1 --history 1 >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 50); do [ "$(wc -l <"$work/out")" -ge 3 ] && break; sleep 0.1; done
+pty=$(sed -n 1p "$work/out")
+[ -c "$pty" ] || fail "no pseudo-terminal on the first line: $(cat "$work/out")"
+line() { local settings=$1; shift; mbpoll -m rtu $settings -1 -o 0.5 "$@" "$pty"; }
+mbpoll -m rtu -b 19200 -P even -a 17 -1 -o 0.5 -r 2321 "$pty" 111 >/dev/null || fail "write to meter 17"
+[ "$(line "-b 19200 -P even" -a 17 -r 2321 | values)" = 111 ] || fail "meter 17 did not keep its write"
+[ "$(line "-b 19200 -P even" -a 3 -r 2321 | values)" = 2500 ] || fail "meter 3 took meter 17's write"
+if line "-b 19200 -P none" -a 3 -r 2321 >"$work/format" 2>&1; then fail "an 8N1 master was answered"; fi
+grep -q "Invalid CRC" "$work/format" || fail "another format: $(cat "$work/format")"
+if line "-b 9600 -P even" -a 3 -r 2321 >"$work/baud" 2>&1; then fail "a 9600 baud master was answered"; fi
+if line "-b 19200 -P even" -a 4 -r 2321 >"$work/nobody" 2>&1; then fail "address 4 answered"; fi
+grep -q "timed out" "$work/nobody" || fail "address 4: $(cat "$work/nobody")"
 kill -TERM "$pid"
 wait "$pid" || fail "zent4-meter did not exit cleanly on SIGTERM"
 pid=

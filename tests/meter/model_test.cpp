@@ -1,14 +1,11 @@
 // The meter's register model, driven with synthetic time: values that agree with each
 // other, counters that follow the load, commands, the clock, the event log and the
-// state file.
+// settings the state file keeps.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
 #include <numeric>
 
 #include "link/protocolo.h"
@@ -609,38 +606,36 @@ TEST(EventLog, OtherTypesHaveNoLog)
     EXPECT_EQ(call(m, field_request(0, 38)), exception(20, 1));
 }
 
-TEST(StateFile, WrittenSettingsSurviveARestart)
+TEST(Settings, WrittenSettingsSurviveARestart)
 {
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("zent4-meter-state-" + std::to_string(getpid()))).string();
-    std::remove(path.c_str());
     meter::Options options;
     options.history = false;
-    options.state_file = path;
+    meter::MeterState saved;
     {
         Model m(options, start);
+        EXPECT_FALSE(m.take_settings_changed());
         call(m, write_pdu(2059, {4321}));
+        EXPECT_TRUE(m.take_settings_changed());
+        EXPECT_FALSE(m.take_settings_changed()) << "once a change";
+        call(m, write_pdu(2059, {4321}));
+        EXPECT_FALSE(m.take_settings_changed()) << "the same value again changes nothing";
         call(m, write_pdu(2320, {11, 12, 13}));
         call(m, {6, 0x08, 0x30, 0, 1});
+        call(m, {5, 0x00, 0x00, 0xFF, 0x00});
+        EXPECT_TRUE(m.take_settings_changed()) << "a coil moves the output positions";
         call(m, {14, QUOR_OP_PONER_RELOJ, 0, 27, 1, 2, 3, 4, 5, 6, 0});
+        EXPECT_TRUE(m.take_settings_changed()) << "the clock's setting";
+        saved = m.settings();
     }
-    {
-        std::ofstream out(path, std::ios::app);
-        out << "garbage line\n6 12345\n70000 1\n2053\n";
-    }
-    Model again(options, start + 10);
+    EXPECT_EQ(saved.registers.count(6), 0u) << "measurements are not settings";
+    EXPECT_EQ(saved.registers.count(2044), 0u) << "the clock goes as its offset";
+    Model again(options, start + 10, &saved);
     EXPECT_EQ(again.get(2059), 4321);
     EXPECT_EQ(again.get(2320), 11);
     EXPECT_EQ(again.get(2322), 13);
     EXPECT_EQ(again.get(2096), 1);
-    EXPECT_NE(again.get(6), 12345) << "measurements are not settings";
+    EXPECT_EQ(again.get(150), 0x0100);
     EXPECT_EQ(again.clock(), meter::seconds_from_civil({2027, 1, 2, 3, 4, 15}));
-    std::remove(path.c_str());
-
-    // A missing file is an empty state.
-    Model fresh(options, start);
-    EXPECT_EQ(fresh.get(2059), 1234);
-    std::remove(path.c_str());
 
     // Every register a master may write comes back after a restart (the clock through
     // its own setting, above).
@@ -654,27 +649,21 @@ TEST(StateFile, WrittenSettingsSurviveARestart)
                 ASSERT_EQ(call(m, write_pdu(n, {seed})).size(), 5u) << n;
             }
         }
+        saved = m.settings();
     }
-    {
-        Model m(options, start);
-        uint16_t seed = 11;
-        int settings = 0;
-        for (uint32_t r = 0; r < 0x10000; ++r) {
-            auto n = static_cast<uint16_t>(r);
-            if (meter::reg::is_setting(n) && (n < 2044 || n > 2046)) {
-                seed = static_cast<uint16_t>(seed * 75 + 74);
-                EXPECT_EQ(m.get(n), seed) << n;
-                ++settings;
-            }
+    Model m(options, start, &saved);
+    uint16_t seed = 11;
+    int settings = 0;
+    for (uint32_t r = 0; r < 0x10000; ++r) {
+        auto n = static_cast<uint16_t>(r);
+        if (meter::reg::is_setting(n) && (n < 2044 || n > 2046)) {
+            seed = static_cast<uint16_t>(seed * 75 + 74);
+            EXPECT_EQ(m.get(n), seed) << n;
+            ++settings;
         }
-        EXPECT_EQ(settings, 1 + 42 + 141 + 23 + 17 + 24);
     }
-    std::remove(path.c_str());
-
-    // A file that cannot be written is reported, not taken for saved.
-    options.state_file = "/nonexistent-directory/meter.state";
-    Model homeless(options, start);
-    EXPECT_FALSE(homeless.save_state());
+    EXPECT_EQ(settings, 1 + 42 + 141 + 23 + 17 + 24);
+    EXPECT_EQ(saved.registers.size(), static_cast<size_t>(settings));
 }
 
 } // namespace

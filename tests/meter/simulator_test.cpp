@@ -10,12 +10,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "meter/framing.h"
+#include "meter/line.h"
 #include "meter/simulator.h"
 
 namespace {
@@ -63,6 +69,17 @@ public:
         termios tio{};
         tcgetattr(fd, &tio);
         cfmakeraw(&tio);
+        tcsetattr(fd, TCSANOW, &tio);
+        return Peer(fd);
+    }
+    // A master at these line settings, set as the program's serial port sets them.
+    static Peer terminal(const std::string &path, const meter::LineSettings &line)
+    {
+        int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+        EXPECT_GE(fd, 0) << path;
+        termios tio{};
+        tcgetattr(fd, &tio);
+        meter::put_line(tio, line, true);
         tcsetattr(fd, TCSANOW, &tio);
         return Peer(fd);
     }
@@ -683,6 +700,286 @@ TEST(Simulator, AFixedStartClockGivesTheSameHistoryEveryRun)
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(Bytes(runs[0].begin() + 5, runs[0].begin() + 11), Bytes({26, 2, 27, 1, 15, 0}));
     EXPECT_EQ(Bytes(runs[0].end() - 10, runs[0].end() - 4), Bytes({26, 3, 1, 12, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Several meters on one link, the state file, line settings and lost requests.
+
+Bytes read_at(uint8_t slave, uint16_t first, uint16_t count = 1)
+{
+    return rtu({slave, 0x03, static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first),
+                static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)});
+}
+
+Bytes word_reply(uint8_t slave, uint16_t value)
+{
+    return rtu({slave, 0x03, 0x02, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+}
+
+TEST(SeveralMeters, EachAnswersItsOwnAddressWithItsOwnRegisters)
+{
+    meter::Options options;
+    options.history = false;
+    options.addresses = {1, 5, 17};
+    meter::Simulator meter(options);
+    uint16_t rtu_port = meter.listen_tcp(0, true), mbap_port = meter.listen_tcp(0, false);
+    meter.freeze(true);
+    EXPECT_EQ(meter.addresses(), std::vector<uint8_t>({1, 5, 17}));
+    for (uint8_t a : {1, 5, 17})
+        meter.unit(a).set_register(2059, static_cast<uint16_t>(1000 + a));
+    EXPECT_THROW(meter.unit(2).get_register(2059), std::out_of_range);
+    meter.start();
+
+    Peer peer = Peer::tcp(rtu_port);
+    for (uint8_t a : {1, 5, 17}) {
+        peer.send(read_at(a, 2059));
+        EXPECT_EQ(peer.receive(7), word_reply(a, static_cast<uint16_t>(1000 + a))) << int(a);
+    }
+    peer.send(read_at(2, 2059));
+    EXPECT_TRUE(peer.chunks(150ms).empty()) << "nobody at 2";
+    // Each its own serial number.
+    peer.send(read_at(5, 0xFF00, 2));
+    EXPECT_EQ(peer.receive(9), rtu({5, 0x03, 0x04, 0x00, 0xBC, 0x61, 0x4F}));
+    // A write reaches only its meter; a broadcast reaches all, unanswered.
+    peer.send(extra::write16(5, 2320, {77}));
+    EXPECT_EQ(peer.receive(8).size(), 8u);
+    EXPECT_EQ(meter.unit(5).get_register(2320), 77);
+    EXPECT_EQ(meter.unit(17).get_register(2320), 2500);
+    peer.send(extra::write16(0, 2321, {88}));
+    EXPECT_TRUE(peer.chunks(150ms).empty());
+    for (uint8_t a : {1, 5, 17})
+        EXPECT_EQ(meter.unit(a).get_register(2321), 88) << int(a);
+
+    // Modbus/TCP: the unit id picks the meter; 0 and 255 the first.
+    Peer tcp = Peer::tcp(mbap_port);
+    for (uint8_t unit : {17, 0, 255}) {
+        tcp.send(mbap(unit, {unit, 0x03, 0x08, 0x0B, 0x00, 0x01}));
+        Bytes reply = tcp.receive(11);
+        ASSERT_EQ(reply.size(), 11u);
+        EXPECT_EQ(reply[6], unit);
+        EXPECT_EQ(reply[10], unit == 17 ? 1017 % 256 : 1001 % 256) << int(unit);
+    }
+
+    // A targeted fault for one meter waits for a request to that one.
+    meter.set_fault_at({meter::Fault::Exception}, {.nth = 1, .unit = 17});
+    peer.send(read_at(5, 2059));
+    EXPECT_EQ(peer.receive(7), word_reply(5, 1005));
+    peer.send(read_at(17, 2059));
+    EXPECT_EQ(peer.receive(5), rtu({17, 0x83, 0x04}));
+}
+
+TEST(SeveralMeters, AddressesAreCheckedAtStart)
+{
+    for (std::vector<uint8_t> bad : {std::vector<uint8_t>{0}, {248}, {3, 4, 3}}) {
+        meter::Options options;
+        options.history = false;
+        options.addresses = bad;
+        EXPECT_THROW(meter::Simulator{options}, std::runtime_error);
+    }
+}
+
+struct StateFileTest : ::testing::Test {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zent4-meter-state-" + std::to_string(getpid()));
+    std::string path = (folder / "bus.state").string();
+    meter::Options options;
+
+    StateFileTest()
+    {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        options.history = false;
+        options.addresses = {1, 5};
+        options.state_file = path;
+    }
+    ~StateFileTest() override { std::filesystem::remove_all(folder); }
+
+    ino_t inode() const
+    {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_ino;
+    }
+    std::string text() const
+    {
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(StateFileTest, EveryMetersSettingsSurviveARestart)
+{
+    {
+        meter::Simulator meter(options); // no file yet: made from the defaults
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_NE(text().find("meter 5\n"), std::string::npos);
+        uint16_t port = meter.listen_tcp(0, true);
+        meter.start();
+        Peer peer = Peer::tcp(port);
+        ino_t before = inode();
+        peer.send(extra::write16(5, 2059, {1234})); // the value it has: nothing changes
+        ASSERT_EQ(peer.receive(8).size(), 8u);
+        EXPECT_EQ(inode(), before) << "a write that changes nothing leaves the file alone";
+        peer.send(extra::write16(5, 2059, {4321}));
+        ASSERT_EQ(peer.receive(8).size(), 8u);
+        EXPECT_NE(inode(), before) << "a change replaces the file";
+        peer.send(rtu({0x01, 0x05, 0x00, 0x00, 0xFF, 0x00})); // coil 0 of meter 1
+        ASSERT_EQ(peer.receive(8).size(), 8u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+            << "no temporary file left beside it";
+    }
+    {
+        meter::Simulator meter(options);
+        EXPECT_EQ(meter.unit(5).get_register(2059), 4321);
+        EXPECT_EQ(meter.unit(1).get_register(2059), 1234);
+        EXPECT_EQ(meter.unit(1).get_register(150), 0x0100);
+        EXPECT_EQ(meter.unit(5).get_register(150), 0);
+    }
+    // A run with fewer meters keeps the others' settings in the file.
+    options.addresses = {1};
+    {
+        meter::Simulator meter(options);
+    }
+    options.addresses = {5};
+    meter::Simulator meter(options);
+    EXPECT_EQ(meter.get_register(2059), 4321);
+}
+
+TEST_F(StateFileTest, AFirstVersionFileAndABadOne)
+{
+    {
+        std::ofstream(path) << "# zent4-meter state\nclock-offset 0\n2059 777\n";
+    }
+    {
+        meter::Simulator meter(options);
+        EXPECT_EQ(meter.unit(1).get_register(2059), 777)
+            << "the first version's settings are the first meter's";
+        EXPECT_EQ(meter.unit(5).get_register(2059), 1234);
+    }
+    EXPECT_NE(text().find("zent4-meter-state 2\n"), std::string::npos) << "written again in this version";
+
+    const std::string bad = "zent4-meter-state 2\nmeter 1\n2059 77777\n";
+    {
+        std::ofstream(path) << bad;
+    }
+    try {
+        meter::Simulator meter(options);
+        ADD_FAILURE() << "a bad state file was taken";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(path + " line 3: the value of register 2059"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(text(), bad) << "a bad file is left as it was";
+}
+
+TEST(LineSettings, APseudoTerminalAnswersOnlyAMasterAtItsSettings)
+{
+    meter::Options options;
+    options.history = false;
+    options.addresses = {3};
+    meter::LineSettings own{19200, meter::Parity::Even, 1};
+    options.line = own;
+    meter::Simulator meter(options);
+    std::string pty = meter.open_pty();
+    meter.freeze(true);
+    meter.start();
+    const Bytes reply = word_reply(3, 1234);
+    enum Kind { Whole, BadCrc, Garbled };
+    struct Case {
+        int baud;
+        const char *format;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {19200, "8E1", Whole},  {19200, "8N1", BadCrc},  {19200, "8O1", BadCrc}, {19200, "8N2", BadCrc},
+        {9600, "8E1", Garbled}, {38400, "8E1", Garbled}, {4800, "8N1", Garbled},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.baud) + " " + c.format);
+        meter::LineSettings master{c.baud};
+        ASSERT_TRUE(meter::parse_format(c.format, master));
+        Peer line = Peer::terminal(pty, master);
+        line.send(read_at(3, 2059));
+        Bytes expected = reply;
+        if (c.kind == BadCrc)
+            expected.back() ^= 0xFF;
+        else if (c.kind == Garbled)
+            expected = meter::received_as(reply, own, master);
+        EXPECT_EQ(line.receive(expected.size()), expected);
+        EXPECT_TRUE(line.chunks(100ms).empty());
+        if (c.kind != Whole) {
+            EXPECT_FALSE(meter::rtu_crc_ok(expected.data(), expected.size()));
+        }
+
+        // A write the meter could not make out is not carried out.
+        line.send(extra::write16(3, 2320, {static_cast<uint16_t>(c.baud / 100)}));
+        line.chunks(100ms);
+        EXPECT_EQ(meter.get_register(2320), c.kind == Whole ? c.baud / 100 : 192);
+        meter.set_register(2320, 192);
+        EXPECT_EQ(meter.requests().back().garbled, c.kind != Whole);
+    }
+}
+
+TEST_F(SimulatorTest, WithoutLineSettingsAnySettingsAreAnswered)
+{
+    Peer line = Peer::terminal(pty, {38400, meter::Parity::Odd, 1});
+    line.send(code_read_rtu);
+    EXPECT_EQ(line.receive(7), code_reply_rtu);
+}
+
+// Sends `count` reads to meter 1 at once, takes every reply, and returns which
+// requests were lost.
+std::vector<int> lost_requests(double percent, uint64_t seed, int count, int &replies)
+{
+    meter::Options options;
+    options.history = false;
+    options.drop_percent = percent;
+    options.drop_seed = seed;
+    meter::Simulator meter(options);
+    uint16_t port = meter.listen_tcp(0, true);
+    meter.start();
+    Peer peer = Peer::tcp(port);
+    Bytes all;
+    for (int i = 0; i < count; ++i) {
+        Bytes one = read_at(1, 2059);
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    peer.send(all);
+    replies = static_cast<int>(joined(peer.chunks(400ms)).size() / 7);
+    std::vector<int> lost;
+    std::vector<meter::Request> got = meter.requests();
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i].dropped)
+            lost.push_back(static_cast<int>(i));
+    return lost;
+}
+
+TEST(Drop, ItsShareOfRequestsIsLostTheSameOnEveryRun)
+{
+    int replies = 0;
+    std::vector<int> lost = lost_requests(10, 7, 400, replies);
+    EXPECT_EQ(replies + static_cast<int>(lost.size()), 400) << "a lost request gets no reply";
+    EXPECT_GE(lost.size(), 20u);
+    EXPECT_LE(lost.size(), 60u);
+    int again = 0;
+    EXPECT_EQ(lost_requests(10, 7, 400, again), lost) << "the same seed loses the same requests";
+    EXPECT_NE(lost_requests(10, 8, 400, again), lost);
+    EXPECT_TRUE(lost_requests(0, 7, 50, replies).empty());
+    EXPECT_EQ(replies, 50);
+    EXPECT_EQ(lost_requests(100, 7, 50, replies).size(), 50u);
+    EXPECT_EQ(replies, 0);
+
+    // A lost write is not carried out.
+    meter::Options options;
+    options.history = false;
+    options.drop_percent = 100;
+    meter::Simulator meter(options);
+    uint16_t port = meter.listen_tcp(0, true);
+    meter.start();
+    Peer peer = Peer::tcp(port);
+    peer.send(extra::write16(1, 2320, {1}));
+    EXPECT_TRUE(peer.chunks(150ms).empty());
+    EXPECT_EQ(meter.get_register(2320), 2500);
 }
 
 } // namespace

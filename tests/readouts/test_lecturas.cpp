@@ -205,8 +205,9 @@ TEST_F(Lecturas, HarmonicsScaleTheirRegistersAndPlaceTheTableByOrder)
     EXPECT_EQ(label(p, ARMONICOS_TABLA), Mensaje(57));
 }
 
-// Both tables change only when both reads succeeded; the failure freezes the panel.
-TEST_F(Lecturas, ASecondReadFailingChangesNothingAndFreezes)
+// Both tables change only when both reads succeeded; after the failure the panel tries
+// again later.
+TEST_F(Lecturas, ASecondReadFailingChangesNothingAndIsTriedAgain)
 {
     struct Caso {
         const char *nombre;
@@ -230,13 +231,12 @@ TEST_F(Lecturas, ASecondReadFailingChangesNothingAndFreezes)
         Tick(p, c.temporizador);
         EXPECT_EQ(Tramas().size(), 2u);
         EXPECT_DOUBLE_EQ(Celda(p, c.tabla, 1, 1), 5.0);
-        EXPECT_FALSE(timer_enabled(p, c.temporizador));
+        EXPECT_TRUE(timer_enabled(p, c.temporizador));
+        EXPECT_DOUBLE_EQ(timer_interval(p, c.temporizador), 5.0);
         EXPECT_TRUE(stale(p, c.tabla));
-        EXPECT_NE(status_text(p).find(Mensaje(214)), std::string::npos);
+        EXPECT_EQ(status_text(p), "The meter refused: exception 4 (device failure)");
 
-        // Reopening resumes.
-        Pulsar(p, c.salir);
-        p = Abrir(c.boton, c.variable);
+        // The next try resumes.
         Tick(p, c.temporizador);
         EXPECT_DOUBLE_EQ(Celda(p, c.tabla, 1, 1), 7.0);
         EXPECT_FALSE(stale(p, c.tabla));
@@ -245,9 +245,64 @@ TEST_F(Lecturas, ASecondReadFailingChangesNothingAndFreezes)
     EXPECT_TRUE(popups.empty());
 }
 
-// The reset reads the access code and sends it back with the command byte; a failed code
-// read sends 0xFFFF, which the meter refuses: the panel stays stopped and says so.
-TEST_F(Lecturas, ResetsSendTheCodeReadFrom2059AndSayWhenRefused)
+// Every reset asks first, naming what is lost, with No as the default: No sends nothing
+// (not even the access-code read), the panel polls on and says so; Yes reads the access
+// code and sends it back with the command byte.
+TEST_F(Lecturas, EachResetAsksFirstNoSendsNothingAndYesSendsTheCommand)
+{
+    struct Caso {
+        const char *nombre;
+        int boton, *variable, temporizador, reset, salir, orden, pregunta;
+    } casos[] = {
+        {"energies", MENU_DATOS_ENERGIAS, &panel_energias, ENERGIAS_TEMPORIZADOR, ENERGIAS_RESET,
+         ENERGIAS_SALIR, 1, 291},
+        {"energy and time", MENU_DATOS_ENERGIA_TIEMPO, &panel_energia_tiempo, ENERGIA_TIEMPO_TEMPORIZADOR,
+         ENERGIA_TIEMPO_RESET, ENERGIA_TIEMPO_SALIR, 1, 291},
+        {"demand", MENU_DATOS_DEMANDA, &panel_demanda, DEMANDA_TEMPORIZADOR, DEMANDA_RESET, DEMANDA_SALIR, 2,
+         292},
+        {"maxmin", MENU_DATOS_MAXIMOS, &panel_maximos, MAXIMOS_TEMPORIZADOR, MAXIMOS_RESET, MAXIMOS_SALIR, 3,
+         293},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        medidor->set_register(2059, 0x04D2);
+        int p = Abrir(c.boton, c.variable);
+        EXPECT_TRUE(destructive(p, c.reset));
+
+        // No (the answer a question gets unless told otherwise).
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(p, c.reset);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, Mensaje(290));
+        EXPECT_EQ(popups[0].message, Mensaje(c.pregunta));
+        EXPECT_TRUE(medidor->requests().empty());
+        EXPECT_TRUE(timer_enabled(p, c.temporizador));
+        EXPECT_EQ(status_text(p), Mensaje(296));
+
+        // Yes.
+        popups.clear();
+        set_popup_answer(true);
+        Pulsar(p, c.reset);
+        set_popup_answer(false);
+        EXPECT_EQ(popups.size(), 1u);
+        std::vector<meter::Request> q = medidor->requests();
+        ASSERT_EQ(q.size(), 2u);
+        EXPECT_EQ(Hex(q[0].frame), "01 03 08 0B 00 01 F7 A8");
+        ASSERT_EQ(q[1].frame.size(), 10u);
+        std::vector<uint8_t> cuerpo(q[1].frame.begin(), q[1].frame.begin() + 8);
+        std::vector<uint8_t> esperado = {
+            1, 0x0E, q[1].frame[2], q[1].frame[3], 0x04, 0xD2, static_cast<uint8_t>(c.orden), q[1].frame[7]};
+        EXPECT_EQ(Hex(cuerpo), Hex(esperado));
+        EXPECT_TRUE(timer_enabled(p, c.temporizador));
+        EXPECT_EQ(status_text(p), "");
+        Pulsar(p, c.salir);
+    }
+}
+
+// A failed code read sends 0xFFFF, which the meter refuses: the panel says so and polls
+// on.
+TEST_F(Lecturas, AResetTheMeterRefusesSaysSoAndPollsOn)
 {
     struct Caso {
         const char *nombre;
@@ -260,32 +315,19 @@ TEST_F(Lecturas, ResetsSendTheCodeReadFrom2059AndSayWhenRefused)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        medidor->set_register(2059, 0x04D2);
         int p = Abrir(c.boton, c.variable);
         medidor->clear_requests();
-        Pulsar(p, c.reset);
-        std::vector<meter::Request> q = medidor->requests();
-        ASSERT_EQ(q.size(), 2u);
-        EXPECT_EQ(Hex(q[0].frame), "01 03 08 0B 00 01 F7 A8");
-        ASSERT_EQ(q[1].frame.size(), 10u);
-        std::vector<uint8_t> cuerpo(q[1].frame.begin(), q[1].frame.begin() + 8);
-        std::vector<uint8_t> esperado = {
-            1, 0x0E, q[1].frame[2], q[1].frame[3], 0x04, 0xD2, static_cast<uint8_t>(c.orden), q[1].frame[7]};
-        EXPECT_EQ(Hex(cuerpo), Hex(esperado));
-        EXPECT_TRUE(timer_enabled(p, c.temporizador));
-        EXPECT_EQ(status_text(p), "");
-
-        // The code read fails: 0xFFFF goes out, the meter refuses it.
-        medidor->clear_requests();
         medidor->set_fault_at(Excepcion(), meter::Target{-1, 2059});
+        set_popup_answer(true);
         Pulsar(p, c.reset);
-        q = medidor->requests();
+        set_popup_answer(false);
+        std::vector<meter::Request> q = medidor->requests();
         ASSERT_EQ(q.size(), 2u);
         EXPECT_EQ(q[1].frame[4], 0xFF);
         EXPECT_EQ(q[1].frame[5], 0xFF);
         EXPECT_EQ(q[1].frame[6], c.orden);
-        EXPECT_FALSE(timer_enabled(p, c.temporizador));
-        EXPECT_EQ(status_text(p), Mensaje(229));
+        EXPECT_TRUE(timer_enabled(p, c.temporizador));
+        EXPECT_EQ(status_text(p), std::string(Mensaje(229)) + ": exception 3 (illegal data value)");
         EXPECT_TRUE(popups.empty());
         Pulsar(p, c.salir);
     }
@@ -298,6 +340,7 @@ TEST_F(Lecturas, AResetFollowedByARefreshShowsTheClearedValues)
     int p = Abrir(MENU_DATOS_ENERGIAS, &panel_energias);
     Tick(p, ENERGIAS_TEMPORIZADOR);
     ASSERT_GT(Valor(p, ENERGIAS_TOTAL_1), 0.0);
+    set_popup_answer(true);
     Pulsar(p, ENERGIAS_RESET);
     Tick(p, ENERGIAS_TEMPORIZADOR);
     // A little energy may have been counted since the reset, never the old total.

@@ -111,7 +111,7 @@ TEST_F(Medidas, TheRealTimerPollsOnceASecond)
     EXPECT_DOUBLE_EQ(Mostrado(0), 231.5);
 }
 
-TEST_F(Medidas, ASilentMeterFreezesThePanelUntilItIsReopened)
+TEST_F(Medidas, ASilentMeterLeavesTheValuesStaleAndIsTriedAgainEveryFiveSeconds)
 {
     Conectar_Medidor();
     medidor->set_float(6, 229.0f);
@@ -126,7 +126,6 @@ TEST_F(Medidas, ASilentMeterFreezesThePanelUntilItIsReopened)
     int antes = medidor->requests_seen();
     Tick();
     EXPECT_EQ(medidor->requests_seen() - antes, 1);
-    EXPECT_FALSE(timer_enabled(panel_medidas, MEDIDAS_TEMPORIZADOR));
     EXPECT_DOUBLE_EQ(Mostrado(0), 229.0);
     EXPECT_TRUE(popups.empty());
     // The old values stay, greyed, and the panel says since when nothing came.
@@ -134,22 +133,26 @@ TEST_F(Medidas, ASilentMeterFreezesThePanelUntilItIsReopened)
     EXPECT_TRUE(stale(panel_medidas, MEDIDAS_F));
     EXPECT_EQ(status_text(panel_medidas).rfind(std::string(Mensaje(214)) + " ", 0), 0u)
         << status_text(panel_medidas);
-    // No further request while the panel stays open.
+    // The next try comes after 5 s, not after 1 s.
+    EXPECT_TRUE(timer_enabled(panel_medidas, MEDIDAS_TEMPORIZADOR));
+    EXPECT_DOUBLE_EQ(timer_interval(panel_medidas, MEDIDAS_TEMPORIZADOR), 5.0);
     platform::delay(1.5);
     EXPECT_EQ(medidor->requests_seen() - antes, 1);
 
-    // Leaving and opening again resumes the polling.
+    // The meter answers again: the try brings the values back with no click, and polling
+    // once a second with them.
     medidor->set_fault({});
-    ZENT4_Salir_Medidas(panel_medidas, MEDIDAS_SALIR, EVENT_COMMIT, nullptr, 0, 0);
-    ZENT4_Toma_Datos(panel_menu_datos, MENU_DATOS_MEDIDAS, EVENT_COMMIT, nullptr, 0, 0);
-    // A value never read shows "---", not 0.
-    EXPECT_FALSE(has_value(panel_medidas, MEDIDAS_V1));
-    EXPECT_FALSE(stale(panel_medidas, MEDIDAS_V1));
-    platform::delay(2.0);
+    Tick();
     EXPECT_DOUBLE_EQ(Mostrado(0), 300.0);
-    EXPECT_TRUE(timer_enabled(panel_medidas, MEDIDAS_TEMPORIZADOR));
     EXPECT_FALSE(stale(panel_medidas, MEDIDAS_V1));
     EXPECT_EQ(status_text(panel_medidas), "");
+    EXPECT_DOUBLE_EQ(timer_interval(panel_medidas, MEDIDAS_TEMPORIZADOR), 1.0);
+
+    // A panel opened afresh shows "---" for a value never read, not 0.
+    ZENT4_Salir_Medidas(panel_medidas, MEDIDAS_SALIR, EVENT_COMMIT, nullptr, 0, 0);
+    ZENT4_Toma_Datos(panel_menu_datos, MENU_DATOS_MEDIDAS, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_FALSE(has_value(panel_medidas, MEDIDAS_V1));
+    EXPECT_FALSE(stale(panel_medidas, MEDIDAS_V1));
 }
 
 TEST_F(Medidas, ExitGoesBackToTheMenuAndTheMenuToTheMainPanel)

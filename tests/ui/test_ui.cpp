@@ -13,7 +13,9 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using namespace ui;
 
@@ -360,6 +362,148 @@ TEST(Popups, OnTheScreenAQuestionIsAnsweredByItsButtonsAndEscapeOrEnterMeanNo)
     responder([&](QMessageBox *c) { tecla(c, Qt::Key_Return); });
     EXPECT_FALSE(confirm_popup("Enlace", "\xBF"
                                          "Seguro?"));
+}
+
+TEST(Popups, AChoiceGoesThroughTheHookAndGetsTheSafeButtonUntilTheTestChoosesAnother)
+{
+    const std::vector<std::string> botones = {"Exportar", "Borrar sin exportar", "Cancelar"};
+    std::vector<Popup> vistos;
+    set_popup_handler([&](const std::string &t, const std::string &m) { vistos.push_back({t, m}); });
+    EXPECT_EQ(choice_popup("Borrar",
+                           "\xBF"
+                           "Borrar?",
+                           botones, 2),
+              2);
+    set_popup_choice(0);
+    EXPECT_EQ(choice_popup("Borrar", "otra", botones, 2), 0);
+    set_popup_choice(7); // no such button: the safe one
+    EXPECT_EQ(choice_popup("Borrar", "tercera", botones, 2), 2);
+    ASSERT_EQ(vistos.size(), 3u);
+    EXPECT_EQ(vistos[0].message, "\xBF"
+                                 "Borrar?");
+    // A new handler starts from the safe button again.
+    set_popup_choice(1);
+    set_popup_handler([&](const std::string &t, const std::string &m) { vistos.push_back({t, m}); });
+    EXPECT_EQ(choice_popup("Borrar", "cuarta", botones, 2), 2);
+    set_popup_handler(nullptr);
+}
+
+TEST(Popups, OnTheScreenAChoiceShowsItsButtonsInOrderAndEscOrEnterPressTheSafeOne)
+{
+    const std::vector<std::string> botones = {"Exportar", "Borrar sin exportar", "Cancelar"};
+    // Acts on the question once it is on the screen.
+    auto responder = [](std::function<void(QMessageBox *)> accion) {
+        QTimer::singleShot(50, [accion] {
+            auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(caja, nullptr);
+            accion(caja);
+        });
+    };
+    auto boton = [](QMessageBox *c, const char *texto) -> QAbstractButton * {
+        for (QAbstractButton *b : c->buttons())
+            if (b->text() == QString::fromUtf8(texto))
+                return b;
+        return nullptr;
+    };
+    std::vector<QString> vistos;
+    responder([&](QMessageBox *c) {
+        // Left to right as given.
+        std::vector<std::pair<int, QString>> orden;
+        for (QAbstractButton *b : c->buttons())
+            orden.emplace_back(b->mapToGlobal(QPoint(0, 0)).x(), b->text());
+        std::sort(orden.begin(), orden.end());
+        for (auto &o : orden)
+            vistos.push_back(o.second);
+        boton(c, "Borrar sin exportar")->click();
+    });
+    EXPECT_EQ(choice_popup("Borrar",
+                           "\xBF"
+                           "Borrar?",
+                           botones, 2),
+              1);
+    EXPECT_EQ(vistos, (std::vector<QString>{"Exportar", "Borrar sin exportar", "Cancelar"}));
+    auto tecla = [](QMessageBox *c, int k) {
+        QKeyEvent pulsada(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(c, &pulsada);
+    };
+    responder([&](QMessageBox *c) { tecla(c, Qt::Key_Escape); });
+    EXPECT_EQ(choice_popup("Borrar",
+                           "\xBF"
+                           "Borrar?",
+                           botones, 2),
+              2);
+    responder([&](QMessageBox *c) { tecla(c, Qt::Key_Return); });
+    EXPECT_EQ(choice_popup("Borrar",
+                           "\xBF"
+                           "Borrar?",
+                           botones, 2),
+              2);
+
+    // A question's buttons speak the user's language when given their words.
+    QString si, no;
+    responder([&](QMessageBox *c) {
+        si = c->button(QMessageBox::Yes)->text();
+        no = c->button(QMessageBox::No)->text();
+        c->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(confirm_popup("Borrar",
+                              "\xBF"
+                              "Borrar?",
+                              "S\xED", "No"));
+    EXPECT_EQ(si, QString::fromUtf8("S\u00ED"));
+    EXPECT_EQ(no, QString("No"));
+}
+
+namespace {
+int cb_borra(int, int, int, void *, int, int)
+{
+    return 0;
+}
+} // namespace
+
+// No panel shows with the keyboard focus on a control that erases data: one Space on
+// opening must never press it.
+TEST(Foco, APanelNeverShowsWithTheFocusOnADestructiveControl)
+{
+    register_destructive_callback("cb_borra", cb_borra);
+    EXPECT_EQ(find_callback("cb_borra"), &cb_borra);
+    int p = new_panel(0, "x", -1, -1, 120, 320);
+    int borrar = new_control(p, KIND_COMMAND_BUTTON, "Borrar", 10, 10);
+    int salir = new_control(p, KIND_COMMAND_BUTTON, "Salir", 10, 150);
+    // The window system gives the focus to the first control of the Tab order.
+    display_panel(p);
+    process_draw_events();
+    ASSERT_EQ(focus_control(p), borrar);
+    hide_panel(p);
+
+    set_control_callback(p, borrar, cb_borra, nullptr);
+    EXPECT_TRUE(destructive(p, borrar));
+    EXPECT_FALSE(destructive(p, salir));
+    display_panel(p);
+    process_draw_events();
+    EXPECT_EQ(focus_control(p), salir);
+
+    // Left with the focus on it (the user clicked it), and shown again: it moves on.
+    QWidget *boton = detail::control_rec(p, borrar)->widget;
+    boton->setFocus();
+    ASSERT_EQ(focus_control(p), borrar);
+    hide_panel(p);
+    display_panel(p);
+    process_draw_events();
+    EXPECT_EQ(focus_control(p), salir);
+    // Tab and the mouse still reach it.
+    EXPECT_EQ(boton->focusPolicy(), Qt::StrongFocus);
+
+    // Alone on its panel: the panel itself takes the focus.
+    int solo = new_panel(0, "y", -1, -1, 80, 200);
+    int unico = new_control(solo, KIND_COMMAND_BUTTON, "Borrar", 10, 10);
+    set_control_callback(solo, unico, cb_borra, nullptr);
+    display_panel(solo);
+    process_draw_events();
+    EXPECT_EQ(focus_control(solo), 0);
+    EXPECT_EQ(detail::panel_widget(solo)->focusWidget(), detail::panel_widget(solo));
+    discard_panel(solo);
+    discard_panel(p);
 }
 
 TEST(Cursor, HourglassAndBack)
