@@ -907,6 +907,15 @@ bool Simulator::blank_event_index(uint32_t index)
     return impl_->model->blank_record(log[log.size() - 1 - index].time);
 }
 
+bool Simulator::set_event_value(uint32_t index, int code, float value)
+{
+    std::lock_guard lock(impl_->mutex);
+    const auto &log = impl_->model->records();
+    if (index >= log.size())
+        return false;
+    return impl_->model->set_record_value(log[log.size() - 1 - index].time, code, value);
+}
+
 std::optional<CivilTime> Simulator::event_time(uint32_t index) const
 {
     std::lock_guard lock(impl_->mutex);

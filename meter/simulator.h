@@ -134,6 +134,8 @@ public:
     // field layout addresses them. False (or nothing) when there is no such record.
     bool blank_event(const CivilTime &when);
     bool blank_event_index(uint32_t index);
+    // Sets variable `code` (0..60, the meter's variable codes) of the record at `index`.
+    bool set_event_value(uint32_t index, int code, float value);
     std::optional<CivilTime> event_time(uint32_t index) const;
     int event_count() const;
     // The meter clock now.

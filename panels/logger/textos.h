@@ -18,4 +18,5 @@ enum Entrada_Registrador {
     TEXTO_SELLO_NO_VALIDO = 273,      // the newest record's time stamp is not a date
     TEXTO_SIN_CAMPOS = 274,           // the event field codes could not be read
     TEXTO_SIN_PROGRAMA = 275,         // no program of the desktop opens the exported file
+    TEXTO_EXPORTACION_PARCIAL = 280,  // caption: the workbook was written, the CSV was not
 };

@@ -123,7 +123,9 @@ const Lugar &Lugar_De(int n)
         {207, 207, &Titulo_Aviso},
         {208, 212, &Aviso},
         {213, 213, &Titulo},
-        {214, 399, &Estado},
+        {214, 279, &Estado},
+        {280, 280, &Titulo_Aviso},
+        {281, 399, &Estado},
     };
     for (const auto &t : tramos)
         if (n >= t.desde && n <= t.hasta)

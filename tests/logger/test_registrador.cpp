@@ -327,6 +327,19 @@ TEST_F(Registrador, IntervalZeroEmptyLogAndFailedTimeStampEndTheSelection)
     EXPECT_EQ(Estado(), Mensaje(TEXTO_INTERVALO_CERO));
 }
 
+TEST_F(Registrador, TheEnergyLayoutDownloadsWhateverTheTimeStampQueryAnswers)
+{
+    // It addresses its records by calendar: the newest one's time stamp is not needed.
+    Abrir('1');
+    Fecha(10, 3, 10, 7, 10, 3, 11, 0);
+    medidor->set_fault_at({meter::Fault::Exception}, {3, -1}); // the time-stamp query
+    EXPECT_EQ(Descargar().size(), 8u);
+    EXPECT_EQ(Filas(), 4);
+    ASSERT_TRUE(medidor->blank_event_index(0)); // the query answers an empty stamp
+    EXPECT_EQ(Descargar().size(), 8u);
+    EXPECT_EQ(Sellos(), (std::vector<std::string>{"10 10:15", "10 10:30", "10 10:45", "10 11:00"}));
+}
+
 TEST_F(Registrador, ResetThenTheEmptyLogEmptiesTheTable)
 {
     Abrir('3');
