@@ -1,11 +1,13 @@
 #include "platform/ui_widgets.h"
 #include "platform/ui_internal.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -264,6 +266,14 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         fmt = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? QStringLiteral("%g")
                                                                                 : QStringLiteral("%d");
     option->text = format_number(fmt, v.toDouble());
+    // A number wider than its cell shows the overflow mark, never a cut row of digits.
+    if (option->rect.width() > 0) {
+        const QWidget *w = option->widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        if (QFontMetrics(option->font).horizontalAdvance(option->text) > option->rect.width() - 2 * margin)
+            option->text = QString::fromLatin1(overflow_mark);
+    }
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     // A value outside the column's range (as read from the meter) is marked.
     double lo = 0, hi = 0;
