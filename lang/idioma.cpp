@@ -75,6 +75,23 @@ void Aviso_Fichero_No_Encontrado(const std::string &ruta)
     ui::message_popup("Error", texto.c_str());
 }
 
+// What keeps the language file at `ruta` from giving a language, "" when nothing does: it
+// cannot be read, it is empty, or no section of it holds texts (a garbage file). Said as
+// a missing file is, naming the file.
+std::string Defecto_Fichero_Idiomas(const std::string &ruta)
+{
+    platform::IniFile ini;
+    if (!ini.read_file(ruta))
+        return "Cannot read the language file : " + ruta;
+    for (int i = 1; i <= ini.section_count(); ++i)
+        if (ini.raw_value(*ini.section_name(i), "0000"))
+            return "";
+    std::error_code error;
+    if (std::filesystem::file_size(ruta, error) == 0 && !error)
+        return "The language file is empty : " + ruta;
+    return "The language file holds no language (a [section] of texts numbered 0000, 0001, ...) : " + ruta;
+}
+
 // The selector's close box counts as Quit.
 int Cerrar_Selector(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
 {
@@ -204,6 +221,12 @@ char **Quor_AsignarIdiomaNUEVO()
     std::string ruta = Ruta_Fichero_Idiomas();
     if (!Fichero_Existe(ruta)) {
         Aviso_Fichero_No_Encontrado(ruta);
+        return nullptr;
+    }
+    std::string defecto = Defecto_Fichero_Idiomas(ruta);
+    if (!defecto.empty()) {
+        ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+        ui::message_popup("Error", defecto.c_str());
         return nullptr;
     }
     int secciones = 0;

@@ -829,6 +829,18 @@ bool Model::blank_record(int64_t time)
     return false;
 }
 
+bool Model::set_record_value(int64_t time, int code, float value)
+{
+    if (code < 0 || code >= variable_count)
+        return false;
+    for (auto r = log_.rbegin(); r != log_.rend(); ++r)
+        if (r->time == time) {
+            r->values[static_cast<size_t>(code)] = value;
+            return true;
+        }
+    return false;
+}
+
 std::vector<uint8_t> Model::event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers,
                                         bool field_layout, uint8_t &exception) const
 {

@@ -79,6 +79,8 @@ public:
     const std::deque<EventRecord> &records() const { return log_; }
     // Makes the record stamped `time` read as empty; false when there is none.
     bool blank_record(int64_t time);
+    // Sets variable `code` of the record stamped `time`; false when there is none.
+    bool set_record_value(int64_t time, int code, float value);
     // The event-record bytes a function-20 read returns (`registers` * 2 of them), or an
     // empty vector with `exception` set when the address is not one the log has.
     std::vector<uint8_t> event_bytes(uint16_t area, uint16_t slot, uint32_t index, int registers,

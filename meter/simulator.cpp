@@ -1046,6 +1046,15 @@ bool Simulator::Unit::blank_event_index(uint32_t index)
     return model.blank_record(log[log.size() - 1 - index].time);
 }
 
+bool Simulator::Unit::set_event_value(uint32_t index, int code, float value)
+{
+    std::lock_guard lock(impl_->mutex);
+    const auto &log = impl_->model_of(address_).records();
+    if (index >= log.size())
+        return false;
+    return impl_->model_of(address_).set_record_value(log[log.size() - 1 - index].time, code, value);
+}
+
 std::optional<CivilTime> Simulator::Unit::event_time(uint32_t index) const
 {
     std::lock_guard lock(impl_->mutex);
@@ -1137,6 +1146,11 @@ bool Simulator::blank_event(const CivilTime &when)
 bool Simulator::blank_event_index(uint32_t index)
 {
     return first().blank_event_index(index);
+}
+
+bool Simulator::set_event_value(uint32_t index, int code, float value)
+{
+    return first().set_event_value(index, code, value);
 }
 
 std::optional<CivilTime> Simulator::event_time(uint32_t index) const

@@ -168,6 +168,8 @@ public:
         // record.
         bool blank_event(const CivilTime &when);
         bool blank_event_index(uint32_t index);
+        // Sets variable `code` (0..60, the meter's variable codes) of the record at `index`.
+        bool set_event_value(uint32_t index, int code, float value);
         std::optional<CivilTime> event_time(uint32_t index) const;
         int event_count() const;
         // The meter clock now.
@@ -196,6 +198,8 @@ public:
     // The same for the first meter of the link (freeze: for every meter).
     bool blank_event(const CivilTime &when);
     bool blank_event_index(uint32_t index);
+    // Sets variable `code` (0..60, the meter's variable codes) of the record at `index`.
+    bool set_event_value(uint32_t index, int code, float value);
     std::optional<CivilTime> event_time(uint32_t index) const;
     int event_count() const;
     CivilTime clock() const;

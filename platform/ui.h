@@ -201,6 +201,10 @@ std::string column_label(int panel, int control, int column); // "" for a wrong 
 bool column_visible(int panel, int control, int column);
 int set_row_label(int panel, int control, int row, const char *text);
 int set_column_visible(int panel, int control, int column, bool visible);
+// The printf format a column's numbers are shown with (a form gives them in its table
+// property `formats`); "" shows them as %g (doubles) or %d (integers).
+int set_column_format(int panel, int control, int column, const char *format);
+std::string column_format(int panel, int control, int column);
 int set_cell_dimmed(int panel, int control, int row, int column, bool dimmed);
 bool cell_dimmed(int panel, int control, int row, int column);
 std::string row_label(int panel, int control, int row);
@@ -353,8 +357,12 @@ std::string clipboard_text();
 // unless the form sets `escape` = `false`. Enter presses the default button.
 
 // --- Pop-ups and cursor ---
-// Shows the message and waits until the user closes it.
-void message_popup(const char *title, const char *message);
+// Shows the message and waits until the user closes it, with the icon given (none by
+// default).
+enum PopupIcon { ICON_NONE = 0, ICON_INFORMATION = 1, ICON_WARNING = 2 };
+void message_popup(const char *title, const char *message, PopupIcon icon = ICON_NONE);
+// The icon of the last message pop-up, shown or not (tests).
+PopupIcon last_popup_icon();
 // Asks a question with the buttons Yes and No and waits for the answer: true for Yes.
 // No is the default button, and the close box and Esc answer No. `yes` and `no` caption
 // the buttons in the user's language (null or "": the run-time's own words).

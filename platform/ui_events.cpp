@@ -51,6 +51,7 @@ PopupHandler g_popupHandler;
 std::vector<Popup> g_recorded;
 bool g_popupAnswer = false; // what a question gets while pop-ups are not shown
 int g_popupChoice = -1;     // what a choice gets then (negative: its safe button)
+PopupIcon g_lastIcon = ICON_NONE;
 Cursor g_cursor = CURSOR_NORMAL;
 
 int allowed_depth()
@@ -318,15 +319,25 @@ int show_box(QMessageBox &box, const std::string &t, const std::string &m)
 
 } // namespace
 
-void message_popup(const char *title, const char *message)
+void message_popup(const char *title, const char *message, PopupIcon icon)
 {
     std::string t = title ? title : "";
     std::string m = message ? message : "";
+    g_lastIcon = icon;
     if (hand_over(t, m, "popup"))
         return;
     QMessageBox box(QApplication::activeWindow());
     box.setStandardButtons(QMessageBox::Ok);
+    if (icon == ICON_INFORMATION)
+        box.setIcon(QMessageBox::Information);
+    else if (icon == ICON_WARNING)
+        box.setIcon(QMessageBox::Warning);
     show_box(box, t, m);
+}
+
+PopupIcon last_popup_icon()
+{
+    return g_lastIcon;
 }
 
 bool confirm_popup(const char *title, const char *message, const char *yes, const char *no)

@@ -298,6 +298,15 @@ int column_count(int panel, int control)
 
 namespace {
 
+// The form's `formats` property: one printf format per column (empty: the default).
+QStringList column_formats(const QTableWidget *t)
+{
+    QVariant fmt = t->property("formats");
+    return fmt.typeId() == QMetaType::QStringList
+               ? fmt.toStringList()
+               : fmt.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
 int set_cell(int panel, int control, int row, int column, const QVariant &v)
 {
     QTableWidget *t;
@@ -321,10 +330,7 @@ int get_cell(int panel, int control, int row, int column, QVariant *v, QString *
     QTableWidgetItem *it = t->item(row - 1, column - 1);
     *v = it ? it->data(Qt::EditRole) : QVariant();
     if (shown) {
-        QVariant fmt = t->property("formats");
-        QStringList list = fmt.typeId() == QMetaType::QStringList
-                               ? fmt.toStringList()
-                               : fmt.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+        QStringList list = column_formats(t);
         QString f = column - 1 < list.size() ? list[column - 1].trimmed() : QString();
         int type = v->typeId();
         if (type == QMetaType::Double || type == QMetaType::Float)
@@ -501,6 +507,34 @@ int set_column_visible(int panel, int control, int column, bool isVisible)
         return ERR_BAD_INDEX;
     t->setColumnHidden(column - 1, !isVisible);
     return 0;
+}
+
+int set_column_format(int panel, int control, int column, const char *format)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (column < 1 || column > t->columnCount())
+        return ERR_BAD_INDEX;
+    QStringList list = column_formats(t);
+    while (list.size() < column)
+        list.append(QString());
+    QString f = QString::fromUtf8(format ? format : "");
+    if (list[column - 1].trimmed() == f)
+        return 0;
+    list[column - 1] = f;
+    t->setProperty("formats", list.join(QLatin1Char(',')));
+    t->viewport()->update();
+    return 0;
+}
+
+std::string column_format(int panel, int control, int column)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t) || column < 1 || column > t->columnCount())
+        return {};
+    QStringList list = column_formats(t);
+    return column - 1 < list.size() ? list[column - 1].trimmed().toStdString() : std::string();
 }
 
 int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed)

@@ -1,11 +1,13 @@
 #include "platform/ui_widgets.h"
 #include "platform/ui_internal.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -22,6 +24,9 @@ QString format_number(const QString &format, double value)
     // One conversion, optional flags, width and precision; "%%" stands for a percent sign.
     static const QRegularExpression conv(
         QStringLiteral("^([^%]|%%)*%([-+ 0#]*)(\\d*)(\\.\\d+)?([diufeEgG])([^%]|%%)*$"));
+    // No number to show (NaN, infinities) or one no conversion can hold: the overflow mark.
+    if (!std::isfinite(value))
+        return QString::fromLatin1(overflow_mark);
     auto m = conv.match(format);
     char buf[160];
     if (!m.hasMatch()) {
@@ -33,10 +38,11 @@ QString format_number(const QString &format, double value)
     if (c == 'd' || c == 'i' || c == 'u') {
         // Widen the conversion to long long so any double in range prints.
         QByteArray f = format.left(at).toUtf8() + "lld" + format.mid(at + 1).toUtf8();
-        long long v = std::isfinite(value) ? std::llround(value) : 0;
-        std::snprintf(buf, sizeof buf, f.constData(), v);
-    } else {
-        std::snprintf(buf, sizeof buf, format.toUtf8().constData(), value);
+        if (std::fabs(value) >= 9.2e18)
+            return QString::fromLatin1(overflow_mark);
+        std::snprintf(buf, sizeof buf, f.constData(), std::llround(value));
+    } else if (std::snprintf(buf, sizeof buf, format.toUtf8().constData(), value) >= int(sizeof buf)) {
+        return QString::fromLatin1(overflow_mark);
     }
     return QString::fromUtf8(buf);
 }
@@ -126,24 +132,48 @@ void NumericDisplay::setValue(double value)
     render();
 }
 
+QString NumericDisplay::withUnit(const QString &number) const
+{
+    return unit_.isEmpty() ? number : number + QLatin1Char(' ') + unit_;
+}
+
+int NumericDisplay::room() const
+{
+    // At least the room of the widest value the display is made for; more once the layout
+    // has given it more.
+    int made_for = QFontMetrics(font()).horizontalAdvance(withUnit(format_number(format_, -88888.888)));
+    return std::max(made_for, isVisible() ? contentsRect().width() - 2 : 0);
+}
+
 void NumericDisplay::render()
 {
-    // A value never read is not a zero.
-    QString t = has_value_ ? format_number(format_, value_) : QStringLiteral("---");
-    if (!unit_.isEmpty())
-        t += QLatin1Char(' ') + unit_;
-    setText(t);
+    // A value never read is not a zero. A value that does not fit the display shows as the
+    // overflow mark (its digits in the tool tip): a display never grows for a value.
+    QString t = withUnit(has_value_ ? format_number(format_, value_) : QStringLiteral("---"));
+    QString tip;
+    if (has_value_ && QFontMetrics(font()).horizontalAdvance(t) > room()) {
+        tip = t;
+        t = withUnit(QString::fromLatin1(overflow_mark));
+    }
+    if (t != text())
+        setText(t);
+    if (tip != toolTip())
+        setToolTip(tip);
+}
+
+void NumericDisplay::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    render(); // a value that did not fit may fit now, and the other way round
 }
 
 QSize NumericDisplay::sizeHint() const
 {
+    // The widest value the display is made for, never the value it shows now.
     QSize s = QLabel::sizeHint();
     QFontMetrics fm(font());
-    QString widest = format_number(format_, -88888.888);
-    if (!unit_.isEmpty())
-        widest += QLatin1Char(' ') + unit_;
-    int w = fm.horizontalAdvance(widest) + 20;
-    return {std::max(s.width(), w), s.height()};
+    int frame = std::max(20, s.width() - fm.horizontalAdvance(text()));
+    return {fm.horizontalAdvance(withUnit(format_number(format_, -88888.888))) + frame, s.height()};
 }
 
 QSize NumericDisplay::minimumSizeHint() const
@@ -236,6 +266,14 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         fmt = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ? QStringLiteral("%g")
                                                                                 : QStringLiteral("%d");
     option->text = format_number(fmt, v.toDouble());
+    // A number wider than its cell shows the overflow mark, never a cut row of digits.
+    if (option->rect.width() > 0) {
+        const QWidget *w = option->widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        if (QFontMetrics(option->font).horizontalAdvance(option->text) > option->rect.width() - 2 * margin)
+            option->text = QString::fromLatin1(overflow_mark);
+    }
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     // A value outside the column's range (as read from the meter) is marked.
     double lo = 0, hi = 0;

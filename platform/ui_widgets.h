@@ -45,8 +45,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void render();
+    QString withUnit(const QString &number) const;
+    int room() const; // the width a value's text may take
     double value_ = 0.0;
     bool has_value_ = false;
     QString format_ = QStringLiteral("%g");
@@ -118,7 +123,9 @@ public:
     QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override;
 };
 
-// printf-style formatting of one number with a format holding one conversion.
+// printf-style formatting of one number with a format holding one conversion. NaN,
+// infinities and numbers no conversion holds give the overflow mark.
 QString format_number(const QString &format, double value);
+constexpr const char *overflow_mark = "####";
 
 } // namespace ui::detail

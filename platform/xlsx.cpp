@@ -5,11 +5,23 @@
 
 #include <xlsxwriter.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <system_error>
 
 namespace platform {
@@ -24,21 +36,52 @@ std::string temporary_beside(const std::string &path)
     return (p.parent_path() / ("." + p.filename().string() + ".part")).string();
 }
 
-// Renames the finished temporary file into place, refusing to replace a file.
-bool put_in_place(const std::string &temp, const std::string &path, std::string *reason)
+std::function<void(const std::string &)> g_before_placing;
+
+constexpr const char *kExists = "the file already exists";
+
+// Gives the finished temporary file its final name in one step that refuses to replace a
+// file: a file that took the name since it was chosen is never overwritten.
+bool put_in_place(const std::string &temp, const std::string &path, std::string *reason, bool *taken)
+{
+    if (g_before_placing)
+        g_before_placing(path);
+    std::error_code ec;
+#ifdef _WIN32
+    bool done = MoveFileExW(fs::path(temp).c_str(), fs::path(path).c_str(), 0) != 0;
+    DWORD error = done ? 0 : GetLastError();
+    bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    std::string why = std::system_category().message(static_cast<int>(error));
+#else
+    int r = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        // A file system without that rename: a hard link refuses an existing name too.
+        r = ::link(temp.c_str(), path.c_str());
+        if (r == 0)
+            ::unlink(temp.c_str());
+    }
+    bool done = r == 0;
+    bool exists = !done && errno == EEXIST;
+    std::string why = done ? std::string() : std::generic_category().message(errno);
+#endif
+    if (done)
+        return true;
+    fs::remove(temp, ec);
+    *reason = exists ? kExists : why;
+    if (taken)
+        *taken = exists;
+    return false;
+}
+
+// A name already taken before anything is written.
+bool refuse_existing(const std::string &path, std::string *reason, bool *taken)
 {
     std::error_code ec;
-    if (fs::exists(path, ec)) {
-        fs::remove(temp, ec);
-        *reason = "the file already exists";
+    if (!fs::exists(path, ec))
         return false;
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        *reason = ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
+    *reason = kExists;
+    if (taken)
+        *taken = true;
     return true;
 }
 
@@ -64,13 +107,27 @@ std::string shortest_float_text(float v)
     return std::string(buffer, r.ptr);
 }
 
-bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason)
+std::string fixed_text(double v, int decimals)
+{
+    if (!std::isfinite(v))
+        return {};
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 15), v);
+    return buffer;
+}
+
+void set_before_placing_hook(std::function<void(const std::string &path)> hook)
+{
+    g_before_placing = std::move(hook);
+}
+
+bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason, bool *taken)
 {
     std::error_code ec;
-    if (fs::exists(path, ec)) {
-        *reason = "the file already exists";
+    if (taken)
+        *taken = false;
+    if (refuse_existing(path, reason, taken))
         return false;
-    }
     std::string temp = temporary_beside(path);
     lxw_workbook_options options = {};
     options.constant_memory = LXW_FALSE;
@@ -81,6 +138,17 @@ bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason
     }
     lxw_worksheet *ws = workbook_add_worksheet(book, nullptr);
     lxw_error err = LXW_NO_ERROR;
+    // A cell format per number of decimals, "0.00" for two; made when first needed.
+    std::map<int, lxw_format *> formats;
+    auto format_of = [&](int decimals) {
+        lxw_format *&f = formats[decimals];
+        if (!f) {
+            f = workbook_add_format(book);
+            std::string pattern = decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0";
+            format_set_num_format(f, pattern.c_str());
+        }
+        return f;
+    };
     for (size_t c = 0; c < sheet.captions.size() && err == LXW_NO_ERROR; ++c)
         if (!sheet.captions[c].empty())
             err =
@@ -97,6 +165,11 @@ bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason
                 // The float's shortest text read as a double: 230.1f becomes 230.1.
                 std::string text = shortest_float_text(cell.number);
                 err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr), nullptr);
+            } else if (cell.kind == Cell::Fixed && std::isfinite(cell.fixed)) {
+                // The value as its text has it, shown with as many decimals.
+                std::string text = fixed_text(cell.fixed, cell.decimals);
+                err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr),
+                                             format_of(std::clamp(cell.decimals, 0, 15)));
             }
         }
     }
@@ -108,16 +181,16 @@ bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason
         fs::remove(temp, ec);
         return false;
     }
-    return put_in_place(temp, path, reason);
+    return put_in_place(temp, path, reason, taken);
 }
 
-bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason)
+bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason, bool *taken)
 {
     std::error_code ec;
-    if (fs::exists(path, ec)) {
-        *reason = "the file already exists";
+    if (taken)
+        *taken = false;
+    if (refuse_existing(path, reason, taken))
         return false;
-    }
     std::string temp = temporary_beside(path);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -136,6 +209,8 @@ bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason)
                     out << row[c].integer;
                 else if (row[c].kind == Cell::Number)
                     out << shortest_float_text(row[c].number);
+                else if (row[c].kind == Cell::Fixed)
+                    out << fixed_text(row[c].fixed, row[c].decimals);
             }
             out << "\r\n";
         }
@@ -147,7 +222,7 @@ bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason)
             return false;
         }
     }
-    return put_in_place(temp, path, reason);
+    return put_in_place(temp, path, reason, taken);
 }
 
 std::string free_path(const std::string &folder, const std::string &base,

@@ -3,6 +3,7 @@
 // place so that a failure never leaves half a file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,14 +12,41 @@ namespace platform {
 
 // One cell: an integer, a number, or empty. Numbers are single-precision values and are
 // written in the shortest decimal form that reads back as the same float (230.1, not
-// 230.100006); NaN and infinities are written as empty cells.
+// 230.100006); fixed numbers are written with their number of decimals, as a table that
+// shows them so ("%.2f") has them (the value rounded there, and a workbook cell format of
+// as many decimals). NaN and infinities are written as empty cells.
 struct Cell {
-    enum Kind { Empty, Integer, Number } kind = Empty;
+    enum Kind { Empty, Integer, Number, Fixed } kind = Empty;
     long long integer = 0;
     float number = 0;
-    static Cell of_int(long long v) { return {Integer, v, 0}; }
-    static Cell of_float(float v) { return {Number, 0, v}; }
+    double fixed = 0;
+    int decimals = 0;
+    static Cell of_int(long long v)
+    {
+        Cell c;
+        c.kind = Integer;
+        c.integer = v;
+        return c;
+    }
+    static Cell of_float(float v)
+    {
+        Cell c;
+        c.kind = Number;
+        c.number = v;
+        return c;
+    }
+    static Cell of_fixed(double v, int decimals)
+    {
+        Cell c;
+        c.kind = Fixed;
+        c.fixed = v;
+        c.decimals = decimals;
+        return c;
+    }
 };
+
+// The text of a fixed number: "%.<decimals>f" ("" for NaN/Inf).
+std::string fixed_text(double v, int decimals);
 
 struct Sheet {
     std::vector<std::string> captions;   // row 1, UTF-8 text (empty captions leave the cell empty)
@@ -28,11 +56,16 @@ struct Sheet {
 // The shortest decimal text of a float that reads back as the same float ("" for NaN/Inf).
 std::string shortest_float_text(float v);
 
-// Writes the workbook to `path` (a temporary file beside it, then renamed). Refuses a
-// path that exists. False with `reason` filled on failure; nothing is left behind then.
-bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason);
+// Writes the workbook to `path`: a temporary file beside it, then given the final name in
+// one step that refuses to replace a file (a file that takes the name meanwhile is never
+// overwritten). False with `reason` filled on failure, and `taken` (when given) set when
+// the failure is that the name exists; nothing is left behind then.
+bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason, bool *taken = nullptr);
 // The same sheet as CSV: UTF-8, ',' between cells, '.' as decimal mark, captions quoted.
-bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason);
+bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason, bool *taken = nullptr);
+// Tests: runs `hook` with the final name just before a finished file is given it (an empty
+// hook removes it), so that a test can take the name in between.
+void set_before_placing_hook(std::function<void(const std::string &path)> hook);
 
 // The first of "<folder>/<base><ext>", "<folder>/<base>_2<ext>", ... for which none of
 // the extensions in `exts` names an existing file: files that belong together keep one

@@ -17,9 +17,9 @@ void Mostrar_Controles(int panel, std::initializer_list<int> controles, bool mos
         ui::set_visible(panel, c, mostrar);
 }
 
-void Aviso(int entrada_titulo, int entrada_texto)
+void Aviso(int entrada_titulo, int entrada_texto, ui::PopupIcon icono)
 {
-    ui::message_popup(Mensaje(entrada_titulo), Mensaje(entrada_texto));
+    ui::message_popup(Mensaje(entrada_titulo), Mensaje(entrada_texto), icono);
 }
 
 void Resultado_Lectura(int panel, int resultado, std::initializer_list<int> botones_escritura)

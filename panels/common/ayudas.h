@@ -3,11 +3,13 @@
 
 #include <initializer_list>
 
+#include "platform/ui.h"
+
 // Dims (or undims) / hides (or shows) each control of the list.
 void Atenuar_Controles(int panel, std::initializer_list<int> controles, bool atenuar);
 void Mostrar_Controles(int panel, std::initializer_list<int> controles, bool mostrar);
 // The pop-up whose caption and message are message-table entries.
-void Aviso(int entrada_titulo, int entrada_texto);
+void Aviso(int entrada_titulo, int entrada_texto, ui::PopupIcon icono = ui::ICON_NONE);
 
 // Never write what was not read: the write buttons of a block are usable only after a
 // good read of it in this opening. After a failed read the panel says "not read" in its

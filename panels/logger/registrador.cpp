@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,21 @@ struct Fila_Evento {
     float valor[VALORES_CAMPOS];
 };
 
+// The decimals a variable is shown with: its quantity's resolution, whatever the size of
+// the value, so 100001.5 kWh is not shown as 100002 nor 1e6 as an exponent.
+int Decimales_Variable(int codigo)
+{
+    if ((codigo >= 6 && codigo <= 25) || codigo == 29 || (codigo >= 41 && codigo <= 43))
+        return 3; // currents, powers, power factors
+    if (codigo == 40 || codigo == 45 || codigo < 0 || codigo >= NUM_VARIABLES)
+        return 3; // reserved or unknown
+    return 2;     // voltages, frequency, angles, unbalance, THD, energies
+}
+
+constexpr int DECIMALES_ENERGIA = 2;
+// The decimals each value column shows now: the export writes every value with them.
+int Decimales_Columnas[VALORES_CAMPOS] = {};
+
 std::vector<Fila_Evento> Filas;
 bool Descargando = false;
 std::string Exportado;         // the last file exported
@@ -246,18 +262,24 @@ Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
         return SELECCION_TERMINADA;
     }
 
+    // The newest record's time stamp. Only the field layout counts its records back from
+    // it; the energy layout addresses them by calendar, so there the query's answer
+    // (failed, or an empty stamp) ends nothing.
     unsigned char sello[8] = {};
-    if (Leer_Registro_Evento(Puerto, Identidad, sello, 0, -1, 4, Telefono, TCP_Puerto, IP) != 1) {
-        Estado(panel, TEXTO_SIN_SELLO);
-        return SELECCION_TERMINADA;
-    }
-    if (Sello_Vacio(sello)) {
-        Estado(panel, TEXTO_LOG_VACIO, false);
-        return SELECCION_LOG_VACIO;
-    }
-    if (s->campos && !Sello_Valido(sello)) {
-        Estado(panel, TEXTO_SELLO_NO_VALIDO);
-        return SELECCION_TERMINADA;
+    int sello_leido = Leer_Registro_Evento(Puerto, Identidad, sello, 0, -1, 4, Telefono, TCP_Puerto, IP);
+    if (s->campos) {
+        if (sello_leido != 1) {
+            Estado(panel, TEXTO_SIN_SELLO);
+            return SELECCION_TERMINADA;
+        }
+        if (Sello_Vacio(sello)) {
+            Estado(panel, TEXTO_LOG_VACIO, false);
+            return SELECCION_LOG_VACIO;
+        }
+        if (!Sello_Valido(sello)) {
+            Estado(panel, TEXTO_SELLO_NO_VALIDO);
+            return SELECCION_TERMINADA;
+        }
     }
     long long slot_reciente = Slot_Fin(sello[2], sello[3], sello[4], intervalo);
 
@@ -394,6 +416,15 @@ void Columna(int panel, int columna, const char *rotulo, bool visible)
         ui::set_column_visible(panel, REGISTRADOR_TABLA, columna, visible);
 }
 
+// A value column shows its numbers with a fixed number of decimals.
+void Decimales_Columna(int panel, int columna, int decimales)
+{
+    Decimales_Columnas[columna - 7] = decimales;
+    char formato[8];
+    std::snprintf(formato, sizeof formato, "%%.%df", decimales);
+    ui::set_column_format(panel, REGISTRADOR_TABLA, columna, formato);
+}
+
 void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsigned char *registro,
                   const unsigned char *codigos)
 {
@@ -407,10 +438,12 @@ void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsig
     if (s.campos) {
         f.valores = VALORES_CAMPOS;
         for (int k = 0; k < VALORES_CAMPOS; ++k) {
+            int codigo = Leer_Registro_16(codigos, k);
             f.valor[k] = Leer_Float(registro + 8, k);
             ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
-            Rotulo_Variable(Leer_Registro_16(codigos, k), rotulo);
+            Rotulo_Variable(codigo, rotulo);
             Columna(panel, 7 + k, rotulo, true);
+            Decimales_Columna(panel, 7 + k, Decimales_Variable(codigo));
         }
     } else {
         f.valores = VALORES_ENERGIA;
@@ -418,6 +451,7 @@ void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsig
             f.valor[k] = Leer_Float(registro + 6, k);
             ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
             Columna(panel, 7 + k, Nombres_Energias[k], true);
+            Decimales_Columna(panel, 7 + k, DECIMALES_ENERGIA);
         }
         for (int c = 12; c <= 23; ++c)
             if (ui::column_visible(panel, REGISTRADOR_TABLA, c))
@@ -634,6 +668,11 @@ bool Confirmar_Borrado_Eventos(int panel)
         Estado(panel, TEXTO_EVENTOS_NO_BORRADOS, false);
         return false;
     }
+    // An empty table would export nothing and then the log would go: nothing is cleared.
+    if (Filas.empty()) {
+        Estado(panel, TEXTO_TABLA_VACIA_SIN_BORRAR);
+        return false;
+    }
     // The export names the file it wrote only when it succeeded, and never the same twice.
     std::string anterior = Exportado;
     ZENT4_Exportar_Eventos(panel, REGISTRADOR_EXPORTAR, ui::EVENT_COMMIT, nullptr, 0, 0);
@@ -677,6 +716,65 @@ int ZENT4_Salir_Eventos(int, int, int event, void *, int, int)
     return 0;
 }
 
+namespace {
+
+// What an export left: the workbook written ("" when none) and the file that failed ("" when
+// none) with the reason.
+struct Resultado_Exportacion {
+    std::string libro;
+    std::string fallido;
+    std::string motivo;
+};
+
+// The workbook, then the CSV beside it, under the first free name "<nombre>", "<nombre>_2",
+// ...: the two keep one name, and a name taken while they are written (another export, a
+// copy) moves both to the next free one instead of replacing the file that took it.
+Resultado_Exportacion Exportar_Hoja(const platform::Sheet &hoja, const std::string &carpeta,
+                                    const char *nombre)
+{
+    Resultado_Exportacion r;
+    for (int intento = 0; intento < 100; ++intento) {
+        std::string base = platform::free_path(carpeta, nombre, {".xlsx", ".csv"});
+        bool ocupado = false;
+        if (!platform::write_xlsx(base + ".xlsx", hoja, &r.motivo, &ocupado)) {
+            if (ocupado)
+                continue;
+            r.fallido = base + ".xlsx";
+            return r;
+        }
+        if (platform::write_csv(base + ".csv", hoja, &r.motivo, &ocupado)) {
+            r.libro = base + ".xlsx";
+            return r;
+        }
+        if (ocupado) {
+            std::error_code error;
+            std::filesystem::remove(base + ".xlsx", error); // ours, a moment old: both move on
+            continue;
+        }
+        r.libro = base + ".xlsx";
+        r.fallido = base + ".csv";
+        return r;
+    }
+    r.fallido = (std::filesystem::path(carpeta) / nombre).string();
+    return r;
+}
+
+// The failure pop-up: what could not be saved and why, and what was written if anything.
+void Avisar_Exportacion(int panel, int entrada_titulo, const std::string &fallido, const std::string &motivo,
+                        const std::string &escrito)
+{
+    std::string texto = std::string(Mensaje(TEXTO_EXPORTACION_FALLIDA)) + "\n" + fallido + "\n\n" + motivo;
+    if (!escrito.empty())
+        texto += "\n\n" + std::string(Mensaje(TEXTO_EXPORTADO)) + "\n" + escrito;
+    ui::message_popup(Mensaje(entrada_titulo), texto.c_str());
+    std::string estado = Mensaje(entrada_titulo);
+    if (!escrito.empty())
+        estado += ": " + std::string(Mensaje(TEXTO_EXPORTADO)) + " " + escrito;
+    ui::set_status_text(panel, estado.c_str(), true);
+}
+
+} // namespace
+
 int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT || Descargando)
@@ -689,7 +787,7 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
         for (int c = 0; c < 6; ++c)
             celdas.push_back(platform::Cell::of_int(f.sello[c]));
         for (int k = 0; k < f.valores; ++k)
-            celdas.push_back(platform::Cell::of_float(f.valor[k]));
+            celdas.push_back(platform::Cell::of_fixed(f.valor[k], Decimales_Columnas[k]));
         hoja.rows.push_back(std::move(celdas));
     }
 
@@ -700,32 +798,25 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
     std::snprintf(nombre, sizeof nombre, "KV7_%02d-%02d-%04d_%d_%d", ahora.mes, ahora.dia, ahora.anio,
                   ahora.hora, ahora.minuto);
     std::string carpeta, motivo;
-    std::string ruta;
-    bool bien = platform::export_folder(&carpeta, &motivo);
-    if (bien) {
-        std::string base = platform::free_path(carpeta, nombre, {".xlsx", ".csv"});
-        ruta = base + ".xlsx";
-        bien = platform::write_xlsx(ruta, hoja, &motivo);
-        if (bien) {
-            ruta = base + ".csv";
-            bien = platform::write_csv(ruta, hoja, &motivo);
-            if (bien)
-                ruta = base + ".xlsx";
-        }
-    } else {
-        ruta = carpeta;
-    }
-    if (!bien) {
-        std::string texto = std::string(Mensaje(TEXTO_EXPORTACION_FALLIDA)) + "\n" + ruta + "\n\n" + motivo;
-        ui::message_popup(Mensaje(TEXTO_TITULO_EXPORTACION), texto.c_str());
-        ui::set_status_text(panel, Mensaje(TEXTO_TITULO_EXPORTACION), true);
+    if (!platform::export_folder(&carpeta, &motivo)) {
+        Avisar_Exportacion(panel, TEXTO_TITULO_EXPORTACION, carpeta, motivo, "");
         return 0;
     }
-    Exportado = ruta;
+    Resultado_Exportacion r = Exportar_Hoja(hoja, carpeta, nombre);
+    if (r.libro.empty()) {
+        Avisar_Exportacion(panel, TEXTO_TITULO_EXPORTACION, r.fallido, r.motivo, "");
+        return 0;
+    }
+    Exportado = r.libro;
     Carpeta_Exportado = carpeta;
-    ui::set_status_text(panel, (std::string(Mensaje(TEXTO_EXPORTADO)) + " " + ruta).c_str());
     ui::set_visible(panel, REGISTRADOR_ABRIR_CARPETA, true);
     ui::set_visible(panel, REGISTRADOR_ABRIR_FICHERO, true);
+    if (!r.fallido.empty()) {
+        // The workbook is there; the CSV is not: the pop-up names both.
+        Avisar_Exportacion(panel, TEXTO_EXPORTACION_PARCIAL, r.fallido, r.motivo, r.libro);
+        return 0;
+    }
+    ui::set_status_text(panel, (std::string(Mensaje(TEXTO_EXPORTADO)) + " " + r.libro).c_str());
     return 0;
 }
 

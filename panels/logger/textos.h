@@ -26,4 +26,6 @@ enum Entrada_Registrador {
     BOTON_CANCELAR = 300,               // "Cancel"
     TEXTO_EVENTOS_NO_BORRADOS = 301,    // cancelled: nothing sent
     TEXTO_EXPORTACION_SIN_BORRAR = 302, // the export failed: the log was not cleared
+    TEXTO_TABLA_VACIA_SIN_BORRAR = 305, // Export chosen with an empty table: nothing cleared
+    TEXTO_EXPORTACION_PARCIAL = 280,    // caption: the workbook was written, the CSV was not
 };

@@ -47,8 +47,8 @@ int Valor_Celda(int panel, int tabla, int fila, int columna)
 
 void Avisar_Periodos(int entrada_texto)
 {
-    // The caption is entry 207 and the text the given one (an information box).
-    Aviso(AVISO_TITULO_PERIODOS, entrada_texto);
+    // The caption is entry 207 and the text the given one, in an information box.
+    Aviso(AVISO_TITULO_PERIODOS, entrada_texto, ui::ICON_INFORMATION);
 }
 
 } // namespace

@@ -48,6 +48,30 @@ int Valor(const unsigned char *datos, Campo_Tarifas campo)
     return static_cast<int>(Leer_Campo(b, b.campos[campo], datos));
 }
 
+// Modo_Tarifas and the availability of the fields from the selector (or from the meter's
+// mode while the selector has no item for it).
+void Seguir_Modo(int panel)
+{
+    int modo = Modo_Sin_Elemento;
+    if (modo < 0)
+        ui::get_int(panel, TARIFAS_MODO, &modo);
+    Modo_Tarifas = modo;
+    switch (modo) {
+    case 0:
+        Atenuar_Ajustes(panel, true);
+        break;
+    case 1:
+        Atenuar_Ajustes(panel, false);
+        ui::set_dimmed(panel, TARIFAS_AJUSTE_B, true);
+        break;
+    case 2:
+        Atenuar_Ajustes(panel, false);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int Leer_Config_Tarifas(int panel)
@@ -77,6 +101,9 @@ int Leer_Config_Tarifas(int panel)
     for (int c : {TARIFAS_AJUSTE_A, TARIFAS_INTERRUPTOR, TARIFAS_AJUSTE_B, TARIFAS_MODO, TARIFAS_AJUSTE_C,
                   TARIFAS_AJUSTE_D})
         ui::mark_as_read(panel, c);
+    // The sub-panels read the mode from here: it is the meter's from this moment on, not
+    // from the timer's first tick.
+    Seguir_Modo(panel);
     return 1;
 }
 
@@ -99,24 +126,7 @@ int ZENT4_Tarifas(int panel, int, int event, void *, int, int)
 // acts on every event it gets.
 int ZENT4_Timer_Tariff(int panel, int, int, void *, int, int)
 {
-    int modo = Modo_Sin_Elemento;
-    if (modo < 0)
-        ui::get_int(panel, TARIFAS_MODO, &modo);
-    Modo_Tarifas = modo;
-    switch (modo) {
-    case 0:
-        Atenuar_Ajustes(panel, true);
-        break;
-    case 1:
-        Atenuar_Ajustes(panel, false);
-        ui::set_dimmed(panel, TARIFAS_AJUSTE_B, true);
-        break;
-    case 2:
-        Atenuar_Ajustes(panel, false);
-        break;
-    default:
-        break;
-    }
+    Seguir_Modo(panel);
     return 0;
 }
 

@@ -245,6 +245,7 @@ TEST_F(Vigilancia, ACommandSaysRefusedOnlyWhenTheMeterRefused)
         {Fallo(meter::Fault::Silent), {2, -1}, ""},
         {Fallo(meter::Fault::BadCrc), {2, -1}, "Damaged reply from the meter"},
     };
+    set_popup_answer(true); // the question before the reset: Yes
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
         medidor->set_fault_at(c.fallo, c.cual);

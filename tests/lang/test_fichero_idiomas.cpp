@@ -123,6 +123,7 @@ const Lugar &Lugar_De(int n)
         {207, 207, &Titulo_Aviso},
         {208, 212, &Aviso},
         {213, 213, &Titulo},
+        {280, 280, &Titulo_Aviso},
         // The questions before erasing data on the meter, their buttons and their answers.
         {290, 290, &Titulo_Aviso},
         {291, 293, &Aviso},

@@ -77,21 +77,32 @@ TEST_F(Eleccion_Idioma, SelectorListsTheSectionsAndQuitEndsTheStart)
     EXPECT_TRUE(popups.empty());
 }
 
-TEST_F(Eleccion_Idioma, SelectorOnAFileWithoutSectionsIsEmptyAndOkDoesNothing)
+TEST_F(Eleccion_Idioma, AFileWithoutLanguagesIsReportedWithItsPlaceInsteadOfAnEmptySelector)
 {
-    Escribir_Idiomas("; no languages here\n");
-    int cuantos = -1;
-    Quor_NumeroDeIdiomas(&cuantos);
-    EXPECT_EQ(cuantos, 0);
+    struct Caso {
+        std::string contenido, motivo;
+    } casos[] = {
+        {"", "The language file is empty : "},
+        {"; no languages here\n", "The language file holds no language"},
+        {std::string("\x00\x01\xff[\x80\n\x89PNG\r\n\x1a", 13), "The language file holds no language"},
+        {"[Solo]\nnombre = valor\n", "The language file holds no language"},
+    };
     Selector_Visto visto;
-    Preparar_Selector(&visto, 0);
-    EXPECT_EQ(Quor_AsignarIdiomaNUEVO(), nullptr);
-    ASSERT_TRUE(visto.mostrado);
-    EXPECT_TRUE(visto.nombres.empty());
-    EXPECT_TRUE(visto.sigue_tras_ok) << "OK with nothing to choose must not end the selector";
-    std::string valor;
-    EXPECT_FALSE(Idioma_Guardado(&valor));
-    EXPECT_TRUE(popups.empty());
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.motivo);
+        Escribir_Idiomas(c.contenido);
+        popups.clear();
+        visto = {};
+        Preparar_Selector(&visto, -1);
+        EXPECT_EQ(Quor_AsignarIdiomaNUEVO(), nullptr);
+        EXPECT_FALSE(visto.mostrado);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, "Error");
+        EXPECT_EQ(popups[0].message.rfind(c.motivo, 0), 0u) << popups[0].message;
+        EXPECT_TRUE(popups[0].message.ends_with(" : " + Ruta_Idiomas())) << popups[0].message;
+        std::string valor;
+        EXPECT_FALSE(Idioma_Guardado(&valor));
+    }
 }
 
 TEST_F(Eleccion_Idioma, MoreThanTwentySectionsAreAllListedAndChoosable)

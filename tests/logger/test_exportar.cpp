@@ -77,6 +77,7 @@ protected:
     {
         ::unsetenv("ZENT4_EXPORT_DIR");
         set_desktop_handler(nullptr);
+        platform::set_before_placing_hook(nullptr);
         Entorno_App::TearDown();
     }
 
@@ -90,8 +91,13 @@ protected:
         medidor->set_register(2300, 30); // a caption with a degree sign
         Pulsar(panel_principal, MAIN_REGISTRADOR);
         ASSERT_GT(panel_registrador, 0);
-        if (!descargar)
-            return;
+        if (descargar)
+            Descargar();
+    }
+
+    // Three records, 11:00 to 11:30.
+    void Descargar()
+    {
         set_int(panel_registrador, REGISTRADOR_POR_REGISTROS, 1);
         Pulsar(panel_registrador, REGISTRADOR_POR_REGISTROS);
         set_int(panel_registrador, REGISTRADOR_REG_NUMERO, 3);
@@ -139,11 +145,10 @@ TEST_F(Exportar, WorkbookHoldsTheCaptionsAndTheRowsExactly)
             EXPECT_EQ(fila[c - 1].toDouble(), v) << f << "," << c;
         }
         for (int c = 7; c <= 23; ++c) {
-            double v = 0;
-            get_cell_double(panel_registrador, REGISTRADOR_TABLA, f, c, &v);
-            // The shortest text of the float, not the widened double's digits.
-            std::string corto = platform::shortest_float_text(static_cast<float>(v));
-            EXPECT_EQ(fila[c - 1].toDouble(), std::strtod(corto.c_str(), nullptr)) << f << "," << c;
+            // The value the table shows, not the widened float's digits.
+            std::string visto;
+            get_cell_text(panel_registrador, REGISTRADOR_TABLA, f, c, &visto);
+            EXPECT_EQ(fila[c - 1].toDouble(), std::strtod(visto.c_str(), nullptr)) << f << "," << c;
         }
     }
     EXPECT_EQ(filas[1].toArray()[3].toDouble(), 11); // hour of the first row
@@ -163,6 +168,106 @@ TEST_F(Exportar, WorkbookHoldsTheCaptionsAndTheRowsExactly)
     EXPECT_EQ(nombres.size(), 4u);
     EXPECT_NE(std::string(Ultima_Exportacion()), ruta);
     EXPECT_NE(std::string(Ultima_Exportacion()).find("_2.xlsx"), std::string::npos);
+}
+
+TEST_F(Exportar, TheTableShowsEachValueWithItsColumnsDecimalsExactlyAsExported)
+{
+    Abrir_Y_Descargar(false);
+    // V1, I1, EP+ and PF1 in the first four columns, with values %g would round or turn
+    // into exponents.
+    const int codigos[] = {0, 6, 52, 22};
+    const float valores[] = {100001.5f, 1234567.125f, 12345678.0f, -0.875f};
+    const char *vistos[] = {"100001.50", "1234567.125", "12345678.00", "-0.875"};
+    for (int k = 0; k < 4; ++k) {
+        medidor->set_register(static_cast<uint16_t>(2300 + k), static_cast<uint16_t>(codigos[k]));
+        for (uint32_t i = 0; i < 12; ++i)
+            ASSERT_TRUE(medidor->set_event_value(i, codigos[k], valores[k]));
+    }
+    Descargar();
+    for (int k = 0; k < 4; ++k) {
+        std::string visto;
+        get_cell_text(panel_registrador, REGISTRADOR_TABLA, 2, 7 + k, &visto);
+        EXPECT_EQ(visto, vistos[k]) << k;
+    }
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    ASSERT_TRUE(popups.empty());
+
+    // Every value cell of the CSV is the text the table shows; the workbook holds its number.
+    std::string ruta = Ultima_Exportacion();
+    std::istringstream csv(Leer_Fichero(ruta.substr(0, ruta.size() - 5) + ".csv"));
+    QJsonArray filas = Leer_Xlsx(ruta)["rows"].toArray();
+    ASSERT_EQ(filas.size(), 4);
+    std::string linea;
+    std::getline(csv, linea);
+    for (int f = 1; f <= 3; ++f) {
+        ASSERT_TRUE(std::getline(csv, linea));
+        std::vector<std::string> campos;
+        std::stringstream partes(linea.substr(0, linea.find('\r')));
+        for (std::string campo; std::getline(partes, campo, ',');)
+            campos.push_back(campo);
+        ASSERT_GE(campos.size(), 23u) << linea;
+        for (int c = 7; c <= 23; ++c) {
+            std::string visto;
+            get_cell_text(panel_registrador, REGISTRADOR_TABLA, f, c, &visto);
+            EXPECT_EQ(campos[c - 1], visto) << f << "," << c;
+            EXPECT_EQ(filas[f].toArray()[c - 1].toDouble(), std::strtod(visto.c_str(), nullptr))
+                << f << "," << c;
+        }
+    }
+}
+
+TEST_F(Exportar, ANameTakenWhileTheFilesAreWrittenIsNeverReplaced)
+{
+    Abrir_Y_Descargar();
+    for (const char *extension : {".xlsx", ".csv"}) {
+        SCOPED_TRACE(extension);
+        fs::remove_all(carpeta);
+        // Someone else's file takes the name between its choice and the file's placing.
+        std::string ajeno;
+        platform::set_before_placing_hook([&](const std::string &ruta) {
+            if (ajeno.empty() && ruta.size() > 5 && ruta.ends_with(extension)) {
+                ajeno = ruta;
+                std::ofstream(ruta) << "someone else's";
+            }
+        });
+        Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+        platform::set_before_placing_hook(nullptr);
+        ASSERT_FALSE(ajeno.empty());
+        EXPECT_EQ(Leer_Fichero(ajeno), "someone else's");
+        EXPECT_TRUE(popups.empty());
+        // Both files move on together to the next free name.
+        std::string ruta = Ultima_Exportacion();
+        EXPECT_NE(ruta.find("_2.xlsx"), std::string::npos) << ruta;
+        EXPECT_TRUE(fs::is_regular_file(ruta.substr(0, ruta.size() - 5) + ".csv"));
+        EXPECT_EQ(Ficheros(carpeta).size(), 3u);
+    }
+}
+
+TEST_F(Exportar, AWorkbookWrittenAndACsvThatFailedAreBothNamed)
+{
+    Abrir_Y_Descargar();
+    // The CSV's temporary file cannot be made: a folder holds its name.
+    platform::set_before_placing_hook([](const std::string &ruta) {
+        if (ruta.ends_with(".xlsx")) {
+            fs::path p(ruta);
+            fs::create_directories(p.parent_path() / ("." + p.stem().string() + ".csv.part"));
+        }
+    });
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    platform::set_before_placing_hook(nullptr);
+    std::string libro = Ultima_Exportacion();
+    ASSERT_FALSE(libro.empty());
+    EXPECT_TRUE(fs::is_regular_file(libro));
+    std::string csv = libro.substr(0, libro.size() - 5) + ".csv";
+    EXPECT_FALSE(fs::exists(csv));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TEXTO_EXPORTACION_PARCIAL));
+    std::string esperado = std::string(Mensaje(TEXTO_EXPORTACION_FALLIDA)) + "\n" + csv + "\n\n";
+    EXPECT_EQ(popups[0].message.rfind(esperado, 0), 0u) << popups[0].message;
+    EXPECT_NE(popups[0].message.find(std::string(Mensaje(TEXTO_EXPORTADO)) + "\n" + libro),
+              std::string::npos);
+    EXPECT_NE(status_text(panel_registrador).find(libro), std::string::npos);
+    EXPECT_TRUE(visible(panel_registrador, REGISTRADOR_ABRIR_FICHERO));
 }
 
 TEST_F(Exportar, OpenButtonsHandTheWorkbookAndItsFolderToTheDesktop)

@@ -327,6 +327,19 @@ TEST_F(Registrador, IntervalZeroEmptyLogAndFailedTimeStampEndTheSelection)
     EXPECT_EQ(Estado(), Mensaje(TEXTO_INTERVALO_CERO));
 }
 
+TEST_F(Registrador, TheEnergyLayoutDownloadsWhateverTheTimeStampQueryAnswers)
+{
+    // It addresses its records by calendar: the newest one's time stamp is not needed.
+    Abrir('1');
+    Fecha(10, 3, 10, 7, 10, 3, 11, 0);
+    medidor->set_fault_at({meter::Fault::Exception}, {3, -1}); // the time-stamp query
+    EXPECT_EQ(Descargar().size(), 8u);
+    EXPECT_EQ(Filas(), 4);
+    ASSERT_TRUE(medidor->blank_event_index(0)); // the query answers an empty stamp
+    EXPECT_EQ(Descargar().size(), 8u);
+    EXPECT_EQ(Sellos(), (std::vector<std::string>{"10 10:15", "10 10:30", "10 10:45", "10 11:00"}));
+}
+
 TEST_F(Registrador, ResetThenTheEmptyLogEmptiesTheTable)
 {
     Abrir('3');
@@ -356,11 +369,22 @@ TEST_F(Registrador, ClearingTheLogAsksFirstAndClearsAfterAnExportOnlyWhenItWasWr
 {
     Abrir('3');
     EXPECT_TRUE(destructive(panel_registrador, REGISTRADOR_RESET));
+    const int eventos = medidor->event_count();
+    ASSERT_GT(eventos, 0);
+
+    // Export before anything was downloaded: an empty table saves nothing, so nothing
+    // is cleared.
+    medidor->clear_requests();
+    set_popup_choice(0);
+    Pulsar(panel_registrador, REGISTRADOR_RESET);
+    set_popup_choice(-1);
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(medidor->event_count(), eventos);
+    EXPECT_EQ(Estado(), Mensaje(TEXTO_TABLA_VACIA_SIN_BORRAR));
+
     Fecha(10, 3, 10, 7, 10, 3, 11, 0);
     Descargar();
     ASSERT_EQ(Filas(), 4);
-    const int eventos = medidor->event_count();
-    ASSERT_GT(eventos, 0);
     std::string pregunta = Mensaje(PREGUNTA_BORRAR_EVENTOS);
     pregunta.replace(pregunta.find("%1"), 2, "4"); // the rows an export would save
 

@@ -328,7 +328,8 @@ TEST_F(Lecturas, AResetTheMeterRefusesSaysSoAndPollsOn)
         EXPECT_EQ(q[1].frame[6], c.orden);
         EXPECT_TRUE(timer_enabled(p, c.temporizador));
         EXPECT_EQ(status_text(p), std::string(Mensaje(229)) + ": exception 3 (illegal data value)");
-        EXPECT_TRUE(popups.empty());
+        EXPECT_EQ(popups.size(), 1u); // the question only: the refusal is said in the strip
+        popups.clear();
         Pulsar(p, c.salir);
     }
 }

@@ -6,7 +6,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QLabel>
+
 #include <cstring>
+#include <limits>
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
@@ -18,6 +21,7 @@
 #include "link/tramas.h"
 #include "panels/readouts/medidas.h"
 #include "panels/readouts/menu_datos.h"
+#include "platform/ui_internal.h"
 #include "platform/wait.h"
 
 using namespace ui;
@@ -95,6 +99,38 @@ TEST_F(Medidas, ATickShowsTheThirtyValuesInTheirDisplays)
     // One measurement read, then the name and the type.
     EXPECT_EQ(medidor->requests_seen() - antes, 3);
     EXPECT_TRUE(timer_enabled(panel_medidas, MEDIDAS_TEMPORIZADOR));
+}
+
+TEST_F(Medidas, ValuesThatDoNotFitShowTheOverflowMarkAndThePanelKeepsItsWidth)
+{
+    Conectar_Medidor();
+    Abrir_Medidas();
+    Tick();
+    process_draw_events();
+    QWidget *ventana = detail::panel_widget(panel_medidas);
+    const int ancho = ventana->width();
+    auto Texto = [](int k) {
+        return qobject_cast<QLabel *>(detail::control_rec(panel_medidas, Displays[k])->widget.data())
+            ->text()
+            .toStdString();
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float raros[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 3.4e38f, -3.4e38f, -1e30f};
+    for (int vuelta = 0; vuelta < 6; ++vuelta) {
+        // Every display gets each odd value once.
+        for (int k = 0; k < 30; ++k)
+            medidor->set_float(static_cast<uint16_t>(6 + 2 * k), raros[(k + vuelta) % 6]);
+        Tick();
+        process_draw_events();
+        EXPECT_EQ(ventana->width(), ancho) << "round " << vuelta;
+        EXPECT_LE(ventana->minimumSizeHint().width(), ancho) << "round " << vuelta;
+        for (int k = 0; k < 30; ++k)
+            EXPECT_EQ(Texto(k).rfind("####", 0), 0u) << "float " << k << ": " << Texto(k);
+    }
+    // Values that fit come back as digits.
+    medidor->set_float(6, 231.5f);
+    Tick();
+    EXPECT_EQ(Texto(0), "231.5 V");
 }
 
 TEST_F(Medidas, TheRealTimerPollsOnceASecond)

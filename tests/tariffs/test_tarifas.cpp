@@ -481,8 +481,10 @@ protected:
         for (int f = 1; f <= 12; ++f)
             Poner(2108 + f, {0x0001});
         Poner(2109, {0x0102});
+        // What an earlier opening left; the periods panel is opened before the tariffs
+        // panel's timer ever ticks, as a quick click does.
+        Modo_Tarifas = modo == 0 ? 1 : 0;
         Abrir_Tarifas();
-        Tick(panel_tarifas, TARIFAS_TEMPORIZADOR); // the mode goes into Modo_Tarifas
         medidor->clear_requests();
         Pulsar(panel_tarifas, TARIFAS_PERIODOS);
         ASSERT_GT(panel_periodos, 0);
@@ -570,6 +572,7 @@ TEST_F(Periodos, TheChecksStopTheSendWithTheirEntries)
         ASSERT_EQ(popups.size(), 1u);
         EXPECT_EQ(popups[0].title, Mensaje(AVISO_TITULO_PERIODOS));
         EXPECT_EQ(popups[0].message, Mensaje(c.entrada));
+        EXPECT_EQ(last_popup_icon(), ICON_INFORMATION);
     }
     // A start check comes before any profile check.
     Pulsar(panel_periodos, PERIODOS_LEER);

@@ -1,11 +1,13 @@
 // Panels, controls, values and attributes of the user-interface layer.
 #include "tests/ui/prueba.h"
 #include "platform/ui_internal.h"
+#include "platform/ui_widgets.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QImage>
@@ -14,8 +16,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 using namespace ui;
 
@@ -226,6 +230,41 @@ TEST_F(Prueba, TablesGrowShrinkAndShowCellsInTheirColumnsFormat)
     EXPECT_TRUE(t->item(0, 0)->flags() & Qt::ItemIsEnabled);
     process_draw_events();
     EXPECT_TRUE(llamadas().empty());
+}
+
+TEST_F(Prueba, NumbersThatDoNotFitShowTheOverflowMarkAndGrowNothing)
+{
+    display_panel(panel);
+    process_draw_events();
+    auto *lectura = qobject_cast<QLabel *>(detail::control_rec(panel, PRUEBA_LECTURA)->widget.data());
+    auto *t = qobject_cast<QTableWidget *>(detail::control_rec(panel, PRUEBA_TABLA)->widget.data());
+    insert_rows(panel, PRUEBA_TABLA, -1, 1);
+    const int ancho = lectura->sizeHint().width();
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    struct {
+        double valor;
+        const char *lectura, *celda;
+    } const casos[] = {
+        {230.456, "230.46 V", "230.5"}, {nan, "#### V", "####"},    {inf, "#### V", "####"},
+        {-inf, "#### V", "####"},       {3.4e38, "#### V", "####"}, {-1e30, "#### V", "####"},
+    };
+    for (const auto &c : casos) {
+        set_double(panel, PRUEBA_LECTURA, c.valor);
+        set_cell_double(panel, PRUEBA_TABLA, 1, 2, c.valor);
+        process_draw_events();
+        EXPECT_EQ(lectura->text().toStdString(), c.lectura) << c.valor;
+        EXPECT_EQ(lectura->sizeHint().width(), ancho) << c.valor;
+        double d = 0;
+        get_double(panel, PRUEBA_LECTURA, &d); // the value itself is kept
+        EXPECT_TRUE(d == c.valor || (std::isnan(d) && std::isnan(c.valor)));
+        QStyleOptionViewItem opcion;
+        opcion.rect = t->visualRect(t->model()->index(0, 1));
+        opcion.widget = t;
+        static_cast<detail::CellDelegate *>(t->itemDelegate())
+            ->initStyleOption(&opcion, t->model()->index(0, 1));
+        EXPECT_EQ(opcion.text.toStdString(), c.celda) << c.valor;
+    }
 }
 
 TEST_F(Prueba, TimerAttributesAndPictures)
