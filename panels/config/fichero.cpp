@@ -14,6 +14,7 @@
 #include "link/conexion.h"
 #include "link/copia_medidor.h"
 #include "link/identificacion.h"
+#include "link/motor.h"
 #include "panels/common/ayudas.h"
 #include "panels/config/enlace.h"
 #include "panels/config/textos_config.h"
@@ -25,7 +26,6 @@ int panel_fichero = 0;
 namespace {
 
 constexpr const char *FILTRO = "ZENT4 (*.zent4.json);;JSON (*.json)";
-constexpr int TCP_MODBUS = 502;
 
 // What the panel holds: the file chosen, and what it is compared with (the meter, or a
 // second file).
@@ -46,7 +46,7 @@ std::string Texto_Enlace()
 {
     if (Puerto >= 99)
         return "tcp " + std::string(IP) + ":" + Numero(TCP_Puerto) +
-               (TCP_Puerto == TCP_MODBUS ? " modbus-tcp" : " rtu");
+               (Quor_Enmarcado_MBAP(Puerto, TCP_Puerto) ? " modbus-tcp" : " rtu");
     return "serial " + Numero(Puerto) + " " + Numero(Velocidad) + " " + Texto_Formato(Modo);
 }
 
