@@ -17,9 +17,12 @@
 
 #include <QCoreApplication>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef ZENT4_CLI_VERSION
@@ -68,12 +72,18 @@ const char *const kUsage =
     "  identify [--json]             model text, type code and address\n"
     "  read BLOCK...|all [--format text|json|csv]\n"
     "                                the fields of catalogue blocks (see 'read --help')\n"
+    "  watch BLOCK... [--interval S] [--count N] [-o FILE.csv]\n"
+    "                                one CSV row of the blocks' fields per tick\n"
     "  backup -o FILE                save the meter's configuration to a meter file\n"
     "  diff FILE [FILE2]             compare a meter file with the meter, or with FILE2\n"
     "  restore FILE [--dry-run] [--include-link] [--yes]\n"
     "                                write the file's configuration to the meter\n"
     "  clone FILE --addresses LIST [--yes]\n"
     "                                restore the file onto several addresses of the link\n"
+    "  clock [--json] [--sync | --set \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "                                the meter's time, the PC's and the difference\n"
+    "  reset energies|demand|maxmin|events [--yes]\n"
+    "                                clear counters or the event log (asks first)\n"
     "  raw HEX...                    one request as given, without CRC\n"
     "  COMMAND --help                the command's own options\n"
     "\n"
@@ -108,6 +118,12 @@ const CommandHelp kCommandHelp[] = {
              "  text  one line a field: key, value, unit, aligned; a [block] line before each\n"
              "  json  {\"BLOCK\": {\"key\": value, ...}, ...}\n"
              "  csv   block,key,value,unit with a header row\n"},
+    {"watch", "usage: zent4-cli [LINK OPTIONS] watch BLOCK... [--interval S] [--count N] [-o FILE.csv]\n"
+              "Reads the blocks every S seconds (default 1) and writes one CSV row per tick: the\n"
+              "time (ISO 8601 with milliseconds and the offset), then a column per field (header\n"
+              "row time,block.key,...). A block that fails leaves its cells empty for that row.\n"
+              "Runs until N rows are written, or Ctrl-C or SIGTERM, which end it after the row\n"
+              "under way with the file complete.\n"},
     {"backup", "usage: zent4-cli [LINK OPTIONS] backup -o FILE\n"
                "Reads every configuration block the meter has into a meter file (written\n"
                "atomically; docs/meter-file.md).\n"},
@@ -1101,15 +1117,147 @@ int cmd_reset(const Args &args)
     return EXIT_DONE;
 }
 
+// --- watch ---
+
+volatile sig_atomic_t stop_requested = 0;
+
+void request_stop(int)
+{
+    stop_requested = 1;
+}
+
+// Now as ISO 8601 with milliseconds and the offset of the PC's time zone.
+std::string now_iso_ms()
+{
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    int ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40], zone[8];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zone, sizeof zone, "%z", &local);
+    std::string z = zone;
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", ms);
+    return std::string(text) + millis + (z.size() == 5 ? z.substr(0, 3) + ":" + z.substr(3) : z);
+}
+
+int cmd_watch(const Args &args)
+{
+    std::vector<const Bloque_Registros *> blocks;
+    double interval = 1.0;
+    long long count = 0; // 0: until stopped
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool has_value = i + 1 < args.size();
+        if (a == "--interval" && has_value) {
+            char *end = nullptr;
+            interval = std::strtod(args[++i].c_str(), &end);
+            if (*end || !(interval >= 0.01 && interval <= 86400))
+                return usage_error("watch: --interval takes seconds, 0.01 to 86400");
+        } else if (a == "--count" && has_value) {
+            int n = 0;
+            if (!parse_int(args[++i].c_str(), 1, 2147483647, &n))
+                return usage_error("watch: --count takes a number from 1 up");
+            count = n;
+        } else if ((a == "-o" || a == "--output") && has_value) {
+            out = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return usage_error("watch: unexpected argument " + a);
+        } else if (const Bloque_Registros *b = Buscar_Bloque(a)) {
+            blocks.push_back(b);
+        } else {
+            return usage_error("watch: no block named " + a + " (see 'zent4-cli read --help')");
+        }
+    }
+    if (blocks.empty())
+        return usage_error("watch: name the blocks to watch");
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    status = identify_or_fail();
+    if (status != EXIT_DONE)
+        return status;
+    for (const Bloque_Registros *b : blocks)
+        if (!Bloque_Disponible(*b, Tipo_Equipo, Nombre_Equipo)) {
+            std::fprintf(stderr, "zent4-cli: this meter (%s) has no block %s\n", Nombre_Equipo,
+                         b->nombre.c_str());
+            return EXIT_USAGE;
+        }
+    std::FILE *file = stdout;
+    if (!out.empty() && !(file = std::fopen(out.c_str(), "w"))) {
+        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), std::strerror(errno));
+        return EXIT_USAGE;
+    }
+    // Ctrl-C and SIGTERM end the watch after the row under way: the file stays whole.
+    struct sigaction action {};
+    action.sa_handler = request_stop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    std::string header = "time";
+    for (const Bloque_Registros *b : blocks)
+        for (const Campo_Registro &c : b->campos)
+            header += "," + csv_field(b->nombre + "." + c.clave);
+    std::fprintf(file, "%s\n", header.c_str());
+    std::fflush(file);
+
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    auto next = Clock::now();
+    long long rows = 0, failed_rows = 0;
+    while (!stop_requested && (count == 0 || rows < count)) {
+        std::string row = now_iso_ms();
+        bool failed = false;
+        for (const Bloque_Registros *b : blocks) {
+            std::vector<unsigned char> data(static_cast<size_t>(2 * Registros_Bloque(*b)));
+            int r = Leer_Bloque(*b, data.data());
+            if (r == 1) {
+                for (const std::string &v : value_texts(*b, data))
+                    row += "," + csv_field(v == "null" ? "" : v);
+            } else {
+                failed = true;
+                row += std::string(b->campos.size(), ',');
+                std::fprintf(stderr, "zent4-cli: %s %s: %s\n", row.substr(0, row.find(',')).c_str(),
+                             b->nombre.c_str(), result_text(r).c_str());
+            }
+        }
+        std::fprintf(file, "%s\n", row.c_str());
+        std::fflush(file);
+        ++rows;
+        failed_rows += failed;
+        if (count != 0 && rows >= count)
+            break;
+        // The next tick on a fixed schedule, so rows do not drift; a late tick is not made up.
+        next += step;
+        if (next < Clock::now())
+            next = Clock::now();
+        while (!stop_requested && Clock::now() < next)
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(20)));
+    }
+    if (file != stdout && std::fclose(file) != 0) {
+        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), std::strerror(errno));
+        return EXIT_USAGE;
+    }
+    if (failed_rows == 0)
+        return EXIT_DONE;
+    return failed_rows < rows ? EXIT_DIFFERENT : EXIT_LINK;
+}
+
 struct Command {
     const char *name;
     int (*run)(const Args &);
 };
 
 const Command kCommands[] = {
-    {"identify", cmd_identify}, {"read", cmd_read},       {"backup", cmd_backup},
-    {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone},
-    {"clock", cmd_clock},       {"reset", cmd_reset},     {"raw", cmd_raw},
+    {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
+    {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
+    {"reset", cmd_reset},       {"raw", cmd_raw},
 };
 
 } // namespace

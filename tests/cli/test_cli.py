@@ -39,6 +39,7 @@ class Meter:
     def stop(self):
         self.proc.terminate()
         self.proc.wait(10)
+        self.proc.stdout.close()
 
 
 def cli(*args, timeout=120, stdin=subprocess.DEVNULL):
@@ -68,7 +69,7 @@ class Usage(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertIn("usage: zent4-cli", r.stdout)
         self.assertEqual(cli("--version").stdout.split()[0], "zent4-cli")
-        for command in ("identify", "read", "raw", "backup", "diff", "restore", "clone", "clock", "reset"):
+        for command in ("identify", "read", "watch", "raw", "backup", "diff", "restore", "clone", "clock", "reset"):
             r = cli(command, "--help")
             self.assertEqual((r.returncode, r.stdout.split()[:3]), (0, ["usage:", "zent4-cli", "[LINK"]), command)
         cases = [
@@ -253,6 +254,48 @@ class Commands(Base):
             self.assertEqual(self.run_on("pty", "reset", kind, "--yes").returncode, 0, kind)
         for bad in ([], ["everything", "--yes"], ["energies", "demand", "--yes"]):
             self.assertEqual(self.run_on("modbus-tcp", "reset", *bad).returncode, 2, bad)
+
+
+    def test_watch(self):
+        import datetime
+        for kind in KINDS:
+            with self.subTest(kind=kind):
+                r = self.run_on(kind, "watch", "demand", "clock", "--interval", "0.5", "--count", "3")
+                self.assertEqual(r.returncode, 0, r.stderr)
+                rows = list(csv.reader(io.StringIO(r.stdout)))
+                self.assertEqual(rows[0][:2], ["time", "demand." + rows[0][1].split(".", 1)[1]])
+                self.assertIn("clock.year", rows[0])
+                self.assertEqual(len(rows), 4)
+                times = [datetime.datetime.fromisoformat(row[0]) for row in rows[1:]]
+                self.assertTrue(all(t.tzinfo is not None for t in times))
+                self.assertTrue(all(len(row) == len(rows[0]) for row in rows))
+                gaps = [(b - a).total_seconds() for a, b in zip(times, times[1:])]
+                self.assertTrue(all(0.45 <= g <= 0.7 for g in gaps), gaps)
+
+        # SIGTERM ends it with the file whole.
+        path = os.path.join(tempfile.mkdtemp(), "watch.csv")
+        proc = subprocess.Popen([CLI, *self.meters["modbus-tcp"].link, "watch", "measurements", "--interval",
+                                 "0.2", "-o", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            time.sleep(0.2)
+            if os.path.exists(path):
+                with open(path) as f:
+                    if f.read().count("\n") >= 3:
+                        break
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(10), 0)
+        with open(path, newline="") as f:
+            text = f.read()
+        self.assertTrue(text.endswith("\n"))
+        rows = list(csv.reader(io.StringIO(text)))
+        self.assertGreaterEqual(len(rows), 3)
+        self.assertTrue(all(len(row) == len(rows[0]) for row in rows))
+        self.assertTrue(all(v != "" for v in rows[-1]))
+
+        for bad in (["watch"], ["watch", "nonsense"], ["watch", "demand", "--interval", "0"],
+                    ["watch", "demand", "--count", "-1"]):
+            self.assertEqual(self.run_on("modbus-tcp", *bad).returncode, 2, bad)
 
 
 if __name__ == "__main__":
