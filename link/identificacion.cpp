@@ -135,6 +135,26 @@ int Leer_Registro_Evento(int puerto, int esclavo, unsigned char *destino, int po
     return 1;
 }
 
+void Comando_Fecha_Hora(const unsigned char datos[7])
+{
+    Trama_Pregunta[0] = Identidad;
+    Trama_Pregunta[1] = 0x0E;
+    Trama_Pregunta[2] = QUOR_OP_PONER_RELOJ;
+    Trama_Pregunta[3] = 0;
+    for (int k = 0; k < 7; ++k)
+        Trama_Pregunta[4 + k] = datos[k];
+    Trama_Pregunta[11] = 0;
+}
+
+int Enviar_Fecha_Hora(const unsigned char datos[7])
+{
+    constexpr int LONGITUD_FECHA_HORA = 12;
+    Comando_Fecha_Hora(datos);
+    int r = Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, LONGITUD_FECHA_HORA, Trama_Respuesta, 0, 0,
+                                   Telefono, TCP_Puerto, IP);
+    return r == 1 ? 1 : -1;
+}
+
 int Copiar_Desde(const char *texto, char *destino, int posicion)
 {
     int longitud = static_cast<int>(std::strlen(texto));

@@ -1,5 +1,6 @@
-// Meter operations that several panels share: identification, the access code and the
-// commands that carry it, the event interval and one event-record read.
+// Meter operations that several panels (and the command line) share: identification, the
+// access code and the commands that carry it, the set-clock command, the event interval
+// and one event-record read.
 #pragma once
 
 extern char Nombre_Equipo[16]; // model name, at most 15 characters, or empty
@@ -15,4 +16,9 @@ int Leer_Intervalo_Eventos(int puerto, int esclavo, unsigned char *destino, cons
                            int tcp_puerto, const char *ip);
 int Leer_Registro_Evento(int puerto, int esclavo, unsigned char *destino, int posicion, int area_mes,
                          int registros, const char *telefono, int tcp_puerto, const char *ip);
+// The set-clock frame in Trama_Pregunta from the seven data bytes (year - 2000, month,
+// day, hour, minute, second, weekday 0 Sunday .. 6 Saturday): 12 bytes before the CRC.
+void Comando_Fecha_Hora(const unsigned char datos[7]);
+// Builds it and runs it: 1 on success, -1 otherwise.
+int Enviar_Fecha_Hora(const unsigned char datos[7]);
 int Copiar_Desde(const char *texto, char *destino, int posicion);

@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 identifies it, shows its live values, reads and writes its configuration and tariffs, \
 and downloads, exports and clears its event log, in the user's language.
 
-The package also holds zent4-meter, a simulated meter, and zent4-link, which sends one \
+The package also holds zent4-cli, the program's meter jobs (reads, backups, restores, \
+the clock) for scripts, zent4-meter, a simulated meter, and zent4-link, which sends one \
 request through the program's link engine.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -3,17 +3,13 @@
 #include "ZENT4_uir.h"
 #include "app/reloj.h"
 #include "lang/mensajes.h"
-#include "link/conexion.h"
-#include "link/motor.h"
-#include "link/tramas.h"
+#include "link/identificacion.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/textos.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
 
 namespace {
-
-constexpr int LONGITUD_FECHA_HORA = 12;
 
 // The six fields hold something worth sending by hand: loaded from the meter clock in
 // this opening (else they hold the form's defaults until the user types).
@@ -41,25 +37,6 @@ void Preparar_FechaHora(int panel)
     Atenuar_Fecha(panel, true);
     for (int c : {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO})
         ui::mark_as_read(panel, c);
-}
-
-void Comando_Fecha_Hora(const unsigned char datos[7])
-{
-    Trama_Pregunta[0] = Identidad;
-    Trama_Pregunta[1] = 0x0E;
-    Trama_Pregunta[2] = 0xA3;
-    Trama_Pregunta[3] = 0;
-    for (int k = 0; k < 7; ++k)
-        Trama_Pregunta[4 + k] = datos[k];
-    Trama_Pregunta[11] = 0;
-}
-
-int Enviar_Fecha_Hora(const unsigned char datos[7])
-{
-    Comando_Fecha_Hora(datos);
-    int r = Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, LONGITUD_FECHA_HORA, Trama_Respuesta, 0, 0,
-                                   Telefono, TCP_Puerto, IP);
-    return r == 1 ? 1 : -1;
 }
 
 // Acts on every event it gets: the switch's position decides.

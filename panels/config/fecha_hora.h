@@ -9,9 +9,3 @@ int ZENT4_Cambio_RetroIluminacion(int panel, int control, int event, void *datos
 // The block as the equipment panel opens: fields dimmed (the PC clock is what goes while
 // the manual switch is off) and not yet loaded from the meter.
 void Preparar_FechaHora(int panel);
-
-// The set-clock frame in Trama_Pregunta from the seven data bytes (year - 2000, month,
-// day, hour, minute, second, weekday 0 Sunday .. 6 Saturday): 12 bytes before the CRC.
-void Comando_Fecha_Hora(const unsigned char datos[7]);
-// Builds it and runs it: 1 on success, -1 otherwise.
-int Enviar_Fecha_Hora(const unsigned char datos[7]);

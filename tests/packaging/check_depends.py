@@ -126,7 +126,7 @@ def main():
     covered = closure(declared, deps, provides)
     own_prefix = (root + "/usr/") if root else None
 
-    binaries = [os.path.join(root + "/usr/bin", b) for b in ("ZENT4", "zent4-meter", "zent4-link")]
+    binaries = [os.path.join(root + "/usr/bin", b) for b in ("ZENT4", "zent4-meter", "zent4-link", "zent4-cli")]
     named = {}  # library path -> the binaries that name it
     required = set()
     for b in binaries:

@@ -1,0 +1,1357 @@
+// zent4-cli: the program's jobs without a window, for scripts. The same link options,
+// engine, pauses, identification and catalogue as the program; data on standard output,
+// messages on standard error.
+#include "link/catalogo.h"
+#include "link/conexion.h"
+#include "link/copia_medidor.h"
+#include "link/escrituras.h"
+#include "link/fichero_medidor.h"
+#include "link/identificacion.h"
+#include "link/motor.h"
+#include "link/protocolo.h"
+#include "link/registros.h"
+#include "link/tramas.h"
+#include "platform/port_names.h"
+#include "platform/tcp_client.h"
+#include "platform/text_file.h"
+
+#include <QCoreApplication>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef ZENT4_CLI_VERSION
+#define ZENT4_CLI_VERSION "1.0"
+#endif
+
+namespace {
+
+// Exit statuses.
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_DIFFERENT = 1; // differences found, or a partial result
+constexpr int EXIT_USAGE = 2;     // bad usage or bad file
+constexpr int EXIT_LINK = 3;      // no reply or link failure
+constexpr int EXIT_EXCEPTION = 4; // the meter answered with an exception
+constexpr int EXIT_READBACK = 5;  // a restore did not read back as written
+
+constexpr int PORT_TCP = 99;
+constexpr int PORT_MODBUS_TCP = 100; // the engine's port number that always frames Modbus/TCP
+constexpr int TCP_PORT_MODBUS = 502;
+
+const char *const kUsage =
+    "usage: zent4-cli [LINK OPTIONS] COMMAND [ARGS]\n"
+    "The ZENT4 program's jobs without a window: reads, backups, restores, the clock.\n"
+    "\n"
+    "Link options (as the program's):\n"
+    "  --port N          serial port number 1..98, or 99 for TCP/IP\n"
+    "  --device PATH     a serial device by path (e.g. /dev/ttyUSB0 or a pseudo-terminal)\n"
+    "  --baud B          baud rate (default 9600)\n"
+    "  --mode M          frame format: 0 8N1, 1 8O1, 2 8E1, 3 8N2 (default 0)\n"
+    "  --address A       the meter's Modbus address, 1..247 (default 1)\n"
+    "  --ip ADDRESS      the meter's IP address (TCP/IP); alone it selects port 99\n"
+    "  --tcp-port P      the meter's TCP port (default 502)\n"
+    "  --framing F       on TCP: modbus-tcp or rtu (default: modbus-tcp on port 502, rtu\n"
+    "                    frames on any other port)\n"
+    "\n"
+    "Commands:\n"
+    "  identify [--json]             model text, type code and address\n"
+    "  read BLOCK...|all [--format text|json|csv]\n"
+    "                                the fields of catalogue blocks (see 'read --help')\n"
+    "  watch BLOCK... [--interval S] [--count N] [-o FILE.csv]\n"
+    "                                one CSV row of the blocks' fields per tick\n"
+    "  backup -o FILE                save the meter's configuration to a meter file\n"
+    "  diff FILE [FILE2]             compare a meter file with the meter, or with FILE2\n"
+    "  restore FILE [--dry-run] [--include-link] [--yes]\n"
+    "                                write the file's configuration to the meter\n"
+    "  clone FILE --addresses LIST [--yes]\n"
+    "                                restore the file onto several addresses of the link\n"
+    "  clock [--json] [--sync | --set \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "                                the meter's time, the PC's and the difference\n"
+    "  reset energies|demand|maxmin|events [--yes]\n"
+    "                                clear counters or the event log (asks first)\n"
+    "  raw HEX...                    one request as given, without CRC\n"
+    "  COMMAND --help                the command's own options\n"
+    "\n"
+    "Other options:\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
+    "\n"
+    "Exit status: 0 done; 1 differences found (diff) or a partial result; 2 bad usage or\n"
+    "bad file; 3 no reply or link failure; 4 the meter answered with an exception; 5 a\n"
+    "restore did not read back as written.\n"
+    "\n"
+    "Examples:\n"
+    "  zent4-cli --ip 192.168.1.100 identify --json\n"
+    "  zent4-cli --device /dev/ttyUSB0 --baud 19200 --address 5 read measurements energies\n"
+    "  zent4-cli --ip 192.168.1.100 backup -o meter.zent4.json\n";
+
+struct CommandHelp {
+    const char *name;
+    const char *text;
+};
+
+const CommandHelp kCommandHelp[] = {
+    {"identify", "usage: zent4-cli [LINK OPTIONS] identify [--json]\n"
+                 "Identifies the meter as the program does on switching the link on and prints\n"
+                 "its model text, type code and address; --json as one JSON object.\n"},
+    {"read", "usage: zent4-cli [LINK OPTIONS] read BLOCK...|all [--format text|json|csv]\n"
+             "Reads catalogue blocks (measurements, energies, demand, max_min, harmonics, costs,\n"
+             "emissions, energy_time, equipment, network, display, output_1, output_2,\n"
+             "access_code, tariffs, profile_1..profile_6, holidays, periods, cost_parameters,\n"
+             "emission_parameters, event_fields, clock; '-' counts as '_'). 'all' reads every\n"
+             "block the meter has. Values are in the unit the panels show.\n"
+             "  text  one line a field: key, value, unit, aligned; a [block] line before each\n"
+             "  json  {\"BLOCK\": {\"key\": value, ...}, ...}\n"
+             "  csv   block,key,value,unit with a header row\n"},
+    {"watch", "usage: zent4-cli [LINK OPTIONS] watch BLOCK... [--interval S] [--count N] [-o FILE.csv]\n"
+              "Reads the blocks every S seconds (default 1) and writes one CSV row per tick: the\n"
+              "time (ISO 8601 with milliseconds and the offset), then a column per field (header\n"
+              "row time,block.key,...). A block that fails leaves its cells empty for that row.\n"
+              "Runs until N rows are written, or Ctrl-C or SIGTERM, which end it after the row\n"
+              "under way with the file complete.\n"},
+    {"backup", "usage: zent4-cli [LINK OPTIONS] backup -o FILE\n"
+               "Reads every configuration block the meter has into a meter file (written\n"
+               "atomically; docs/meter-file.md).\n"},
+    {"diff", "usage: zent4-cli [LINK OPTIONS] diff FILE [FILE2]\n"
+             "Compares the meter file FILE with the meter (or with FILE2) and prints a table of\n"
+             "the fields that differ: block, key, FILE's value, the other's value, unit.\n"
+             "Exit status 0 equal, 1 different.\n"},
+    {"restore", "usage: zent4-cli [LINK OPTIONS] restore FILE [--dry-run] [--include-link] [--yes]\n"
+                "Writes the file's configuration to the meter: each block read first, only the\n"
+                "blocks that differ written, each read back; a result line per block.\n"
+                "  --dry-run       only show what would be written\n"
+                "  --include-link  also write the fields that cut the link (address, baud rate,\n"
+                "                  format, IP address, TCP port), last\n"
+                "  --yes           do not ask (without a terminal the restore needs it)\n"},
+    {"clone", "usage: zent4-cli [LINK OPTIONS] clone FILE --addresses LIST [--yes]\n"
+              "Restores the file onto each address of LIST (\"1-10,12\") on the link, one meter\n"
+              "after another; the link fields are never cloned. A summary line per address.\n"
+              "  --yes  do not ask (without a terminal the clone needs it)\n"},
+    {"clock", "usage: zent4-cli [LINK OPTIONS] clock [--json] [--sync | --set \"YYYY-MM-DD HH:MM:SS\"]\n"
+              "Prints the meter's time, the PC's time and the difference in seconds (meter minus\n"
+              "PC); --json as one JSON object.\n"
+              "  --sync  first set the meter's clock from the PC's (local time)\n"
+              "  --set   first set the meter's clock to this date and time\n"},
+    {"reset", "usage: zent4-cli [LINK OPTIONS] reset energies|demand|maxmin|events [--yes]\n"
+              "Clears the energy counters, the demand, the maximum and minimum values or the\n"
+              "event log with the meter's access code, as the program's buttons do. Asks on a\n"
+              "terminal; without one it refuses unless --yes is given.\n"},
+    {"raw", "usage: zent4-cli [LINK OPTIONS] raw [--hint H] HEX...\n"
+            "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
+            "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
+            "  --hint H  the engine's length hint for functions 14 and 20 (default 0)\n"},
+};
+
+int usage_error(const std::string &message)
+{
+    std::fprintf(stderr, "zent4-cli: %s\nTry 'zent4-cli --help'.\n", message.c_str());
+    return EXIT_USAGE;
+}
+
+bool parse_int(const char *text, int minimum, int maximum, int *value)
+{
+    char *end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < minimum || v > maximum)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// Four decimal numbers 0..255 joined by dots, nothing else.
+bool valid_ip(const std::string &text)
+{
+    int numbers = 0;
+    const char *c = text.c_str();
+    for (;;) {
+        int value = 0, digits = 0;
+        while (*c >= '0' && *c <= '9') {
+            value = value * 10 + (*c - '0');
+            if (++digits > 3)
+                return false;
+            ++c;
+        }
+        if (digits == 0 || value > 255)
+            return false;
+        ++numbers;
+        if (*c == '\0')
+            return numbers == 4;
+        if (*c != '.' || numbers == 4)
+            return false;
+        ++c;
+    }
+}
+
+// "01", "0x01", "010300060050" -> bytes.
+bool parse_hex(const std::string &word, std::vector<unsigned char> *bytes)
+{
+    std::string digits = word;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits = digits.substr(2);
+    if (digits.empty())
+        return false;
+    if (digits.size() % 2 == 1)
+        digits = "0" + digits;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        char pair[3] = {digits[i], digits[i + 1], '\0'};
+        char *end = nullptr;
+        long v = std::strtol(pair, &end, 16);
+        if (*end != '\0')
+            return false;
+        bytes->push_back(static_cast<unsigned char>(v));
+    }
+    return true;
+}
+
+// The exit status an engine result calls for.
+int exit_for(int result)
+{
+    if (result == 1)
+        return EXIT_DONE;
+    if (result == -3)
+        return EXIT_EXCEPTION;
+    if (result == REGISTROS_RECHAZADO)
+        return EXIT_USAGE;
+    return EXIT_LINK;
+}
+
+std::string result_text(int result)
+{
+    switch (result) {
+    case 1:
+        return "done";
+    case -1:
+        return "no reply";
+    case -2:
+        return "damaged reply";
+    case -3:
+        return "the meter refused it (exception)";
+    case -4:
+        return "no reply (TCP)";
+    case -5:
+        return "the connection was closed";
+    default:
+        return "link error " + std::to_string(result);
+    }
+}
+
+// --- The link ---
+
+struct LinkOptions {
+    int port = 0;
+    std::string device;
+    int baud = 9600;
+    int mode = 0;
+    int address = 1;
+    std::string ip;
+    int tcp_port = TCP_PORT_MODBUS;
+    std::string framing; // "", "modbus-tcp" or "rtu"
+};
+
+LinkOptions link_options;
+
+// How the meter was reached, for the meter file.
+std::string link_text()
+{
+    if (Puerto >= PORT_TCP)
+        return "tcp " + std::string(IP) + ":" + std::to_string(TCP_Puerto) +
+               (Puerto == PORT_MODBUS_TCP || TCP_Puerto == TCP_PORT_MODBUS ? " modbus-tcp" : " rtu");
+    static const char *const kFormats[] = {"8N1", "8O1", "8E1", "8N2"};
+    std::string device = platform::serial_device_for_port(Puerto);
+    return "serial " + (device.empty() ? std::to_string(Puerto) : device) + " " + std::to_string(Velocidad) +
+           " " + kFormats[Modo];
+}
+
+// Checks the link options and sets the connection settings; false after a message.
+bool settle_link(int *status)
+{
+    LinkOptions &o = link_options;
+    *status = EXIT_USAGE;
+    if (!o.device.empty()) {
+        if (o.port >= PORT_TCP) {
+            usage_error("--device names a serial port; --port must be below 99");
+            return false;
+        }
+        o.port = platform::register_serial_device(o.device, o.port);
+        if (o.port == 0) {
+            usage_error("no free serial port number for --device");
+            return false;
+        }
+    }
+    if (o.port == 0) {
+        if (o.ip.empty()) {
+            usage_error("choose a link: --port, --device or --ip");
+            return false;
+        }
+        o.port = PORT_TCP;
+    }
+    if (o.port >= PORT_TCP) {
+        if (o.ip.empty() || !valid_ip(o.ip)) {
+            usage_error(o.ip.empty() ? "TCP/IP needs --ip" : "--ip takes an address such as 192.168.1.100");
+            return false;
+        }
+        if (o.framing == "rtu" && o.tcp_port == TCP_PORT_MODBUS) {
+            usage_error("the link engine frames TCP port 502 as Modbus/TCP; rtu framing needs another "
+                        "--tcp-port");
+            return false;
+        }
+    } else if (!o.framing.empty()) {
+        usage_error("--framing is for TCP/IP links");
+        return false;
+    }
+    Puerto = o.port >= PORT_TCP ? (o.framing == "modbus-tcp" ? PORT_MODBUS_TCP : PORT_TCP) : o.port;
+    Identidad = static_cast<unsigned char>(o.address);
+    Velocidad = o.baud;
+    Modo = o.mode;
+    static const int kParity[] = {0, 1, 2, 0};
+    static const int kStops[] = {1, 1, 1, 2};
+    Bits = 8;
+    Paridad = kParity[o.mode];
+    Stops = kStops[o.mode];
+    if (Puerto >= PORT_TCP) {
+        std::snprintf(IP, sizeof IP, "%s", o.ip.c_str());
+        TCP_Puerto = o.tcp_port;
+    } else {
+        IP[0] = '\0';
+        TCP_Puerto = 0;
+    }
+    *status = EXIT_DONE;
+    return true;
+}
+
+// Checks the link options and opens the link; false (with a message, the exit status in
+// `status`) when it cannot be opened.
+bool open_link(int *status)
+{
+    if (!settle_link(status))
+        return false;
+    int opened = Quor_Abrir_Puerto(Puerto, Velocidad, Bits, Paridad, Stops, TCP_Puerto, IP);
+    if (opened < 0) {
+        const char *why =
+            Puerto < PORT_TCP ? Quor_Texto_Error_Serie(opened) : platform::tcp_error_text(opened);
+        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", link_text().c_str(), why);
+        *status = EXIT_LINK;
+        return false;
+    }
+    return true;
+}
+
+// The program's identification on switching the link on: the long identification text
+// (or, from an older meter, the serial settings), then the type code and the model name.
+// Returns the engine result of the first read.
+int identify_meter()
+{
+    int result = Leer_Registros(0xFFE0, 16);
+    if (result != 1) {
+        int older = Leer_Registros(2054, 2);
+        if (older != 1)
+            return older == -3 && result == -3 ? -3 : older;
+    }
+    Leer_Tipo_Equipo();
+    Leer_Nombre_Equipo();
+    return 1;
+}
+
+// Identifies, with a message when the meter does not answer; the exit status.
+int identify_or_fail()
+{
+    int r = identify_meter();
+    if (r != 1)
+        std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification: %s\n",
+                     Identidad, result_text(r).c_str());
+    return exit_for(r);
+}
+
+// --- Output helpers ---
+
+std::string json_string(const std::string &s)
+{
+    std::string t = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            t += '\\';
+            t += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char e[8];
+            std::snprintf(e, sizeof e, "\\u%04x", c);
+            t += e;
+        } else {
+            t += static_cast<char>(c);
+        }
+    }
+    return t + "\"";
+}
+
+std::string csv_field(const std::string &s)
+{
+    if (s.find_first_of(",\"\n\r") == std::string::npos)
+        return s;
+    std::string t = "\"";
+    for (char c : s)
+        t += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return t + "\"";
+}
+
+// The values of a block read, as the meter file writes them.
+std::vector<std::string> value_texts(const Bloque_Registros &b, const std::vector<unsigned char> &data)
+{
+    Bloque_Fichero values = Valores_Bloque(b, data.data());
+    std::vector<std::string> t;
+    for (size_t i = 0; i < b.campos.size(); ++i)
+        t.push_back(Texto_Valor(b.campos[i], values.valores[i]));
+    return t;
+}
+
+bool stderr_is_terminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+// A progress bar on standard error, only on a terminal.
+void progress(int done, int total, const std::string &what)
+{
+    if (!stderr_is_terminal() || total <= 0)
+        return;
+    constexpr int kWidth = 30;
+    int filled = done * kWidth / total;
+    std::fprintf(stderr, "\r[%s%s] %d/%d %-24.24s", std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(kWidth - filled), ' ').c_str(), done, total, what.c_str());
+    if (done >= total)
+        std::fprintf(stderr, "\r%*s\r", kWidth + 40, "");
+    std::fflush(stderr);
+}
+
+// --- Commands ---
+
+using Args = std::vector<std::string>;
+
+int cmd_identify(const Args &args)
+{
+    bool json = false;
+    for (const std::string &a : args) {
+        if (a == "--json")
+            json = true;
+        else
+            return usage_error("identify: unknown argument " + a);
+    }
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    status = identify_or_fail();
+    if (status != EXIT_DONE)
+        return status;
+    std::string type(Tipo_Equipo ? 1 : 0, Tipo_Equipo);
+    if (json)
+        std::printf("{\"model\": %s, \"type\": %s, \"address\": %d}\n", json_string(Nombre_Equipo).c_str(),
+                    json_string(type).c_str(), Identidad);
+    else
+        std::printf("model:   %s\ntype:    %s\naddress: %d\n", Nombre_Equipo, type.c_str(), Identidad);
+    return EXIT_DONE;
+}
+
+struct BlockRead {
+    const Bloque_Registros *block;
+    std::vector<unsigned char> data;
+    int result;
+};
+
+int cmd_read(const Args &args)
+{
+    std::string format = "text";
+    std::vector<const Bloque_Registros *> blocks;
+    bool all = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--format") {
+            if (i + 1 >= args.size())
+                return usage_error("read: --format needs text, json or csv");
+            format = args[++i];
+            if (format != "text" && format != "json" && format != "csv")
+                return usage_error("read: --format takes text, json or csv");
+        } else if (a == "all") {
+            all = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage_error("read: unknown option " + a);
+        } else if (const Bloque_Registros *b = Buscar_Bloque(a)) {
+            blocks.push_back(b);
+        } else {
+            return usage_error("read: no block named " + a + " (see 'zent4-cli read --help')");
+        }
+    }
+    if (!all && blocks.empty())
+        return usage_error("read: name the blocks to read, or all");
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    status = identify_or_fail();
+    if (status != EXIT_DONE)
+        return status;
+    if (all) {
+        blocks.clear();
+        for (const Bloque_Registros &b : Bloques_Catalogo())
+            if (Bloque_Disponible(b, Tipo_Equipo, Nombre_Equipo))
+                blocks.push_back(&b);
+    }
+
+    std::vector<BlockRead> reads;
+    int good = 0;
+    int first_failure = 1;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const Bloque_Registros &b = *blocks[k];
+        progress(static_cast<int>(k), static_cast<int>(blocks.size()), b.nombre);
+        BlockRead r{&b, std::vector<unsigned char>(static_cast<size_t>(2 * Registros_Bloque(b)) + 2), 0};
+        if (!Bloque_Disponible(b, Tipo_Equipo, Nombre_Equipo)) {
+            std::fprintf(stderr, "zent4-cli: this meter (%s) has no block %s\n", Nombre_Equipo,
+                         b.nombre.c_str());
+            r.result = REGISTROS_RECHAZADO;
+        } else {
+            r.result = Leer_Bloque(b, r.data.data());
+            if (r.result != 1)
+                std::fprintf(stderr, "zent4-cli: %s: %s\n", b.nombre.c_str(), result_text(r.result).c_str());
+        }
+        if (r.result == 1)
+            ++good;
+        else if (first_failure == 1)
+            first_failure = r.result;
+        reads.push_back(std::move(r));
+        // Without a reply the rest would only wait out their time-outs.
+        if (reads.back().result != 1 && exit_for(reads.back().result) == EXIT_LINK)
+            break;
+    }
+    progress(static_cast<int>(blocks.size()), static_cast<int>(blocks.size()), "");
+
+    if (format == "json") {
+        std::string t = "{";
+        bool first_block = true;
+        for (const BlockRead &r : reads) {
+            if (r.result != 1)
+                continue;
+            t += first_block ? "\n  " : ",\n  ";
+            first_block = false;
+            t += json_string(r.block->nombre) + ": {";
+            std::vector<std::string> values = value_texts(*r.block, r.data);
+            for (size_t i = 0; i < r.block->campos.size(); ++i) {
+                const Campo_Registro &c = r.block->campos[i];
+                const std::string &v = values[i];
+                t += (i ? ",\n    " : "\n    ") + json_string(c.clave) + ": " +
+                     (Es_Texto(c) ? json_string(v) : v);
+            }
+            t += "\n  }";
+        }
+        t += first_block ? "}\n" : "\n}\n";
+        std::fputs(t.c_str(), stdout);
+    } else if (format == "csv") {
+        std::printf("block,key,value,unit\n");
+        for (const BlockRead &r : reads) {
+            if (r.result != 1)
+                continue;
+            std::vector<std::string> values = value_texts(*r.block, r.data);
+            for (size_t i = 0; i < values.size(); ++i) {
+                const Campo_Registro &c = r.block->campos[i];
+                std::printf("%s,%s,%s,%s\n", csv_field(r.block->nombre).c_str(), csv_field(c.clave).c_str(),
+                            csv_field(values[i]).c_str(), csv_field(c.unidad).c_str());
+            }
+        }
+    } else {
+        for (const BlockRead &r : reads) {
+            if (r.result != 1)
+                continue;
+            size_t key_width = 0, value_width = 0;
+            std::vector<std::string> values = value_texts(*r.block, r.data);
+            for (size_t i = 0; i < values.size(); ++i) {
+                key_width = std::max(key_width, r.block->campos[i].clave.size());
+                value_width = std::max(value_width, values[i].size());
+            }
+            std::printf("[%s]\n", r.block->nombre.c_str());
+            for (size_t i = 0; i < values.size(); ++i) {
+                const Campo_Registro &c = r.block->campos[i];
+                std::string line = c.clave + std::string(key_width - c.clave.size() + 2, ' ') +
+                                   std::string(value_width - values[i].size(), ' ') + values[i];
+                if (!c.unidad.empty())
+                    line += " " + c.unidad;
+                std::printf("%s\n", line.c_str());
+            }
+        }
+    }
+    if (good == static_cast<int>(blocks.size()))
+        return EXIT_DONE;
+    if (good > 0)
+        return EXIT_DIFFERENT;
+    return exit_for(first_failure);
+}
+
+int cmd_raw(const Args &args)
+{
+    int hint = 0;
+    std::vector<unsigned char> request;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--hint") {
+            if (i + 1 >= args.size() || !parse_int(args[i + 1].c_str(), -65535, 65535, &hint))
+                return usage_error("raw: --hint takes a number");
+            ++i;
+        } else if (!parse_hex(args[i], &request)) {
+            return usage_error("raw: not a hex byte: " + args[i]);
+        }
+    }
+    if (request.size() < 2)
+        return usage_error("raw: give the request: at least slave and function code");
+    if (request.size() > QUOR_TAM_TRAMA - 8)
+        return usage_error("raw: the request is too long");
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    unsigned char question[QUOR_TAM_TRAMA] = {};
+    unsigned char answer[QUOR_TAM_TRAMA] = {};
+    std::memcpy(question, request.data(), request.size());
+    int result = Quor_Transmitir_Modbus(Puerto, question, static_cast<int>(request.size()), answer, hint, 0,
+                                        Telefono, TCP_Puerto, IP);
+    std::printf("result: %d\nreply:", result);
+    for (int k = 0; k < Longitud_Respuesta; ++k)
+        std::printf(" %02X", answer[k]);
+    std::printf("\n");
+    if (result != 1)
+        std::fprintf(stderr, "zent4-cli: %s\n", result_text(result).c_str());
+    return exit_for(result);
+}
+
+// --- The meter file ---
+
+// Now as ISO 8601 with the offset of the PC's time zone.
+std::string now_iso()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40], zone[8];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zone, sizeof zone, "%z", &local); // "+0100"
+    std::string z = zone;
+    return std::string(text) + (z.size() == 5 ? z.substr(0, 3) + ":" + z.substr(3) : z);
+}
+
+// Reads a meter file; false after a message naming the place.
+bool load_file(const std::string &path, Fichero_Medidor *f)
+{
+    std::string text, error;
+    std::vector<std::string> warnings;
+    if (!platform::read_text_file(path, &text, &error) || !Leer_Fichero(text, f, &error, &warnings)) {
+        std::fprintf(stderr, "zent4-cli: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    for (const std::string &w : warnings)
+        std::fprintf(stderr, "zent4-cli: %s: %s\n", path.c_str(), w.c_str());
+    return true;
+}
+
+const Avance_Copia kProgress = [](int done, int total, const std::string &what) {
+    progress(done, total, what);
+    return true;
+};
+
+// Identifies the meter and reads its configuration into `f`; the exit status.
+int read_meter(Fichero_Medidor *f)
+{
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    status = identify_or_fail();
+    if (status != EXIT_DONE)
+        return status;
+    std::string error;
+    int r = Leer_Medidor(f, link_text(), kProgress, &error);
+    progress(1, 1, "");
+    if (r != 1) {
+        std::fprintf(stderr, "zent4-cli: reading the meter failed: %s: %s\n", error.c_str(),
+                     result_text(r).c_str());
+        return exit_for(r);
+    }
+    f->programa = std::string("zent4-cli v") + ZENT4_CLI_VERSION;
+    f->guardado = now_iso();
+    return EXIT_DONE;
+}
+
+// Asks on a terminal; without one, `yes` must have been given. False: do not go on.
+bool confirm(const std::string &question, bool yes)
+{
+    if (yes)
+        return true;
+    if (isatty(STDIN_FILENO) != 1) {
+        std::fprintf(stderr, "zent4-cli: %s: not without a terminal unless --yes is given\n",
+                     question.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "%s [y/N] ", question.c_str());
+    std::fflush(stderr);
+    std::string answer;
+    if (!std::getline(std::cin, answer))
+        return false;
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+int cmd_backup(const Args &args)
+{
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size())
+            out = args[++i];
+        else
+            return usage_error("backup: unknown argument " + args[i]);
+    }
+    if (out.empty())
+        return usage_error("backup: give the file: -o FILE");
+    Fichero_Medidor f;
+    int status = read_meter(&f);
+    if (status != EXIT_DONE)
+        return status;
+    std::string error;
+    if (!platform::write_text_file_atomically(out, Texto_Fichero(f), &error)) {
+        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), error.c_str());
+        return EXIT_USAGE;
+    }
+    std::fprintf(stderr, "zent4-cli: %s (%s, address %d): %zu blocks saved to %s\n",
+                 f.identidad.modelo.c_str(), link_text().c_str(), f.identidad.direccion, f.bloques.size(),
+                 out.c_str());
+    return EXIT_DONE;
+}
+
+// Prints the differences as a table: block, key, a's value, b's value, unit.
+void print_differences(const std::vector<Diferencia> &d, const std::string &a, const std::string &b)
+{
+    std::vector<std::vector<std::string>> rows = {{"block", "key", a, b, "unit"}};
+    for (const Diferencia &x : d) {
+        const Bloque_Registros &blk = Bloque_Catalogo(x.bloque);
+        if (x.campo < 0) {
+            rows.push_back({blk.nombre, "(block)", x.valor_a.empty() ? "-" : "present",
+                            x.valor_b.empty() ? "-" : "present", ""});
+            continue;
+        }
+        const Campo_Registro &c = blk.campos[static_cast<size_t>(x.campo)];
+        rows.push_back({blk.nombre, c.clave, x.valor_a, x.valor_b, c.unidad});
+    }
+    std::vector<size_t> width(5, 0);
+    for (const auto &r : rows)
+        for (size_t k = 0; k < r.size(); ++k)
+            width[k] = std::max(width[k], r[k].size());
+    for (const auto &r : rows) {
+        std::string line;
+        for (size_t k = 0; k < r.size(); ++k)
+            line += r[k] + (k + 1 < r.size() ? std::string(width[k] - r[k].size() + 2, ' ') : "");
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+int cmd_diff(const Args &args)
+{
+    std::vector<std::string> files;
+    for (const std::string &a : args) {
+        if (!a.empty() && a[0] == '-')
+            return usage_error("diff: unknown option " + a);
+        files.push_back(a);
+    }
+    if (files.empty() || files.size() > 2)
+        return usage_error("diff: give FILE, or FILE and FILE2");
+    Fichero_Medidor a, b;
+    if (!load_file(files[0], &a) || (files.size() == 2 && !load_file(files[1], &b)))
+        return EXIT_USAGE;
+    if (files.size() == 1) {
+        int status = read_meter(&b);
+        if (status != EXIT_DONE)
+            return status;
+    }
+    std::vector<Diferencia> d = Comparar_Ficheros(a, b);
+    if (d.empty()) {
+        std::fprintf(stderr, "zent4-cli: no differences\n");
+        return EXIT_DONE;
+    }
+    print_differences(d, "file", files.size() == 2 ? "file2" : "meter");
+    std::fprintf(stderr, "zent4-cli: %zu differences\n", d.size());
+    return EXIT_DIFFERENT;
+}
+
+// One line per block of a restore; the exit status it calls for.
+int report_restore(const Resultado_Restauracion &r, const std::string &prefix)
+{
+    bool readback = false, exception = false;
+    for (const Resultado_Bloque &b : r.bloques) {
+        std::printf("%s%-20s %s\n", prefix.c_str(), Bloque_Catalogo(b.id).nombre.c_str(),
+                    Texto_Estado(b).c_str());
+        readback = readback || b.motivo.rfind("read back differs", 0) == 0;
+        exception = exception || b.motivo.find("(exception)") != std::string::npos;
+    }
+    if (r.Completo())
+        return EXIT_DONE;
+    if (readback)
+        return EXIT_READBACK;
+    if (r.modelo.empty() || r.sin_respuesta)
+        return EXIT_LINK;
+    return exception ? EXIT_EXCEPTION : EXIT_DIFFERENT;
+}
+
+bool is_link_field(const Diferencia &d)
+{
+    if (d.campo < 0)
+        return false;
+    const Campo_Registro &c = Bloque_Catalogo(d.bloque).campos[static_cast<size_t>(d.campo)];
+    return (c.banderas & CAMPO_ENLACE) != 0;
+}
+
+bool is_read_only(const Diferencia &d)
+{
+    if (d.campo < 0)
+        return false;
+    const Campo_Registro &c = Bloque_Catalogo(d.bloque).campos[static_cast<size_t>(d.campo)];
+    return (c.banderas & CAMPO_SOLO_LECTURA) != 0;
+}
+
+int cmd_restore(const Args &args)
+{
+    std::string file;
+    bool dry_run = false, include_link = false, yes = false;
+    for (const std::string &a : args) {
+        if (a == "--dry-run")
+            dry_run = true;
+        else if (a == "--include-link")
+            include_link = true;
+        else if (a == "--yes" || a == "-y")
+            yes = true;
+        else if (!a.empty() && a[0] != '-' && file.empty())
+            file = a;
+        else
+            return usage_error("restore: unexpected argument " + a);
+    }
+    if (file.empty())
+        return usage_error("restore: give the FILE");
+    Fichero_Medidor f;
+    if (!load_file(file, &f))
+        return EXIT_USAGE;
+    if (dry_run) {
+        Fichero_Medidor meter;
+        int status = read_meter(&meter);
+        if (status != EXIT_DONE)
+            return status;
+        // What a restore would write: the writable fields that differ, blocks the meter has.
+        std::vector<Diferencia> d;
+        for (const Diferencia &x : Comparar_Ficheros(meter, f))
+            if (x.campo >= 0 && !is_read_only(x) && (include_link || !is_link_field(x)))
+                d.push_back(x);
+        if (d.empty()) {
+            std::fprintf(stderr, "zent4-cli: the meter already holds the file: nothing would be written\n");
+            return EXIT_DONE;
+        }
+        print_differences(d, "meter", "file");
+        std::fprintf(stderr, "zent4-cli: %zu fields would be written (dry run: nothing written)\n", d.size());
+        return EXIT_DONE;
+    }
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    if (!confirm("Write " + file + " to the meter at address " + std::to_string(Identidad) + "?", yes))
+        return EXIT_USAGE;
+    Opciones_Restauracion o;
+    o.con_enlace = include_link;
+    o.confirmar_enlace = [yes](int block, const std::vector<std::string> &v) {
+        std::string what = block == BLOQUE_EQUIPO && v.size() == 3
+                               ? "address " + v[0] + ", baud code " + v[1] + ", format code " + v[2]
+                               : (v.size() == 2 ? "IP address " + v[0] + ", TCP port " + v[1] : "");
+        return confirm("Write the link settings (" + what + "); the link may be cut?", yes);
+    };
+    o.avance = kProgress;
+    Resultado_Restauracion r = Restaurar_Medidor(f, o);
+    progress(1, 1, "");
+    if (r.modelo.empty())
+        std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification\n",
+                     Identidad);
+    status = report_restore(r, "");
+    std::fprintf(stderr, "zent4-cli: %d fields written and verified%s\n", r.Diferencias_Escritas(),
+                 status == EXIT_DONE ? "" : "; the restore is not complete");
+    return status;
+}
+
+int cmd_clone(const Args &args)
+{
+    std::string file, list;
+    bool yes = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--addresses" && i + 1 < args.size())
+            list = args[++i];
+        else if (args[i] == "--yes" || args[i] == "-y")
+            yes = true;
+        else if (!args[i].empty() && args[i][0] != '-' && file.empty())
+            file = args[i];
+        else
+            return usage_error("clone: unexpected argument " + args[i]);
+    }
+    if (file.empty() || list.empty())
+        return usage_error("clone: give the FILE and --addresses LIST");
+    std::vector<int> addresses;
+    std::string error;
+    if (!Leer_Direcciones(list, &addresses, &error))
+        return usage_error("clone: --addresses: " + error);
+    Fichero_Medidor f;
+    if (!load_file(file, &f))
+        return EXIT_USAGE;
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    if (!confirm("Write " + file + " to " + std::to_string(addresses.size()) + " meters (" + list + ")?",
+                 yes))
+        return EXIT_USAGE;
+    Opciones_Restauracion o;
+    o.avance = kProgress;
+    std::vector<Resultado_Clon> clones = Clonar_Medidor(f, addresses, o);
+    progress(1, 1, "");
+    int worst = EXIT_DONE, good = 0;
+    for (const Resultado_Clon &c : clones) {
+        const Resultado_Restauracion &r = c.restauracion;
+        int outcome = EXIT_DONE;
+        std::string line;
+        if (r.modelo.empty()) {
+            outcome = EXIT_LINK;
+            line = "no reply";
+        } else {
+            int failed = 0;
+            for (const Resultado_Bloque &b : r.bloques)
+                failed += b.estado == ESTADO_FALLIDO || b.estado == ESTADO_NO_INTENTADO;
+            outcome = report_restore(r, "  ");
+            line = r.modelo + ": " + std::to_string(r.Diferencias_Escritas()) + " fields written, " +
+                   (failed ? std::to_string(failed) + " blocks failed" : std::string("complete"));
+        }
+        std::printf("address %d: %s\n", c.direccion, line.c_str());
+        good += outcome == EXIT_DONE;
+        worst = std::max(worst, outcome);
+    }
+    if (good == static_cast<int>(clones.size()))
+        return EXIT_DONE;
+    return good > 0 ? EXIT_DIFFERENT : worst;
+}
+
+// --- The clock and the counters ---
+
+std::string time_text(const std::tm &t)
+{
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
+    return text;
+}
+
+// Reads the meter's clock (the catalogue's clock block) into `t`; the engine result.
+int read_meter_clock(std::tm *t)
+{
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_RELOJ);
+    std::vector<unsigned char> data(static_cast<size_t>(2 * Registros_Bloque(b)));
+    int r = Leer_Bloque(b, data.data());
+    if (r != 1)
+        return r;
+    auto field = [&](const char *key) {
+        return static_cast<int>(
+            std::lround(Leer_Campo(b, b.campos[static_cast<size_t>(Indice_Campo(b, key))], data.data())));
+    };
+    *t = std::tm{};
+    t->tm_year = field("year") - 1900;
+    t->tm_mon = field("month") - 1;
+    t->tm_mday = field("day");
+    t->tm_hour = field("hour");
+    t->tm_min = field("minute");
+    t->tm_sec = field("second");
+    t->tm_isdst = -1;
+    return 1;
+}
+
+// Sets the meter's clock to `t` (local time) with the set-clock command; the exit status.
+int set_meter_clock(std::tm t)
+{
+    t.tm_isdst = -1;
+    std::mktime(&t); // fills in the weekday
+    const unsigned char data[7] = {
+        static_cast<unsigned char>((t.tm_year + 1900 - 2000) & 0xFF),
+        static_cast<unsigned char>(t.tm_mon + 1),
+        static_cast<unsigned char>(t.tm_mday),
+        static_cast<unsigned char>(t.tm_hour),
+        static_cast<unsigned char>(t.tm_min),
+        static_cast<unsigned char>(t.tm_sec),
+        static_cast<unsigned char>(t.tm_wday),
+    };
+    if (Enviar_Fecha_Hora(data) != 1) {
+        std::fprintf(stderr, "zent4-cli: the meter did not take the time\n");
+        return EXIT_LINK;
+    }
+    return EXIT_DONE;
+}
+
+// "YYYY-MM-DD HH:MM:SS" (seconds may be left out) as a real date and time.
+bool parse_time(const std::string &text, std::tm *t)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    char tail = 0;
+    int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail);
+    if (n != 6 && n != 5)
+        return false;
+    if (y < 2000 || y > 2255 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || se > 59 || h < 0 ||
+        mi < 0 || se < 0)
+        return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[mo - 1] + (mo == 2 && leap))
+        return false;
+    *t = std::tm{};
+    t->tm_year = y - 1900;
+    t->tm_mon = mo - 1;
+    t->tm_mday = d;
+    t->tm_hour = h;
+    t->tm_min = mi;
+    t->tm_sec = se;
+    t->tm_isdst = -1;
+    return true;
+}
+
+int cmd_clock(const Args &args)
+{
+    bool json = false, sync = false;
+    std::string set;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json")
+            json = true;
+        else if (args[i] == "--sync")
+            sync = true;
+        else if (args[i] == "--set" && i + 1 < args.size())
+            set = args[++i];
+        else
+            return usage_error("clock: unexpected argument " + args[i]);
+    }
+    std::tm wanted{};
+    if (!set.empty() && !parse_time(set, &wanted))
+        return usage_error("clock: --set takes a date and time \"YYYY-MM-DD HH:MM:SS\"");
+    if (sync && !set.empty())
+        return usage_error("clock: --sync or --set, not both");
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    if (sync) {
+        std::time_t now = std::time(nullptr);
+        localtime_r(&now, &wanted);
+    }
+    if ((sync || !set.empty()) && (status = set_meter_clock(wanted)) != EXIT_DONE)
+        return status;
+    std::tm meter{};
+    int r = read_meter_clock(&meter);
+    std::time_t now = std::time(nullptr);
+    if (r != 1) {
+        std::fprintf(stderr, "zent4-cli: reading the meter's clock: %s\n", result_text(r).c_str());
+        return exit_for(r);
+    }
+    std::tm pc{};
+    localtime_r(&now, &pc);
+    std::tm meter_copy = meter;
+    long long difference = static_cast<long long>(std::mktime(&meter_copy)) - static_cast<long long>(now);
+    if (json)
+        std::printf("{\"meter\": \"%s\", \"pc\": \"%s\", \"difference\": %lld}\n", time_text(meter).c_str(),
+                    time_text(pc).c_str(), difference);
+    else
+        std::printf("meter:      %s\npc:         %s\ndifference: %lld s (meter minus PC)\n",
+                    time_text(meter).c_str(), time_text(pc).c_str(), difference);
+    return EXIT_DONE;
+}
+
+int cmd_reset(const Args &args)
+{
+    static const struct {
+        const char *name;
+        int command;
+        const char *what;
+    } kResets[] = {
+        {"energies", QUOR_CMD_BORRAR_ENERGIAS, "energy counters"},
+        {"demand", QUOR_CMD_BORRAR_DEMANDA, "demand"},
+        {"maxmin", QUOR_CMD_BORRAR_MAXMIN, "maximum and minimum values"},
+        {"events", QUOR_CMD_BORRAR_EVENTOS, "event log"},
+    };
+    bool yes = false;
+    int command = -1;
+    const char *what = "";
+    for (const std::string &a : args) {
+        if (a == "--yes" || a == "-y") {
+            yes = true;
+            continue;
+        }
+        bool known = false;
+        for (const auto &k : kResets)
+            if (a == k.name && command < 0) {
+                command = k.command;
+                what = k.what;
+                known = true;
+            }
+        if (!known)
+            return usage_error("reset: unexpected argument " + a);
+    }
+    if (command < 0)
+        return usage_error("reset: give energies, demand, maxmin or events");
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    if (!confirm("Clear the " + std::string(what) + " of the meter at address " + std::to_string(Identidad) +
+                     "?",
+                 yes))
+        return EXIT_USAGE;
+    int r = Enviar_Comando_Acceso(command);
+    if (r != 1) {
+        std::fprintf(stderr, "zent4-cli: the meter did not clear its %s: %s\n", what, result_text(r).c_str());
+        return exit_for(r);
+    }
+    std::fprintf(stderr, "zent4-cli: %s cleared\n", what);
+    return EXIT_DONE;
+}
+
+// --- watch ---
+
+volatile sig_atomic_t stop_requested = 0;
+
+void request_stop(int)
+{
+    stop_requested = 1;
+}
+
+// Now as ISO 8601 with milliseconds and the offset of the PC's time zone.
+std::string now_iso_ms()
+{
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    int ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40], zone[8];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zone, sizeof zone, "%z", &local);
+    std::string z = zone;
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", ms);
+    return std::string(text) + millis + (z.size() == 5 ? z.substr(0, 3) + ":" + z.substr(3) : z);
+}
+
+int cmd_watch(const Args &args)
+{
+    std::vector<const Bloque_Registros *> blocks;
+    double interval = 1.0;
+    long long count = 0; // 0: until stopped
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool has_value = i + 1 < args.size();
+        if (a == "--interval" && has_value) {
+            char *end = nullptr;
+            interval = std::strtod(args[++i].c_str(), &end);
+            if (*end || !(interval >= 0.01 && interval <= 86400))
+                return usage_error("watch: --interval takes seconds, 0.01 to 86400");
+        } else if (a == "--count" && has_value) {
+            int n = 0;
+            if (!parse_int(args[++i].c_str(), 1, 2147483647, &n))
+                return usage_error("watch: --count takes a number from 1 up");
+            count = n;
+        } else if ((a == "-o" || a == "--output") && has_value) {
+            out = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return usage_error("watch: unexpected argument " + a);
+        } else if (const Bloque_Registros *b = Buscar_Bloque(a)) {
+            blocks.push_back(b);
+        } else {
+            return usage_error("watch: no block named " + a + " (see 'zent4-cli read --help')");
+        }
+    }
+    if (blocks.empty())
+        return usage_error("watch: name the blocks to watch");
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    status = identify_or_fail();
+    if (status != EXIT_DONE)
+        return status;
+    for (const Bloque_Registros *b : blocks)
+        if (!Bloque_Disponible(*b, Tipo_Equipo, Nombre_Equipo)) {
+            std::fprintf(stderr, "zent4-cli: this meter (%s) has no block %s\n", Nombre_Equipo,
+                         b->nombre.c_str());
+            return EXIT_USAGE;
+        }
+    std::FILE *file = stdout;
+    if (!out.empty() && !(file = std::fopen(out.c_str(), "w"))) {
+        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), std::strerror(errno));
+        return EXIT_USAGE;
+    }
+    // Ctrl-C and SIGTERM end the watch after the row under way: the file stays whole.
+    struct sigaction action {};
+    action.sa_handler = request_stop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    std::string header = "time";
+    for (const Bloque_Registros *b : blocks)
+        for (const Campo_Registro &c : b->campos)
+            header += "," + csv_field(b->nombre + "." + c.clave);
+    std::fprintf(file, "%s\n", header.c_str());
+    std::fflush(file);
+
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    auto next = Clock::now();
+    long long rows = 0, failed_rows = 0;
+    while (!stop_requested && (count == 0 || rows < count)) {
+        std::string row = now_iso_ms();
+        bool failed = false;
+        for (const Bloque_Registros *b : blocks) {
+            std::vector<unsigned char> data(static_cast<size_t>(2 * Registros_Bloque(*b)));
+            int r = Leer_Bloque(*b, data.data());
+            if (r == 1) {
+                for (const std::string &v : value_texts(*b, data))
+                    row += "," + csv_field(v == "null" ? "" : v);
+            } else {
+                failed = true;
+                row += std::string(b->campos.size(), ',');
+                std::fprintf(stderr, "zent4-cli: %s %s: %s\n", row.substr(0, row.find(',')).c_str(),
+                             b->nombre.c_str(), result_text(r).c_str());
+            }
+        }
+        std::fprintf(file, "%s\n", row.c_str());
+        std::fflush(file);
+        ++rows;
+        failed_rows += failed;
+        if (count != 0 && rows >= count)
+            break;
+        // The next tick on a fixed schedule, so rows do not drift; a late tick is not made up.
+        next += step;
+        if (next < Clock::now())
+            next = Clock::now();
+        while (!stop_requested && Clock::now() < next)
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(20)));
+    }
+    if (file != stdout && std::fclose(file) != 0) {
+        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), std::strerror(errno));
+        return EXIT_USAGE;
+    }
+    if (failed_rows == 0)
+        return EXIT_DONE;
+    return failed_rows < rows ? EXIT_DIFFERENT : EXIT_LINK;
+}
+
+struct Command {
+    const char *name;
+    int (*run)(const Args &);
+};
+
+const Command kCommands[] = {
+    {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
+    {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
+    {"reset", cmd_reset},       {"raw", cmd_raw},
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    LinkOptions &o = link_options;
+    std::string command;
+    Args args;
+    bool help = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](int *status) -> const char * {
+            if (i + 1 >= argc) {
+                *status = usage_error(a + " needs a value");
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        int status = 0;
+        const char *v = nullptr;
+        bool link_option = true;
+        if (a == "--port") {
+            if (!(v = value(&status)) || !parse_int(v, 1, 99, &o.port))
+                return v ? usage_error("--port takes 1..98 for a serial port or 99 for TCP/IP") : status;
+        } else if (a == "--device") {
+            if (!(v = value(&status)))
+                return status;
+            o.device = v;
+        } else if (a == "--baud") {
+            if (!(v = value(&status)) || !parse_int(v, 50, 4000000, &o.baud))
+                return v ? usage_error("--baud takes a baud rate") : status;
+        } else if (a == "--mode") {
+            if (!(v = value(&status)) || !parse_int(v, 0, 3, &o.mode))
+                return v ? usage_error("--mode takes 0, 1, 2 or 3") : status;
+        } else if (a == "--address") {
+            if (!(v = value(&status)) || !parse_int(v, 1, 247, &o.address))
+                return v ? usage_error("--address takes 1..247") : status;
+        } else if (a == "--ip") {
+            if (!(v = value(&status)))
+                return status;
+            o.ip = v;
+            if (o.ip.size() > 15)
+                return usage_error("--ip takes an address of up to 15 characters");
+        } else if (a == "--tcp-port") {
+            if (!(v = value(&status)) || !parse_int(v, 1, 65535, &o.tcp_port))
+                return v ? usage_error("--tcp-port takes 1..65535") : status;
+        } else if (a == "--framing") {
+            if (!(v = value(&status)))
+                return status;
+            o.framing = v;
+            if (o.framing != "modbus-tcp" && o.framing != "rtu")
+                return usage_error("--framing takes modbus-tcp or rtu");
+        } else {
+            link_option = false;
+        }
+        if (link_option)
+            continue;
+        if (command.empty()) {
+            if (a == "--help" || a == "-h") {
+                help = true;
+            } else if (a == "--version") {
+                std::printf("zent4-cli %s\n", ZENT4_CLI_VERSION);
+                return EXIT_DONE;
+            } else if (!a.empty() && a[0] == '-') {
+                return usage_error("unknown option " + a);
+            } else {
+                command = a;
+            }
+        } else {
+            args.push_back(a);
+        }
+    }
+    if (help || command.empty()) {
+        if (!help)
+            return usage_error("give a command");
+        std::fputs(kUsage, stdout);
+        return EXIT_DONE;
+    }
+    const Command *found = nullptr;
+    for (const Command &c : kCommands)
+        if (command == c.name)
+            found = &c;
+    if (!found)
+        return usage_error("unknown command " + command);
+    for (const std::string &a : args)
+        if (a == "--help" || a == "-h") {
+            for (const CommandHelp &h : kCommandHelp)
+                if (command == h.name)
+                    std::fputs(h.text, stdout);
+            return EXIT_DONE;
+        }
+    QCoreApplication app(argc, argv);
+    int status = found->run(args);
+    Quor_Cerrar_Puerto(Puerto);
+    return status;
+}
