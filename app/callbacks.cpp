@@ -2,6 +2,7 @@
 #include "app/callbacks.h"
 
 #include "app/acerca_de.h"
+#include "app/buscar.h"
 #include "app/conexion.h"
 #include "app/monitor.h"
 #include "app/principal.h"
@@ -24,12 +25,20 @@ void Registrar_Callbacks()
     REGISTRAR(ZENT4_Cambio_Puerto);
     REGISTRAR(ZENT4_Cambio_IP);
     REGISTRAR(ZENT4_Cambio_Puerto_TCP);
+    REGISTRAR(ZENT4_Buscar_Equipo);
+
+    // Find meter.
+    REGISTRAR(ZENT4_Buscar_Empezar);
+    REGISTRAR(ZENT4_Buscar_Usar);
+    REGISTRAR(ZENT4_Buscar_Tabla);
+    REGISTRAR(ZENT4_Salir_Buscar);
 
     // The traffic monitor.
     REGISTRAR_MENU(ZENT4_Monitor);
     REGISTRAR(ZENT4_Monitor_Pausa);
     REGISTRAR(ZENT4_Monitor_Borrar);
     REGISTRAR(ZENT4_Monitor_Copiar);
+    REGISTRAR(ZENT4_Monitor_Comprobar);
     REGISTRAR(ZENT4_Salir_Monitor);
     Restringir_Modelo_Simple(&panel_principal, MAIN_SALIDAS);
 

@@ -30,8 +30,8 @@ int puerto_tcp_preajustado = -1;
 
 const int Botones_Funcion[] = {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS, MAIN_SALIDAS,
                                MAIN_REGISTRADOR};
-const int Controles_Ajustes[] = {MAIN_FORMATO, MAIN_VELOCIDAD,  MAIN_PUERTO,   MAIN_DIRECCION,
-                                 MAIN_IP,      MAIN_PUERTO_TCP, MAIN_TRAMA_TCP};
+const int Controles_Ajustes[] = {MAIN_FORMATO, MAIN_VELOCIDAD,  MAIN_PUERTO,    MAIN_DIRECCION,
+                                 MAIN_IP,      MAIN_PUERTO_TCP, MAIN_TRAMA_TCP, MAIN_BUSCAR};
 
 void Atenuar_Botones_Funcion(int panel, bool atenuar)
 {

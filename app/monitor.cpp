@@ -2,6 +2,7 @@
 
 #include "ZENT4_uir.h"
 #include "lang/mensajes.h"
+#include "link/busqueda.h"
 #include "link/conexion.h"
 #include "link/motor.h"
 #include "link/observador.h"
@@ -153,6 +154,20 @@ void Etiquetar_Monitor(int panel)
     ui::set_label(panel, MONITOR_FALLOS, Mensaje(TEXTO_MONITOR_FALLOS));
     ui::set_label(panel, MONITOR_MEDIA, Mensaje(TEXTO_MONITOR_MEDIA));
     ui::set_label(panel, MONITOR_PEOR, Mensaje(TEXTO_MONITOR_PEOR));
+    ui::set_label(panel, MONITOR_COMPROBAR, Mensaje(TEXTO_COMPROBAR_ENLACE));
+    ui::set_label(panel, MONITOR_PARAR, Mensaje(TEXTO_PARAR));
+}
+
+// Lets the window work and says whether Stop (or the close box) was pressed meanwhile.
+bool Parada_Pedida(int panel)
+{
+    ui::process_draw_events();
+    bool parar = false;
+    int p = 0, c = 0;
+    while (ui::get_user_event(false, &p, &c) == ui::EVENT_COMMIT)
+        if (p == panel && (c == MONITOR_PARAR || c == 0))
+            parar = true;
+    return parar;
 }
 
 void Poner_A_Cero()
@@ -196,6 +211,39 @@ std::string Significado_Resultado(int resultado, const unsigned char *trama, int
         return "exception";
     }
     return Nombre_Fallo(resultado);
+}
+
+std::string Texto_Comprobacion(const Resultado_Comprobacion &c)
+{
+    auto ms = [](double s) {
+        char texto[24];
+        std::snprintf(texto, sizeof texto, "%.1f", s * 1000.0);
+        return std::string(texto);
+    };
+    std::string texto = std::to_string(c.pedidas) + ": " + Mensaje(TEXTO_RESPUESTAS) + " " +
+                        std::to_string(c.respuestas) + ", " + Mensaje(TEXTO_PERDIDAS) + " " +
+                        std::to_string(c.perdidas) + ", " + Mensaje(TEXTO_DANADAS) + " " +
+                        std::to_string(c.danadas) + ", " + Mensaje(TEXTO_EXCEPCIONES) + " " +
+                        std::to_string(c.excepciones) + "\n" + Mensaje(TEXTO_TIEMPOS_RESPUESTA) + ": ";
+    if (c.respuestas + c.excepciones == 0)
+        return texto + "---";
+    return texto + ms(c.minimo) + " / " + ms(c.mediana) + " / " + ms(c.p95) + " / " + ms(c.maximo) + " ms";
+}
+
+void Comprobar_Enlace_Monitor(int panel, int cantidad)
+{
+    ui::set_dimmed(panel, MONITOR_COMPROBAR, true);
+    ui::set_dimmed(panel, MONITOR_PARAR, false);
+    ui::set_text(panel, MONITOR_COMPROBACION, "");
+    Resultado_Comprobacion resultado;
+    Comprobar_Enlace(cantidad, resultado, [panel](int hechas, int total) {
+        std::string avance = std::to_string(hechas) + " / " + std::to_string(total);
+        ui::set_text(panel, MONITOR_COMPROBACION, avance.c_str());
+        return Parada_Pedida(panel);
+    });
+    ui::set_text(panel, MONITOR_COMPROBACION, Texto_Comprobacion(resultado).c_str());
+    ui::set_dimmed(panel, MONITOR_PARAR, true);
+    ui::set_dimmed(panel, MONITOR_COMPROBAR, false);
 }
 
 std::string Texto_Monitor()
@@ -245,6 +293,13 @@ int ZENT4_Monitor_Copiar(int, int, int event, void *, int, int)
 {
     if (event == ui::EVENT_COMMIT)
         ui::copy_to_clipboard(Texto_Monitor().c_str());
+    return 0;
+}
+
+int ZENT4_Monitor_Comprobar(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Comprobar_Enlace_Monitor(panel, MONITOR_COMPROBACIONES);
     return 0;
 }
 

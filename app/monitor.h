@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct Resultado_Comprobacion;
+
 // The monitor's panel while it is open (0 otherwise).
 extern int panel_monitor;
 
@@ -23,6 +25,16 @@ int ZENT4_Monitor_Copiar(int panel, int control, int event, void *callbackData, 
                          int eventData2);
 int ZENT4_Salir_Monitor(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);
+
+// The link check: this many identification transactions on the connected link, then the
+// counts and reply times (link/busqueda.h) in the monitor, in the user's language. Stop
+// ends it after the transaction that is running.
+constexpr int MONITOR_COMPROBACIONES = 100;
+int ZENT4_Monitor_Comprobar(int panel, int control, int event, void *callbackData, int eventData1,
+                            int eventData2);
+void Comprobar_Enlace_Monitor(int panel, int cantidad);
+// The check's result as the monitor shows it: two lines.
+std::string Texto_Comprobacion(const Resultado_Comprobacion &resultado);
 
 // Closes the monitor if it is open (shutdown).
 void Cerrar_Monitor();

@@ -143,6 +143,7 @@ void CargaInicialTextosIdiomas(int panel)
     for (const auto &t : textos)
         ui::set_label(panel, t.control, Mensaje(t.entrada));
     Rotular_Entramado_TCP(panel);
+    ui::set_label(panel, MAIN_BUSCAR, Mensaje(TEXTO_BUSCAR_EQUIPO));
     ui::set_menu_item_text(panel, MAIN_MONITOR, Mensaje(TEXTO_MONITOR));
     ui::fit_panel(panel); // longer texts widen the panel
 }

@@ -31,6 +31,11 @@ constexpr int PUERTO_TCP = QUOR_PUERTO_TCP;
 
 bool tcp_conectado = false; // TCP_handle names an open conversation
 
+// One exchange of Quor_Transmitir_Sondeo: its own time-out (negative: the engine's), and
+// no pause when nothing at all came back.
+double espera_sondeo = -1;
+bool sondeo = false;
+
 using Reloj = std::chrono::steady_clock;
 
 int Milisegundos(double segundos)
@@ -47,6 +52,15 @@ int Restante(Reloj::time_point fin)
 void Pausa()
 {
     platform::delay(Tiempos_Enlace.pausa);
+}
+
+// A probe that heard nothing: the error image, no pause (nothing on the line needs it).
+int Silencio(int resultado)
+{
+    Quor_Observar_Veredicto();
+    Quor_Cambiar_Icono(ICONO_ERROR);
+    Quor_Cambiar_Icono(ICONO_REPOSO);
+    return resultado;
 }
 
 // Error image for a pause, then idle again.
@@ -80,7 +94,7 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
     Quor_Cambiar_Icono(ICONO_REPOSO);
     Quor_CalculoCRC_2(pregunta, longitud);
     const int envio = longitud + 2;
-    const int espera = Milisegundos(Tiempos_Enlace.espera_serie);
+    const int espera = Milisegundos(espera_sondeo >= 0 ? espera_sondeo : Tiempos_Enlace.espera_serie);
 
     platform::serial_flush_output(puerto);
     platform::serial_flush_input(puerto);
@@ -98,6 +112,8 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
         Longitud_Respuesta = recibidos > 0 ? recibidos : 0;
         platform::serial_flush_output(puerto);
         platform::serial_flush_input(puerto);
+        if (sondeo && recibidos <= 0)
+            return Silencio(-1);
         Fallo(-1);
         return Fallo(-1);
     }
@@ -193,7 +209,8 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     Quor_Cambiar_Icono(ICONO_RECIBIENDO);
     const Reloj::time_point fin =
         Reloj::now() +
-        std::chrono::milliseconds(Milisegundos(Tiempos_Enlace.ciclos_tcp * Tiempos_Enlace.ciclo_tcp));
+        std::chrono::milliseconds(Milisegundos(
+            espera_sondeo >= 0 ? espera_sondeo : Tiempos_Enlace.ciclos_tcp * Tiempos_Enlace.ciclo_tcp));
     // The first moments watch the socket alone, so a quick reply is not held up by a
     // repaint of the panel that asked (see platform/wait.h).
     const Reloj::time_point fin_quieto = Reloj::now() + std::chrono::milliseconds(platform::kQuietWaitMs);
@@ -229,7 +246,7 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
         if (TCP_Rx_Status < 0)
             return Fallo(TCP_Rx_Status);
         if (TCP_Bytes_Rx == 0)
-            return Fallo(-4);
+            return sondeo ? Silencio(-4) : Fallo(-4);
     }
     if (Es_Excepcion(pregunta, recibido, utiles))
         return Fallo(-3);
@@ -337,6 +354,18 @@ int Quor_Transmitir_Modbus(int puerto, unsigned char *pregunta, int longitud, un
     }
     int resultado = Transmitir_TCP(puerto, pregunta, longitud, respuesta, pista, tcp_puerto, ip);
     Quor_Observar_Fin(resultado, Buffer_TCP_Rx, TCP_Bytes_Rx);
+    return resultado;
+}
+
+int Quor_Transmitir_Sondeo(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta,
+                           int pista, int tcp_puerto, const char *ip, double espera)
+{
+    espera_sondeo = espera;
+    sondeo = true;
+    int resultado =
+        Quor_Transmitir_Modbus(puerto, pregunta, longitud, respuesta, pista, 0, "", tcp_puerto, ip);
+    espera_sondeo = -1;
+    sondeo = false;
     return resultado;
 }
 

@@ -33,6 +33,14 @@ int Quor_Transmitir_Modbus(int puerto, unsigned char *pregunta, int longitud, un
                            int pista, int informar_error, const char *telefono, int tcp_puerto,
                            const char *ip);
 
+// One probing exchange (the bus scan): as Quor_Transmitir_Modbus, but it waits `espera`
+// seconds for the reply instead of the engine's time-out (serial: for the write and for
+// each of the two reads; TCP: for the whole reply), and when nothing at all came back it
+// ends at once, without the fixed pause, which follows only a reply. The engine's own
+// times are not changed.
+int Quor_Transmitir_Sondeo(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta,
+                           int pista, int tcp_puerto, const char *ip, double espera);
+
 // How many bytes the last exchange left in its reply buffer (0 when none): the whole
 // reply on success (CRC included where the framing has one), what arrived of it after
 // a serial failure.

@@ -13,6 +13,9 @@ bool escrita = false;     // the same, for the keeper
 bool juzgada = false;     // the verdict of the running exchange is in
 Reloj::time_point inicio; // the write
 Reloj::time_point veredicto;
+bool juzgada_ultima = false;     // the same, observer or not
+Reloj::time_point inicio_ultima; // the write of the last exchange
+double segundos_ultima = -1;     // its reply time
 
 } // namespace
 
@@ -31,6 +34,9 @@ void Quor_Fijar_Vigia(Quor_Vigia_Enlace v)
 void Quor_Observar_Envio(const unsigned char *trama, int longitud)
 {
     escrita = true;
+    juzgada_ultima = false;
+    segundos_ultima = -1;
+    inicio_ultima = Reloj::now();
     if (!observador)
         return;
     en_curso = true;
@@ -43,6 +49,10 @@ void Quor_Observar_Envio(const unsigned char *trama, int longitud)
 void Quor_Observar_Veredicto()
 {
     // A serial failure shows its error twice: the first verdict counts.
+    if (escrita && !juzgada_ultima) {
+        juzgada_ultima = true;
+        segundos_ultima = std::chrono::duration<double>(Reloj::now() - inicio_ultima).count();
+    }
     if (!observador || !en_curso || juzgada)
         return;
     juzgada = true;
@@ -63,4 +73,9 @@ void Quor_Observar_Fin(int resultado, const unsigned char *trama, int longitud)
     double segundos = std::chrono::duration<double>(fin - inicio).count();
     if (observador->fin)
         observador->fin(resultado, trama, longitud > 0 ? longitud : 0, segundos);
+}
+
+double Quor_Segundos_Ultima()
+{
+    return segundos_ultima;
 }

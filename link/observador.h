@@ -25,3 +25,7 @@ void Quor_Fijar_Vigia(Quor_Vigia_Enlace vigia);
 void Quor_Observar_Envio(const unsigned char *trama, int longitud);
 void Quor_Observar_Veredicto(); // the reply has been judged: the reply time stops here
 void Quor_Observar_Fin(int resultado, const unsigned char *trama, int longitud);
+
+// The time from the write of the last exchange to its verdict, in seconds (the fixed
+// pause left out), observer or not; negative when nothing was written.
+double Quor_Segundos_Ultima();

@@ -40,6 +40,7 @@ enum Event {
     EVENT_CLOSE = 4,       // panel close box
     EVENT_GOT_FOCUS = 5,
     EVENT_LOST_FOCUS = 6,
+    EVENT_DOUBLE_CLICK = 7, // a table row double-clicked: eventData1 its row, eventData2 its column
 };
 
 // Errors.
@@ -197,6 +198,9 @@ int get_cell_int(int panel, int control, int row, int column, int *value);
 int get_cell_double(int panel, int control, int row, int column, double *value);
 int get_cell_text(int panel, int control, int row, int column, std::string *text);
 int set_column_label(int panel, int control, int column, const char *text);
+// The row of the table's current cell (from 1), 0 when none; setting 0 clears it.
+int current_row(int panel, int control);
+int set_current_row(int panel, int control, int row);
 std::string column_label(int panel, int control, int column); // "" for a wrong table or column
 bool column_visible(int panel, int control, int column);
 int set_row_label(int panel, int control, int row, const char *text);

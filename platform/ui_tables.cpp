@@ -288,6 +288,28 @@ int row_count(int panel, int control)
     return t->rowCount();
 }
 
+int current_row(int panel, int control)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    return t->currentRow() + 1;
+}
+
+int set_current_row(int panel, int control, int row)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (row < 0 || row > t->rowCount())
+        return ERR_BAD_INDEX;
+    if (row == 0)
+        t->setCurrentCell(-1, -1);
+    else
+        t->selectRow(row - 1);
+    return 0;
+}
+
 int column_count(int panel, int control)
 {
     QTableWidget *t;

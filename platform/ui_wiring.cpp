@@ -185,6 +185,9 @@ void wire_control(PanelRec *p, int id)
         QObject::connect(t, &QTableWidget::cellChanged, w, [h, id](int row, int column) {
             user_changed_and_committed(h, id, row + 1, column + 1);
         });
+        QObject::connect(t, &QTableWidget::cellDoubleClicked, w, [h, id](int row, int column) {
+            user_input(h, id, EVENT_DOUBLE_CLICK, row + 1, column + 1);
+        });
         break;
     }
     case KIND_TIMER:

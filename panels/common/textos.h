@@ -59,6 +59,22 @@ enum Entrada_Mensaje {
     TEXTO_EXCEPCION_11 = 323,   // the device behind the gateway does not answer
     TEXTO_EXCEPCION_OTRA = 324, // any other code: unknown
 
+    // The link check (traffic monitor) and the bus scan (main panel).
+    TEXTO_COMPROBAR_ENLACE = 325,  // button: run the link check
+    TEXTO_RESPUESTAS = 326,        // the check's counts: whole replies...
+    TEXTO_PERDIDAS = 327,          // ...nothing came back...
+    TEXTO_DANADAS = 328,           // ...damaged (CRC or length)...
+    TEXTO_EXCEPCIONES = 329,       // ...exception replies
+    TEXTO_TIEMPOS_RESPUESTA = 331, // "Reply time min / median / 95 % / max"
+    TEXTO_BUSCAR_EQUIPO = 332,     // button and title: find the meter
+    TEXTO_PARAR = 333,             // button: stop a long job
+    TEXTO_USAR = 334,              // button: take the chosen row into the connection controls
+    TEXTO_ALGO_RESPONDE = 335,     // "Something answers at %1 baud, not in this format"
+    TEXTO_ALGO_RESPONDE_TCP = 336, // the same over TCP: not in this framing
+    TEXTO_DIRECCION = 337,         // column headers of the scan's table
+    TEXTO_MODELO = 338,
+    TEXTO_TIPO = 339,
+
     // The question before a command that erases data on the meter (290..296).
     TITULO_BORRADO = 290,           // caption of the questions
     PREGUNTA_BORRAR_ENERGIAS = 291, // energies, tariff energies, previous period, time counters

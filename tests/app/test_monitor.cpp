@@ -6,7 +6,10 @@
 #include "ZENT4_uir.h"
 #include "app/monitor.h"
 #include "lang/paneles.h"
+#include "lang/mensajes.h"
+#include "link/busqueda.h"
 #include "link/conexion.h"
+#include "panels/common/textos.h"
 #include "link/motor.h"
 #include "link/observador.h"
 #include "link/tramas.h"
@@ -161,4 +164,23 @@ TEST_F(Monitor, ClosedItNoLongerWatchesTheEngine)
     process_draw_events();
     ASSERT_GT(panel_monitor, 0);
     EXPECT_EQ(row_count(panel_monitor, MONITOR_TABLA), 0);
+}
+
+TEST_F(Monitor, LinkCheckCountsEachOutcomeInTheUsersLanguage)
+{
+    medidor->set_fault_at({meter::Fault::Silent}, {.nth = 3});
+    meter::FaultPlan refusal;
+    refusal.kind = meter::Fault::Exception;
+    medidor->set_fault_at(refusal, {.nth = 5});
+    medidor->set_fault_at({meter::Fault::BadCrc}, {.nth = 6});
+    Comprobar_Enlace_Monitor(panel_monitor, 10);
+    const std::string texto = Texto(MONITOR_COMPROBACION);
+    const std::string cuentas = std::string("10: ") + Mensaje(TEXTO_RESPUESTAS) + " 7, " +
+                                Mensaje(TEXTO_PERDIDAS) + " 1, " + Mensaje(TEXTO_DANADAS) + " 1, " +
+                                Mensaje(TEXTO_EXCEPCIONES) + " 1\n" + Mensaje(TEXTO_TIEMPOS_RESPUESTA) + ": ";
+    EXPECT_EQ(texto.substr(0, cuentas.size()), cuentas);
+    EXPECT_EQ(texto.substr(texto.size() - 3), " ms");
+    EXPECT_EQ(Texto(MONITOR_TRANSACCIONES), "10"); // the monitor saw each of them
+    EXPECT_FALSE(dimmed(panel_monitor, MONITOR_COMPROBAR));
+    EXPECT_TRUE(dimmed(panel_monitor, MONITOR_PARAR));
 }

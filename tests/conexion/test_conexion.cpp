@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ZENT4_uir.h"
+#include "app/buscar.h"
 #include "app/conexion.h"
 #include "app/opciones.h"
 #include "app/reloj.h"
@@ -550,4 +551,45 @@ TEST_F(Conexion, ThePortSelectorNamesEachAdapterBesideItsDevice)
     platform::set_serial_port_description("/dev/zent4-adaptador", "");
     platform::unregister_serial_device(con);
     platform::unregister_serial_device(sin);
+}
+
+TEST_F(Conexion, FindMeterListsWhatAnsweredAndUseFillsTheControlsWithoutConnecting)
+{
+    meter::Options o;
+    o.addresses = {3, 17};
+    o.history = false;
+    o.line = meter::LineSettings{19200, meter::Parity::Even, 1};
+    medidor = std::make_unique<meter::Simulator>(o);
+    int numero = platform::register_serial_device(medidor->open_pty());
+    ASSERT_GT(numero, 0);
+    medidor->start();
+    Preparar_Controles_Conexion(panel_principal);
+    set_int(panel_principal, MAIN_PUERTO, numero);
+    ZENT4_Cambio_Puerto(panel_principal, MAIN_PUERTO, EVENT_COMMIT, nullptr, 0, 0);
+    Opciones_Busqueda_Serie.velocidades = {9600, 19200};
+    Opciones_Busqueda_Serie.modos = {0, 2};
+    Opciones_Busqueda_Serie.retardo_medidor = 0;
+    Opciones_Busqueda_Serie.margen = 0.015;
+
+    ZENT4_Buscar_Equipo(panel_principal, MAIN_BUSCAR, EVENT_COMMIT, nullptr, 0, 0);
+    ASSERT_GT(panel_buscar, 0);
+    set_int(panel_buscar, BUSCAR_HASTA, 20);
+    ZENT4_Buscar_Empezar(panel_buscar, BUSCAR_EMPEZAR, EVENT_COMMIT, nullptr, 0, 0);
+    ASSERT_EQ(row_count(panel_buscar, BUSCAR_TABLA), 2);
+    std::string texto;
+    get_cell_text(panel_buscar, BUSCAR_TABLA, 2, 3, &texto);
+    EXPECT_EQ(texto, "8E1");
+    get_text(panel_buscar, BUSCAR_ESTADO, &texto);
+    EXPECT_NE(texto.find("19200"), std::string::npos); // 8N1 at 19200: something answers
+    EXPECT_FALSE(dimmed(panel_buscar, BUSCAR_USAR));
+
+    ZENT4_Buscar_Tabla(panel_buscar, BUSCAR_TABLA, EVENT_DOUBLE_CLICK, nullptr, 2, 1);
+    EXPECT_EQ(Valor(MAIN_DIRECCION), 17);
+    EXPECT_EQ(Valor(MAIN_VELOCIDAD), 19200);
+    EXPECT_EQ(Valor(MAIN_FORMATO), 2);
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 0); // nothing connects by itself
+    ZENT4_Salir_Buscar(panel_buscar, BUSCAR_SALIR, EVENT_COMMIT, nullptr, 0, 0);
+    EXPECT_EQ(panel_buscar, 0);
+    Opciones_Busqueda_Serie = Busqueda_Serie{};
+    platform::unregister_serial_device(numero);
 }
