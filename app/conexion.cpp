@@ -194,16 +194,12 @@ void Identificar_Equipo(int panel)
     ui::get_int(panel, MAIN_CONECTAR, &estaba_encendido);
     ui::set_int(panel, MAIN_CONECTAR, 0);
 
-    bool respuesta_larga = Leer_Registros(0xFFE0, 16) == 1;
-    if (!respuesta_larga && Leer_Registros(2054, 2) != 1) {
+    if (Identificar_Medidor() != 1) {
         if (estaba_encendido)
             ui::message_popup(Mensaje(195), Con_Destino(Mensaje(198)).c_str());
         Ajustar_Campos_TCP(panel);
         return;
     }
-
-    // Data bytes 5 and 6 exist only in the long identification reply.
-    Equipo_Con_Sufijo = respuesta_larga && (Trama_Respuesta[3 + 5] == '-' || Trama_Respuesta[3 + 6] == '-');
     Atenuar_Botones_Funcion(panel, false);
     Atenuar_Ajustes(panel, true);
     ui::set_int(panel, MAIN_CONECTAR, 1);

@@ -206,6 +206,17 @@ std::string Texto_Valor(const Campo_Registro &c, const Valor_Campo &v)
     return Texto_Numero(v.numero);
 }
 
+std::string Hora_ISO(const std::tm &local, int milisegundos)
+{
+    char texto[40], zona[8], milesimas[8] = "";
+    std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zona, sizeof zona, "%z", &local); // "+0100"
+    if (milisegundos >= 0 && milisegundos <= 999)
+        std::snprintf(milesimas, sizeof milesimas, ".%03d", milisegundos);
+    std::string z = zona;
+    return std::string(texto) + milesimas + (z.size() == 5 ? z.substr(0, 3) + ":" + z.substr(3) : z);
+}
+
 std::string Texto_Fichero(const Fichero_Medidor &f)
 {
     std::string t = "{\n";

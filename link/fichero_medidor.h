@@ -4,6 +4,7 @@
 // into one and restoring one onto a meter are in link/copia_medidor.h.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ std::string Texto_Valor(const Campo_Registro &c, const Valor_Campo &v);
 // The file's text: stable key order (the catalogue's) and indentation, one field a line,
 // so two files compare well in any diff tool.
 std::string Texto_Fichero(const Fichero_Medidor &f);
+// A local time as ISO 8601 with the offset of the PC's time zone, as the file's "saved"
+// holds it ("2026-03-01T12:00:00+01:00"); with `milisegundos` from 0 to 999, ".123" follows
+// the seconds.
+std::string Hora_ISO(const std::tm &local, int milisegundos = -1);
 
 // Reads a file's text. False with `error` set (naming the block, the key and, where it
 // can be told, the line) when the file cannot be used: not JSON, cut short, another

@@ -44,6 +44,19 @@ int Leer_Nombre_Equipo()
     return 1;
 }
 
+int Identificar_Medidor()
+{
+    int larga = Leer_Registros(0xFFE0, 16);
+    if (larga != 1) {
+        int antigua = Leer_Registros(2054, 2);
+        if (antigua != 1)
+            return antigua == -3 && larga == -3 ? -3 : antigua;
+    }
+    // Data bytes 5 and 6 exist only in the long identification reply.
+    Equipo_Con_Sufijo = larga == 1 && (Trama_Respuesta[3 + 5] == '-' || Trama_Respuesta[3 + 6] == '-');
+    return 1;
+}
+
 int Leer_Tipo_Equipo()
 {
     unsigned char respuesta[QUOR_TAM_TRAMA] = {};

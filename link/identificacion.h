@@ -7,6 +7,10 @@ extern char Nombre_Equipo[16]; // model name, at most 15 characters, or empty
 extern char Tipo_Equipo;       // type code, '1'..'4' on the supported meters
 extern int Equipo_Con_Sufijo;  // 1 when the identification text has '-' as 6th or 7th character
 
+// The identification on switching the link on: the long identification text (0xFFE0) or,
+// from an older meter, the serial settings (2054). On success it sets Equipo_Con_Sufijo and
+// returns 1; otherwise the older read's failure (an exception only when both were refused).
+int Identificar_Medidor();
 int Leer_Nombre_Equipo();
 int Leer_Tipo_Equipo();
 int Registros_Por_Evento();

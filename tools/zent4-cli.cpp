@@ -13,6 +13,7 @@
 #include "link/tramas.h"
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
+#include "tools/hexadecimal.h"
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
@@ -197,27 +198,6 @@ bool valid_ip(const std::string &text)
     }
 }
 
-// "01", "0x01", "010300060050" -> bytes.
-bool parse_hex(const std::string &word, std::vector<unsigned char> *bytes)
-{
-    std::string digits = word;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-        digits = digits.substr(2);
-    if (digits.empty())
-        return false;
-    if (digits.size() % 2 == 1)
-        digits = "0" + digits;
-    for (size_t i = 0; i < digits.size(); i += 2) {
-        char pair[3] = {digits[i], digits[i + 1], '\0'};
-        char *end = nullptr;
-        long v = std::strtol(pair, &end, 16);
-        if (*end != '\0')
-            return false;
-        bytes->push_back(static_cast<unsigned char>(v));
-    }
-    return true;
-}
-
 // The exit status an engine result calls for.
 int exit_for(int result)
 {
@@ -228,26 +208,6 @@ int exit_for(int result)
     if (result == REGISTROS_RECHAZADO)
         return EXIT_USAGE;
     return EXIT_LINK;
-}
-
-std::string result_text(int result)
-{
-    switch (result) {
-    case 1:
-        return "done";
-    case -1:
-        return "no reply";
-    case -2:
-        return "damaged reply";
-    case -3:
-        return "the meter refused it (exception)";
-    case -4:
-        return "no reply (TCP)";
-    case -5:
-        return "the connection was closed";
-    default:
-        return "link error " + std::to_string(result);
-    }
 }
 
 // --- The link ---
@@ -270,7 +230,7 @@ std::string link_text()
 {
     if (Puerto >= PORT_TCP)
         return "tcp " + std::string(IP) + ":" + std::to_string(TCP_Puerto) +
-               (Puerto == PORT_MODBUS_TCP || TCP_Puerto == TCP_PORT_MODBUS ? " modbus-tcp" : " rtu");
+               (Quor_Enmarcado_MBAP(Puerto, TCP_Puerto) ? " modbus-tcp" : " rtu");
     static const char *const kFormats[] = {"8N1", "8O1", "8E1", "8N2"};
     std::string device = platform::serial_device_for_port(Puerto);
     return "serial " + (device.empty() ? std::to_string(Puerto) : device) + " " + std::to_string(Velocidad) +
@@ -356,12 +316,9 @@ bool open_link(int *status)
 // Returns the engine result of the first read.
 int identify_meter()
 {
-    int result = Leer_Registros(0xFFE0, 16);
-    if (result != 1) {
-        int older = Leer_Registros(2054, 2);
-        if (older != 1)
-            return older == -3 && result == -3 ? -3 : older;
-    }
+    int result = Identificar_Medidor();
+    if (result != 1)
+        return result;
     Leer_Tipo_Equipo();
     Leer_Nombre_Equipo();
     return 1;
@@ -373,8 +330,17 @@ int identify_or_fail()
     int r = identify_meter();
     if (r != 1)
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification: %s\n",
-                     Identidad, result_text(r).c_str());
+                     Identidad, Texto_Resultado(r).c_str());
     return exit_for(r);
+}
+
+// Opens the link and identifies the meter: EXIT_DONE, or the exit status after a message.
+int open_and_identify()
+{
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    return identify_or_fail();
 }
 
 // --- Output helpers ---
@@ -449,10 +415,7 @@ int cmd_identify(const Args &args)
         else
             return usage_error("identify: unknown argument " + a);
     }
-    int status = EXIT_DONE;
-    if (!open_link(&status))
-        return status;
-    status = identify_or_fail();
+    int status = open_and_identify();
     if (status != EXIT_DONE)
         return status;
     std::string type(Tipo_Equipo ? 1 : 0, Tipo_Equipo);
@@ -495,10 +458,7 @@ int cmd_read(const Args &args)
     }
     if (!all && blocks.empty())
         return usage_error("read: name the blocks to read, or all");
-    int status = EXIT_DONE;
-    if (!open_link(&status))
-        return status;
-    status = identify_or_fail();
+    int status = open_and_identify();
     if (status != EXIT_DONE)
         return status;
     if (all) {
@@ -522,7 +482,8 @@ int cmd_read(const Args &args)
         } else {
             r.result = Leer_Bloque(b, r.data.data());
             if (r.result != 1)
-                std::fprintf(stderr, "zent4-cli: %s: %s\n", b.nombre.c_str(), result_text(r.result).c_str());
+                std::fprintf(stderr, "zent4-cli: %s: %s\n", b.nombre.c_str(),
+                             Texto_Resultado(r.result).c_str());
         }
         if (r.result == 1)
             ++good;
@@ -625,7 +586,7 @@ int cmd_raw(const Args &args)
         std::printf(" %02X", answer[k]);
     std::printf("\n");
     if (result != 1)
-        std::fprintf(stderr, "zent4-cli: %s\n", result_text(result).c_str());
+        std::fprintf(stderr, "zent4-cli: %s\n", Texto_Resultado(result).c_str());
     return exit_for(result);
 }
 
@@ -637,11 +598,7 @@ std::string now_iso()
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    char text[40], zone[8];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    std::strftime(zone, sizeof zone, "%z", &local); // "+0100"
-    std::string z = zone;
-    return std::string(text) + (z.size() == 5 ? z.substr(0, 3) + ":" + z.substr(3) : z);
+    return Hora_ISO(local);
 }
 
 // Reads a meter file; false after a message naming the place.
@@ -666,10 +623,7 @@ const Avance_Copia kProgress = [](int done, int total, const std::string &what) 
 // Identifies the meter and reads its configuration into `f`; the exit status.
 int read_meter(Fichero_Medidor *f)
 {
-    int status = EXIT_DONE;
-    if (!open_link(&status))
-        return status;
-    status = identify_or_fail();
+    int status = open_and_identify();
     if (status != EXIT_DONE)
         return status;
     std::string error;
@@ -677,7 +631,7 @@ int read_meter(Fichero_Medidor *f)
     progress(1, 1, "");
     if (r != 1) {
         std::fprintf(stderr, "zent4-cli: reading the meter failed: %s: %s\n", error.c_str(),
-                     result_text(r).c_str());
+                     Texto_Resultado(r).c_str());
         return exit_for(r);
     }
     f->programa = std::string("zent4-cli v") + ZENT4_CLI_VERSION;
@@ -1053,7 +1007,7 @@ int cmd_clock(const Args &args)
     int r = read_meter_clock(&meter);
     std::time_t now = std::time(nullptr);
     if (r != 1) {
-        std::fprintf(stderr, "zent4-cli: reading the meter's clock: %s\n", result_text(r).c_str());
+        std::fprintf(stderr, "zent4-cli: reading the meter's clock: %s\n", Texto_Resultado(r).c_str());
         return exit_for(r);
     }
     std::tm pc{};
@@ -1110,7 +1064,8 @@ int cmd_reset(const Args &args)
         return EXIT_USAGE;
     int r = Enviar_Comando_Acceso(command);
     if (r != 1) {
-        std::fprintf(stderr, "zent4-cli: the meter did not clear its %s: %s\n", what, result_text(r).c_str());
+        std::fprintf(stderr, "zent4-cli: the meter did not clear its %s: %s\n", what,
+                     Texto_Resultado(r).c_str());
         return exit_for(r);
     }
     std::fprintf(stderr, "zent4-cli: %s cleared\n", what);
@@ -1135,13 +1090,7 @@ std::string now_iso_ms()
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm local{};
     localtime_r(&t, &local);
-    char text[40], zone[8];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    std::strftime(zone, sizeof zone, "%z", &local);
-    std::string z = zone;
-    char millis[8];
-    std::snprintf(millis, sizeof millis, ".%03d", ms);
-    return std::string(text) + millis + (z.size() == 5 ? z.substr(0, 3) + ":" + z.substr(3) : z);
+    return Hora_ISO(local, ms);
 }
 
 int cmd_watch(const Args &args)
@@ -1175,10 +1124,7 @@ int cmd_watch(const Args &args)
     }
     if (blocks.empty())
         return usage_error("watch: name the blocks to watch");
-    int status = EXIT_DONE;
-    if (!open_link(&status))
-        return status;
-    status = identify_or_fail();
+    int status = open_and_identify();
     if (status != EXIT_DONE)
         return status;
     for (const Bloque_Registros *b : blocks)
@@ -1223,7 +1169,7 @@ int cmd_watch(const Args &args)
                 failed = true;
                 row += std::string(b->campos.size(), ',');
                 std::fprintf(stderr, "zent4-cli: %s %s: %s\n", row.substr(0, row.find(',')).c_str(),
-                             b->nombre.c_str(), result_text(r).c_str());
+                             b->nombre.c_str(), Texto_Resultado(r).c_str());
             }
         }
         std::fprintf(file, "%s\n", row.c_str());

@@ -4,6 +4,7 @@
 #include "link/protocolo.h"
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
+#include "tools/hexadecimal.h"
 
 #include <QCoreApplication>
 
@@ -44,27 +45,6 @@ bool parse_int(const char *text, int *value)
     if (end == text || *end != '\0' || v < -2147483647L || v > 2147483647L)
         return false;
     *value = static_cast<int>(v);
-    return true;
-}
-
-// "01", "0x01", "010300060050" -> bytes.
-bool parse_hex(const std::string &word, std::vector<unsigned char> *bytes)
-{
-    std::string digits = word;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-        digits = digits.substr(2);
-    if (digits.empty())
-        return false;
-    if (digits.size() % 2 == 1)
-        digits = "0" + digits;
-    for (size_t i = 0; i < digits.size(); i += 2) {
-        char pair[3] = {digits[i], digits[i + 1], '\0'};
-        char *end = nullptr;
-        long v = std::strtol(pair, &end, 16);
-        if (*end != '\0')
-            return false;
-        bytes->push_back(static_cast<unsigned char>(v));
-    }
     return true;
 }
 

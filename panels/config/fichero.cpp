@@ -56,14 +56,10 @@ std::string Ahora_ISO(int *anio, int *mes, int *dia)
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    char texto[40], zona[8];
-    std::strftime(texto, sizeof texto, "%Y-%m-%dT%H:%M:%S", &local);
-    std::strftime(zona, sizeof zona, "%z", &local); // "+0100"
     *anio = local.tm_year + 1900;
     *mes = local.tm_mon + 1;
     *dia = local.tm_mday;
-    std::string z = zona;
-    return std::string(texto) + (z.size() == 5 ? z.substr(0, 3) + ":" + z.substr(3) : z);
+    return Hora_ISO(local);
 }
 
 void Estado(const std::string &texto, bool aviso = false)
