@@ -175,6 +175,7 @@ int reset_timer(int panel, int control); // restart the interval count
 // --- Selection lists and rings ---
 int clear_list(int panel, int control);
 int add_list_item(int panel, int control, const char *text, int value);
+int delete_list_item(int panel, int control, int index);
 int list_count(int panel, int control);
 int set_list_item_text(int panel, int control, int index, const char *text);
 std::string list_item_text(int panel, int control, int index);

@@ -158,6 +158,23 @@ int add_list_item(int panel, int control, const char *text, int value)
     return 0;
 }
 
+int delete_list_item(int panel, int control, int index)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    int n = r ? r->count() : l->count();
+    if (index < 0 || index >= n)
+        return ERR_BAD_INDEX;
+    QSignalBlocker b(r ? static_cast<QWidget *>(r) : l);
+    if (r)
+        r->removeItem(index);
+    else
+        delete l->takeItem(index);
+    return 0;
+}
+
 int list_count(int panel, int control)
 {
     QComboBox *r;

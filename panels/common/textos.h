@@ -41,3 +41,39 @@ enum Entrada_Mensaje {
     TEXTO_MONITOR_PEOR = 228,
     TEXTO_ORDEN_RECHAZADA = 229, // a command (reset) failed or was refused
 };
+
+// Names instead of codes, and the texts every panel shares (370..469).
+enum Entrada_Nombres {
+    TEXTO_CUATRO_HILOS = 370,             // wiring 0: three phases and neutral
+    TEXTO_CUATRO_HILOS_EQUILIBRADO = 371, // wiring 1: four wires, balanced (one CT)
+    TEXTO_TRES_HILOS = 372,               // wiring 2: three phases without neutral
+    TEXTO_KWH_IMPORTADA = 373,            // pulse-output energies 0..3
+    TEXTO_KWH_EXPORTADA = 374,
+    TEXTO_KVARH_INDUCTIVA = 375,
+    TEXTO_KVARH_CAPACITIVA = 376,
+    TEXTO_VENTANA_FIJA = 377,       // demand: one sub-period
+    TEXTO_VENTANA_DESLIZANTE = 378, // demand: %1 sub-periods
+    TEXTO_FECHA_HORA = 385,         // "Date and time"
+    TEXTO_SALIR = 392,              // button captions
+    TEXTO_ENVIAR = 393,
+    TEXTO_LEER = 394,
+    TEXTO_RESET = 395,
+    TEXTO_CERRAR = 396,
+    TEXTO_SI = 405, // the answers of a question
+    TEXTO_NO = 406,
+    TEXTO_SIN_SALIDAS = 409,  // why a button is dimmed: the model has no outputs
+    TEXTO_LEER_PRIMERO = 410, // why a write button is dimmed: nothing read yet
+    TEXTO_VERSION = 420,
+    TEXTO_POTENCIA_ACTIVA = 422, // the words of the display items' names
+    TEXTO_POTENCIA_REACTIVA = 423,
+    TEXTO_POTENCIA_APARENTE = 424,
+    TEXTO_FACTOR_POTENCIA = 425,
+    TEXTO_ANGULOS_FASE = 426,
+    TEXTO_FACTOR_CRESTA = 427,
+    TEXTO_FUNDAMENTAL = 428,
+    TEXTO_DESEQUILIBRIO = 429,
+    TEXTO_FRECUENCIA = 430,
+    TEXTO_SIN_EMISIONES = 458,    // why a button is dimmed: the model has no emissions
+    TEXTO_CONECTAR_PRIMERO = 459, // why a button is dimmed: no meter connected
+    TEXTO_CORRIENTE_NEUTRO = 460,
+};

@@ -23,6 +23,7 @@ void Registrar_Configuracion()
     REGISTRAR(ZENT4_Salir_Config_Equipo);
     REGISTRAR(ZENT4_Cargar_FechaHora);
     REGISTRAR(ZENT4_Guardar_FechaHora);
+    REGISTRAR(ZENT4_Timer_Reloj_Equipo);
 
     REGISTRAR(ZENT4_Config_TCP);
     REGISTRAR(ZENT4_Leer_TCP);

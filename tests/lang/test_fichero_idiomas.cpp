@@ -123,7 +123,12 @@ const Lugar &Lugar_De(int n)
         {207, 207, &Titulo_Aviso},
         {208, 212, &Aviso},
         {213, 213, &Titulo},
-        {214, 399, &Estado},
+        {214, 369, &Estado},
+        {370, 378, &Estado},
+        {379, 379, &Aviso},
+        {380, 420, &Estado},
+        {421, 421, &Aviso},
+        {422, 499, &Estado},
     };
     for (const auto &t : tramos)
         if (n >= t.desde && n <= t.hasta)

@@ -1,6 +1,7 @@
 // Panels, controls, values and attributes of the user-interface layer.
 #include "tests/ui/prueba.h"
 #include "platform/ui_internal.h"
+#include "platform/ui_widgets.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -369,4 +370,24 @@ TEST(Cursor, HourglassAndBack)
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     set_mouse_cursor(CURSOR_NORMAL);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Formatos, TheQuoteFlagGroupsTheIntegerPartByThousands)
+{
+    struct Caso {
+        const char *formato;
+        double valor;
+        const char *texto;
+    } casos[] = {
+        {"%'d", 38274205, "38 274 205"},
+        {"%'d", 999, "999"},
+        {"%'d", 1000, "1 000"},
+        {"%'d", -1234567, "-1 234 567"},
+        {"%'.2f", 1234567.891, "1 234 567.89"},
+        {"%'d s", 0, "0 s"},
+        {"%d", 1234, "1234"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(detail::format_number(QString::fromUtf8(c.formato), c.valor).toStdString(), c.texto)
+            << c.formato << " " << c.valor;
 }
