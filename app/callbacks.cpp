@@ -8,6 +8,7 @@
 #include "lang/idioma.h"
 #include "lang/paneles.h"
 #include "panels/common/registro.h"
+#include "panels/common/textos.h"
 #include "ZENT4_uir.h"
 #include "platform/ui.h"
 
@@ -31,7 +32,7 @@ void Registrar_Callbacks()
     REGISTRAR(ZENT4_Monitor_Borrar);
     REGISTRAR(ZENT4_Monitor_Copiar);
     REGISTRAR(ZENT4_Salir_Monitor);
-    Restringir_Modelo_Simple(&panel_principal, MAIN_SALIDAS);
+    Restringir_Modelo_Simple(&panel_principal, MAIN_SALIDAS, TEXTO_SIN_SALIDAS);
 
     // Languages: the menu items and the selector.
     Registrar_Callbacks_Idioma();

@@ -55,21 +55,22 @@ std::string Hora_Actual()
     return texto;
 }
 
+// The kind of a failure, in the user's language.
 const char *Nombre_Fallo(int resultado)
 {
     switch (resultado) {
     case -1:
-        return "no reply";
+        return Mensaje(TEXTO_FALLO_SIN_RESPUESTA);
     case -2:
-        return "damaged reply";
+        return Mensaje(TEXTO_FALLO_DANADA);
     case -3:
-        return "exception";
+        return Mensaje(TEXTO_FALLO_EXCEPCION);
     case -4:
-        return "time-out";
+        return Mensaje(TEXTO_FALLO_TIEMPO);
     case -5:
-        return "connection closed";
+        return Mensaje(TEXTO_FALLO_CERRADA);
     default:
-        return "receive error";
+        return Mensaje(TEXTO_FALLO_RECEPCION);
     }
 }
 
@@ -156,6 +157,11 @@ void Etiquetar_Monitor(int panel)
     ui::set_label(panel, MONITOR_FALLOS, Mensaje(TEXTO_MONITOR_FALLOS));
     ui::set_label(panel, MONITOR_MEDIA, Mensaje(TEXTO_MONITOR_MEDIA));
     ui::set_label(panel, MONITOR_PEOR, Mensaje(TEXTO_MONITOR_PEOR));
+    ui::set_label(panel, MONITOR_SALIR, Mensaje(TEXTO_CERRAR));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_HORA, Mensaje(TEXTO_MONITOR_HORA));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_SENTIDO, Mensaje(TEXTO_MONITOR_SENTIDO));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_RESULTADO, Mensaje(TEXTO_MONITOR_RESULTADO));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_BYTES, Mensaje(TEXTO_MONITOR_TRAMA));
 }
 
 void Poner_A_Cero()
@@ -192,11 +198,11 @@ std::string Significado_Resultado(int resultado, const unsigned char *trama, int
         // The meter's exception code follows the function code with its top bit set.
         int funcion = mbap ? 7 : 1;
         if (longitud > funcion + 1 && (trama[funcion] & 0x80)) {
-            char texto[24];
-            std::snprintf(texto, sizeof texto, "exception %02X", trama[funcion + 1]);
-            return texto;
+            char codigo[8];
+            std::snprintf(codigo, sizeof codigo, " %02X", trama[funcion + 1]);
+            return Mensaje(TEXTO_FALLO_EXCEPCION) + std::string(codigo);
         }
-        return "exception";
+        return Mensaje(TEXTO_FALLO_EXCEPCION);
     }
     return Nombre_Fallo(resultado);
 }

@@ -9,6 +9,7 @@ namespace {
 const Elemento_Etiquetado Menu_Config[] = {
     Rotulo(MENU_CONFIG_EQUIPO, 75),
     Rotulo(MENU_CONFIG_DISPLAY, 76),
+    Rotulo(MENU_CONFIG_SALIR, 392),
 };
 
 const Elemento_Etiquetado Equipo[] = {

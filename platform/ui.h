@@ -99,7 +99,8 @@ std::string resource_panel_name(int panelId);
 // Loads panel `panelId` (a constant of ZENT4_uir.h) from the resource file; with a parent
 // handle the new panel is a child of it. Returns the handle, or negative.
 int load_panel(int parent, const char *resourceFile, int panelId);
-// Builds an empty panel in code (a centred panel when top/left are negative).
+// Builds an empty panel in code (a centred panel when top/left are negative), at least
+// as wide as its whole title needs in a title bar.
 int new_panel(int parent, const char *title, int top, int left, int height, int width);
 int display_panel(int panel);
 int hide_panel(int panel);
@@ -162,6 +163,9 @@ int get_text(int panel, int control, std::string *text);
 // --- Attributes ---
 int set_label(int panel, int control, const char *text);
 std::string label(int panel, int control);
+// The text shown when the pointer rests on a control ("" removes it): why it is dimmed.
+int set_tooltip(int panel, int control, const char *text);
+std::string tooltip(int panel, int control);
 int set_dimmed(int panel, int control, bool dimmed);
 bool dimmed(int panel, int control);
 int set_visible(int panel, int control, bool visible);
@@ -315,6 +319,10 @@ std::string picture(int panel, int control);
 int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);
 bool menu_item_dimmed(int panel, int menuItem);
 int set_menu_item_text(int panel, int menuItem, const char *text);
+std::string menu_item_text(int panel, int menuItem);
+// The title of the drop-down menu that holds the item ("Language" over its languages).
+int set_submenu_title(int panel, int menuItem, const char *text);
+std::string submenu_title(int panel, int menuItem);
 // A check mark beside a menu item (the language in use).
 int set_menu_item_checked(int panel, int menuItem, bool checked);
 bool menu_item_checked(int panel, int menuItem);
@@ -340,6 +348,9 @@ void message_popup(const char *title, const char *message);
 // Asks a question with the buttons Yes and No and waits for the answer: true for Yes.
 // No is the default button, and the close box and Esc answer No.
 bool confirm_popup(const char *title, const char *message);
+// The captions of the question's two buttons, in the user's language (empty: the
+// toolkit's own Yes and No).
+void set_question_buttons(const char *yes, const char *no);
 // Tests: a handler receives every pop-up, questions included (texts as the program
 // passed them), instead of the screen; an empty handler restores the screen. Without a
 // handler, and with the environment variable ZENT4_POPUPS=record, pop-ups are recorded

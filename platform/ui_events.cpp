@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -321,6 +322,16 @@ void message_popup(const char *title, const char *message)
     show_box(box, t, m);
 }
 
+namespace {
+QString g_yes, g_no;
+} // namespace
+
+void set_question_buttons(const char *yes, const char *no)
+{
+    g_yes = from_program(yes ? yes : "");
+    g_no = from_program(no ? no : "");
+}
+
 bool confirm_popup(const char *title, const char *message)
 {
     std::string t = title ? title : "";
@@ -330,6 +341,10 @@ bool confirm_popup(const char *title, const char *message)
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    if (!g_yes.isEmpty())
+        box.button(QMessageBox::Yes)->setText(g_yes);
+    if (!g_no.isEmpty())
+        box.button(QMessageBox::No)->setText(g_no);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return show_box(box, t, m) == QMessageBox::Yes;

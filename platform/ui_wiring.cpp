@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -312,6 +313,37 @@ int set_menu_item_text(int panel, int menuItem, const char *text)
         return e;
     a->setText(from_program(text));
     return 0;
+}
+
+int set_submenu_title(int panel, int menuItem, const char *text)
+{
+    QAction *a = nullptr;
+    if (int e = check_menu_item(panel, menuItem, &a))
+        return e;
+    for (QObject *o : a->associatedObjects()) {
+        if (auto *m = qobject_cast<QMenu *>(o)) {
+            m->setTitle(from_program(text));
+            return 0;
+        }
+    }
+    return ERR_BAD_INDEX;
+}
+
+std::string submenu_title(int panel, int menuItem)
+{
+    QAction *a = menu_action(panel, menuItem);
+    if (!a)
+        return {};
+    for (QObject *o : a->associatedObjects())
+        if (auto *m = qobject_cast<QMenu *>(o))
+            return to_program(m->title());
+    return {};
+}
+
+std::string menu_item_text(int panel, int menuItem)
+{
+    QAction *a = menu_action(panel, menuItem);
+    return a ? to_program(a->text()) : std::string();
 }
 
 void copy_to_clipboard(const char *text)

@@ -1,5 +1,6 @@
 // The configuration panels' callbacks and restrictions.
 #include "panels/common/registro.h"
+#include "panels/common/textos.h"
 
 #include "ZENT4_uir.h"
 #include "lang/paneles.h"
@@ -47,5 +48,5 @@ void Registrar_Configuracion()
     REGISTRAR(ZENT4_Salir_SalidasAnalog);
 
     // The plain models have no outputs.
-    Restringir_Modelo_Simple(&panel_equipo, EQUIPO_SALIDAS);
+    Restringir_Modelo_Simple(&panel_equipo, EQUIPO_SALIDAS, TEXTO_SIN_SALIDAS);
 }

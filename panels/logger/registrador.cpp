@@ -97,7 +97,7 @@ void Rotulo_Variable(int codigo, char *destino)
         Copiar_Desde(Nombres_Variables[codigo], destino, 3);
         return;
     }
-    std::snprintf(destino, 64, "Code %d", codigo);
+    std::snprintf(destino, 64, "? (%d)", codigo);
 }
 
 namespace {

@@ -455,7 +455,7 @@ TEST_F(Registrador, CodeAbove60GetsACaptionAndAnItemOfItsOwn)
     Fecha(10, 3, 10, 7, 10, 3, 11, 0);
     Descargar();
     ASSERT_EQ(Filas(), 4);
-    EXPECT_EQ(Rotulo(7), "Code 75");
+    EXPECT_EQ(Rotulo(7), "? (75)");
 
     Pulsar(panel_registrador, REGISTRADOR_CAMPOS);
     ASSERT_GT(panel_campos_eventos, 0);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QTableWidget>
@@ -263,6 +264,11 @@ TEST(Paneles, PanelsBuiltInCodeCarryTheirControlsAndChildrenGoWithTheirParent)
     int hijo = new_panel(p, "child", 10, 10, 50, 50);
     display_panel(p);
     EXPECT_TRUE(panel_visible(p));
+    // Wide enough for the whole title and the title bar's buttons beside it.
+    QWidget *w = detail::panel_rec(p)->widget;
+    QFont negrita = w->font();
+    negrita.setBold(true);
+    EXPECT_GE(w->width(), QFontMetrics(negrita).horizontalAdvance("Idioma / Language") + 120);
     EXPECT_EQ(discard_panel(p), 0);
     EXPECT_FALSE(panel_exists(p));
     EXPECT_FALSE(panel_exists(hijo));
@@ -279,7 +285,10 @@ TEST(Paneles, SavesAPictureOfAPanel)
     std::string png = ::testing::TempDir() + "zent4_panel.png";
     EXPECT_EQ(save_panel_image(p, png.c_str()), 0);
     QImage img(QString::fromStdString(png));
-    EXPECT_EQ(img.size(), QSize(60, 40));
+    // As tall as asked; as wide as asked or as its title needs.
+    EXPECT_EQ(img.size(), detail::panel_rec(p)->widget->size());
+    EXPECT_EQ(img.height(), 40);
+    EXPECT_GE(img.width(), 60);
     discard_panel(p);
     std::remove(png.c_str());
 }
@@ -361,6 +370,16 @@ TEST(Popups, OnTheScreenAQuestionIsAnsweredByItsButtonsAndEscapeOrEnterMeanNo)
     responder([&](QMessageBox *c) { tecla(c, Qt::Key_Return); });
     EXPECT_FALSE(confirm_popup("Enlace", "\xBF"
                                          "Seguro?"));
+    // The buttons speak the user's language once it is known.
+    set_question_buttons("S\xED", "No");
+    responder([](QMessageBox *c) {
+        EXPECT_EQ(c->button(QMessageBox::Yes)->text(), QString::fromUtf8("S\u00ED"));
+        EXPECT_EQ(c->button(QMessageBox::No)->text(), QStringLiteral("No"));
+        c->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(confirm_popup("Enlace", "\xBF"
+                                        "Seguro?"));
+    set_question_buttons("", "");
 }
 
 TEST(Cursor, HourglassAndBack)
