@@ -22,7 +22,7 @@ const Elemento_Etiquetado Etiquetas_Registrador[] = {
     // The selection's switches and fields: the words of the columns.
     Rotulo(REGISTRADOR_POR_REGISTROS, 118),
     Rotulo(REGISTRADOR_POR_FECHA, 412),
-    Rotulo(REGISTRADOR_NUMERO, 413),
+    Rotulo(REGISTRADOR_ULTIMOS, 411),
     Rotulo(REGISTRADOR_REG_NUMERO, 413),
     Rotulo(REGISTRADOR_REG_DIA, 114),
     Rotulo(REGISTRADOR_REG_MES, 113),

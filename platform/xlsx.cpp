@@ -66,6 +66,11 @@ std::string shortest_float_text(float v)
 
 bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason)
 {
+    return write_xlsx(path, std::vector<Sheet>{sheet}, reason);
+}
+
+bool write_xlsx(const std::string &path, const std::vector<Sheet> &sheets, std::string *reason)
+{
     std::error_code ec;
     if (fs::exists(path, ec)) {
         *reason = "the file already exists";
@@ -79,24 +84,32 @@ bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason
         *reason = "cannot create the workbook";
         return false;
     }
-    lxw_worksheet *ws = workbook_add_worksheet(book, nullptr);
     lxw_error err = LXW_NO_ERROR;
-    for (size_t c = 0; c < sheet.captions.size() && err == LXW_NO_ERROR; ++c)
-        if (!sheet.captions[c].empty())
-            err =
-                worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.captions[c].c_str(), nullptr);
-    for (size_t r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
-        const auto &row = sheet.rows[r];
-        for (size_t c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
-            const Cell &cell = row[c];
-            auto rr = static_cast<lxw_row_t>(r + 1);
-            auto cc = static_cast<lxw_col_t>(c);
-            if (cell.kind == Cell::Integer) {
-                err = worksheet_write_number(ws, rr, cc, static_cast<double>(cell.integer), nullptr);
-            } else if (cell.kind == Cell::Number && std::isfinite(cell.number)) {
-                // The float's shortest text read as a double: 230.1f becomes 230.1.
-                std::string text = shortest_float_text(cell.number);
-                err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr), nullptr);
+    for (const Sheet &sheet : sheets) {
+        lxw_worksheet *ws = workbook_add_worksheet(book, sheet.name.empty() ? nullptr : sheet.name.c_str());
+        if (!ws) {
+            err = LXW_ERROR_SHEETNAME_ALREADY_USED;
+            break;
+        }
+        for (size_t c = 0; c < sheet.captions.size() && err == LXW_NO_ERROR; ++c)
+            if (!sheet.captions[c].empty())
+                err = worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.captions[c].c_str(),
+                                             nullptr);
+        for (size_t r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
+            const auto &row = sheet.rows[r];
+            for (size_t c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
+                const Cell &cell = row[c];
+                auto rr = static_cast<lxw_row_t>(r + 1);
+                auto cc = static_cast<lxw_col_t>(c);
+                if (cell.kind == Cell::Integer) {
+                    err = worksheet_write_number(ws, rr, cc, static_cast<double>(cell.integer), nullptr);
+                } else if (cell.kind == Cell::Number && std::isfinite(cell.number)) {
+                    // The float's shortest text read as a double: 230.1f becomes 230.1.
+                    std::string text = shortest_float_text(cell.number);
+                    err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr), nullptr);
+                } else if (cell.kind == Cell::Text && !cell.text.empty()) {
+                    err = worksheet_write_string(ws, rr, cc, cell.text.c_str(), nullptr);
+                }
             }
         }
     }
@@ -136,6 +149,8 @@ bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason)
                     out << row[c].integer;
                 else if (row[c].kind == Cell::Number)
                     out << shortest_float_text(row[c].number);
+                else if (row[c].kind == Cell::Text && !row[c].text.empty())
+                    out << csv_quoted(row[c].text);
             }
             out << "\r\n";
         }

@@ -9,20 +9,23 @@
 
 namespace platform {
 
-// One cell: an integer, a number, or empty. Numbers are single-precision values and are
-// written in the shortest decimal form that reads back as the same float (230.1, not
-// 230.100006); NaN and infinities are written as empty cells.
+// One cell: an integer, a number, a text, or empty. Numbers are single-precision values
+// and are written in the shortest decimal form that reads back as the same float (230.1,
+// not 230.100006); NaN and infinities are written as empty cells. Texts are UTF-8.
 struct Cell {
-    enum Kind { Empty, Integer, Number } kind = Empty;
+    enum Kind { Empty, Integer, Number, Text } kind = Empty;
     long long integer = 0;
     float number = 0;
-    static Cell of_int(long long v) { return {Integer, v, 0}; }
-    static Cell of_float(float v) { return {Number, 0, v}; }
+    std::string text;
+    static Cell of_int(long long v) { return {Integer, v, 0, {}}; }
+    static Cell of_float(float v) { return {Number, 0, v, {}}; }
+    static Cell of_text(std::string t) { return {Text, 0, 0, std::move(t)}; }
 };
 
 struct Sheet {
     std::vector<std::string> captions;   // row 1, UTF-8 text (empty captions leave the cell empty)
     std::vector<std::vector<Cell>> rows; // from row 2
+    std::string name;                    // the sheet's tab ("" the spreadsheet's own: Sheet1, ...)
 };
 
 // The shortest decimal text of a float that reads back as the same float ("" for NaN/Inf).
@@ -31,6 +34,8 @@ std::string shortest_float_text(float v);
 // Writes the workbook to `path` (a temporary file beside it, then renamed). Refuses a
 // path that exists. False with `reason` filled on failure; nothing is left behind then.
 bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason);
+// A workbook of several sheets, in order.
+bool write_xlsx(const std::string &path, const std::vector<Sheet> &sheets, std::string *reason);
 // The same sheet as CSV: UTF-8, ',' between cells, '.' as decimal mark, captions quoted.
 bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason);
 

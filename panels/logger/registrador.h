@@ -21,6 +21,9 @@ long long Slot_Inicio(int dia, int hora, int minuto, int intervalo);
 long long Slot_Fin(int dia, int hora, int minuto, int intervalo);
 
 int ZENT4_Registrador(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+// The last-records switch: the newest N records (the count mode), chosen by default.
+int ZENT4_Cambio_Ultimos(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
 int ZENT4_Cambio_Registros(int panel, int control, int event, void *callbackData, int eventData1,
                            int eventData2);
 int ZENT4_Cambio_fecha(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);

@@ -19,3 +19,13 @@ enum Entrada_Registrador {
     TEXTO_SIN_CAMPOS = 274,           // the event field codes could not be read
     TEXTO_SIN_PROGRAMA = 275,         // no program of the desktop opens the exported file
 };
+
+// The export's first sheet: the meter the records came from (414..419).
+enum Entrada_Hoja_Equipo {
+    TEXTO_HOJA_EQUIPO = 414,   // the sheet's name: "Meter"
+    TEXTO_MODELO = 415,        // model
+    TEXTO_TIPO = 416,          // type code
+    TEXTO_ENLACE = 417,        // the link: port or address, framing
+    TEXTO_HORA_DESCARGA = 418, // when the rows were downloaded
+    TEXTO_ZONA_HORARIA = 419,  // the PC's time zone
+};
