@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -21,10 +22,10 @@ constexpr int PUERTO_TCP = 99;
 constexpr int PUERTO_MODBUS_TCP = 100;
 constexpr int TCP_PUERTO_MODBUS = 502;
 
-enum Columna { COL_HORA = 1, COL_SENTIDO, COL_RESULTADO, COL_MS, COL_BYTES };
+enum Columna { COL_HORA = 1, COL_SENTIDO, COL_SIGNIFICADO, COL_RESULTADO, COL_MS, COL_BYTES };
 
 struct Linea {
-    std::string hora, sentido, bytes, resultado, ms;
+    std::string hora, sentido, bytes, resultado, ms, significado;
 };
 
 std::deque<Linea> lineas;
@@ -107,11 +108,15 @@ void Anadir_Linea(Linea l)
         return;
     lineas.push_back(std::move(l));
     const Linea &n = lineas.back();
+    // The newest row stays in view unless the user has scrolled up to read older ones.
+    bool seguir = ui::table_shows_end(panel_monitor, MONITOR_TABLA);
     ui::insert_rows(panel_monitor, MONITOR_TABLA, -1, 1);
     int fila = ui::row_count(panel_monitor, MONITOR_TABLA);
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_HORA, n.hora.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_SENTIDO, n.sentido.c_str());
+    ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_SIGNIFICADO, n.significado.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_BYTES, n.bytes.c_str());
+    ui::set_cell_tooltip(panel_monitor, MONITOR_TABLA, fila, COL_BYTES, n.bytes.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_RESULTADO, n.resultado.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_MS, n.ms.c_str());
     if (static_cast<int>(lineas.size()) > MONITOR_MAX_LINEAS) {
@@ -119,11 +124,14 @@ void Anadir_Linea(Linea l)
         lineas.erase(lineas.begin(), lineas.begin() + sobran);
         ui::delete_rows(panel_monitor, MONITOR_TABLA, 1, sobran);
     }
+    if (seguir)
+        ui::scroll_table_to_end(panel_monitor, MONITOR_TABLA);
 }
 
 void Al_Enviar(const unsigned char *trama, int longitud)
 {
-    Anadir_Linea({Hora_Actual(), "TX", Bytes_Hex(trama, longitud), "", ""});
+    Anadir_Linea({Hora_Actual(), "TX", Bytes_Hex(trama, longitud), "", "",
+                  Significado_Trama(trama, longitud, Enmarcado_MBAP(), true)});
 }
 
 void Al_Terminar(int resultado, const unsigned char *trama, int longitud, double segundos)
@@ -141,7 +149,7 @@ void Al_Terminar(int resultado, const unsigned char *trama, int longitud, double
     Anadir_Linea({Hora_Actual(), sentido, Bytes_Hex(trama, longitud),
                   std::to_string(resultado) + " " +
                       Significado_Resultado(resultado, trama, longitud, Enmarcado_MBAP()),
-                  Milisegundos(segundos)});
+                  Milisegundos(segundos), Significado_Trama(trama, longitud, Enmarcado_MBAP(), false)});
     Mostrar_Contadores();
 }
 
@@ -160,6 +168,7 @@ void Etiquetar_Monitor(int panel)
     ui::set_label(panel, MONITOR_SALIR, Mensaje(TEXTO_CERRAR));
     ui::set_column_label(panel, MONITOR_TABLA, COL_HORA, Mensaje(TEXTO_MONITOR_HORA));
     ui::set_column_label(panel, MONITOR_TABLA, COL_SENTIDO, Mensaje(TEXTO_MONITOR_SENTIDO));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_SIGNIFICADO, Mensaje(TEXTO_MONITOR_SIGNIFICADO));
     ui::set_column_label(panel, MONITOR_TABLA, COL_RESULTADO, Mensaje(TEXTO_MONITOR_RESULTADO));
     ui::set_column_label(panel, MONITOR_TABLA, COL_BYTES, Mensaje(TEXTO_MONITOR_TRAMA));
 }
@@ -207,11 +216,110 @@ std::string Significado_Resultado(int resultado, const unsigned char *trama, int
     return Nombre_Fallo(resultado);
 }
 
+namespace {
+
+std::string Hex2(int v)
+{
+    char t[8];
+    std::snprintf(t, sizeof t, "%02X", v & 0xFF);
+    return t;
+}
+
+int Palabra(const unsigned char *p)
+{
+    return p[0] << 8 | p[1];
+}
+
+} // namespace
+
+std::string Significado_Trama(const unsigned char *trama, int longitud, bool mbap, bool pregunta)
+{
+    // The function code follows the slave address (and, over Modbus/TCP, the header).
+    const int f = mbap ? 7 : 1;
+    if (longitud <= f)
+        return "";
+    const unsigned char *p = trama + f;
+    const int n = longitud - f; // bytes from the function code on (CRC included over RTU)
+    const int funcion = p[0];
+    auto con = [](int entrada, std::initializer_list<std::string> textos) {
+        std::string t = Mensaje(entrada);
+        int k = 1;
+        for (const std::string &x : textos) {
+            std::string marca = "%" + std::to_string(k++);
+            size_t i = t.find(marca);
+            if (i != std::string::npos)
+                t.replace(i, marca.size(), x);
+        }
+        return t;
+    };
+    if (!pregunta && (funcion & 0x80)) {
+        int codigo = n > 1 ? p[1] : 0;
+        static const int nombres[] = {0, TEXTO_EXCEPCION_FUNCION, TEXTO_EXCEPCION_DIRECCION,
+                                      TEXTO_EXCEPCION_VALOR, TEXTO_EXCEPCION_EQUIPO};
+        std::string nombre = codigo >= 1 && codigo <= 4 ? Mensaje(nombres[codigo]) : "";
+        return con(TEXTO_EXCEPCION_CODIGO, {Hex2(codigo), nombre});
+    }
+    if (pregunta) {
+        switch (funcion) {
+        case 3:
+        case 4:
+            if (n >= 5)
+                return con(funcion == 3 ? TEXTO_LEER_REGISTROS : TEXTO_LEER_ENTRADAS,
+                           {std::to_string(Palabra(p + 1)), std::to_string(Palabra(p + 3))});
+            break;
+        case 5:
+            if (n >= 5)
+                return con(TEXTO_ESCRIBIR_BOBINA,
+                           {std::to_string(Palabra(p + 1)), Palabra(p + 3) ? "1" : "0"});
+            break;
+        case 6:
+            if (n >= 5)
+                return con(TEXTO_ESCRIBIR_REGISTRO,
+                           {std::to_string(Palabra(p + 1)), std::to_string(Palabra(p + 3))});
+            break;
+        case 16:
+            if (n >= 5)
+                return con(TEXTO_ESCRIBIR_REGISTROS,
+                           {std::to_string(Palabra(p + 1)), std::to_string(Palabra(p + 3))});
+            break;
+        case 14:
+            if (n >= 2 && p[1] == 0xA3)
+                return Mensaje(TEXTO_PONER_RELOJ);
+            if (n >= 6)
+                return con(TEXTO_ORDEN_EQUIPO, {std::to_string(p[5])});
+            break;
+        case 20:
+            return Mensaje(TEXTO_REGISTRO_EVENTO);
+        default:
+            break;
+        }
+        return con(TEXTO_FUNCION, {std::to_string(funcion)});
+    }
+    switch (funcion) {
+    case 3:
+    case 4:
+        if (n >= 2)
+            return con(TEXTO_REGISTROS_RECIBIDOS, {std::to_string(p[1] / 2)});
+        break;
+    case 5:
+    case 6:
+    case 14:
+    case 16:
+        return Mensaje(TEXTO_HECHO);
+    case 20:
+        return Mensaje(TEXTO_REGISTRO_EVENTO);
+    default:
+        break;
+    }
+    return con(TEXTO_FUNCION, {std::to_string(funcion)});
+}
+
 std::string Texto_Monitor()
 {
     std::string texto;
     for (const Linea &l : lineas)
-        texto += l.hora + "\t" + l.sentido + "\t" + l.resultado + "\t" + l.ms + "\t" + l.bytes + "\n";
+        texto += l.hora + "\t" + l.sentido + "\t" + l.significado + "\t" + l.resultado + "\t" + l.ms + "\t" +
+                 l.bytes + "\n";
     return texto;
 }
 

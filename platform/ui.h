@@ -198,6 +198,13 @@ int get_cell_int(int panel, int control, int row, int column, int *value);
 int get_cell_double(int panel, int control, int row, int column, double *value);
 int get_cell_text(int panel, int control, int row, int column, std::string *text);
 int set_column_label(int panel, int control, int column, const char *text);
+// The text shown when the pointer rests on a cell (a whole frame the column cuts short).
+int set_cell_tooltip(int panel, int control, int row, int column, const char *text);
+std::string cell_tooltip(int panel, int control, int row, int column);
+// A list that follows its newest row: true when the last row is in view (or the table
+// does not scroll), and the table scrolled to its last row.
+bool table_shows_end(int panel, int control);
+int scroll_table_to_end(int panel, int control);
 std::string column_label(int panel, int control, int column); // "" for a wrong table or column
 bool column_visible(int panel, int control, int column);
 int set_row_label(int panel, int control, int row, const char *text);

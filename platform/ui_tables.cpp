@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyleFactory>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextStream>
 
@@ -475,6 +476,45 @@ int set_column_label(int panel, int control, int column, const char *text)
     if (column < 1 || column > t->columnCount())
         return ERR_BAD_INDEX;
     t->setHorizontalHeaderItem(column - 1, new QTableWidgetItem(from_program(text)));
+    return 0;
+}
+
+int set_cell_tooltip(int panel, int control, int row, int column, const char *text)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    QTableWidgetItem *it = cell(t, row, column, true);
+    if (!it)
+        return ERR_BAD_INDEX;
+    it->setToolTip(from_program(text ? text : ""));
+    return 0;
+}
+
+std::string cell_tooltip(int panel, int control, int row, int column)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t))
+        return {};
+    QTableWidgetItem *it = cell(t, row, column, false);
+    return it ? to_program(it->toolTip()) : std::string();
+}
+
+bool table_shows_end(int panel, int control)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t))
+        return false;
+    QScrollBar *b = t->verticalScrollBar();
+    return !b || b->value() >= b->maximum();
+}
+
+int scroll_table_to_end(int panel, int control)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    t->scrollToBottom();
     return 0;
 }
 

@@ -23,7 +23,6 @@ enum Entrada_Equipo {
     TEXTO_RELOJ_PC = 383,             // "PC clock"
     TEXTO_DIFERENCIA_RELOJ = 384,     // "Difference" (seconds the meter is ahead)
     TEXTO_FECHA_MANUAL = 386,         // the manual-date switch
-    TEXTO_PONER_RELOJ = 387,          // "Set clock"
     TEXTO_RED = 388,                  // the network settings: button and panel title
     TEXTO_PALABRA_RED = 389,          // the network word
     TEXTO_MASCARA = 390,              // "Subnet mask"
