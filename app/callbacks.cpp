@@ -18,6 +18,8 @@ void Registrar_Callbacks()
     REGISTRAR(panelCB);
     REGISTRAR(QuitCallback);
     REGISTRAR_MENU(Pantalla_HELP);
+    REGISTRAR_MENU(ZENT4_Guia_Uso);
+    REGISTRAR_MENU(ZENT4_Mapa_Registros);
     REGISTRAR(Terminar_Help);
 
     // Connection.

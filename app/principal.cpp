@@ -148,6 +148,8 @@ void CargaInicialTextosIdiomas(int panel)
     // lamp's tooltip and why the function buttons are dimmed, and the question's answers.
     ui::set_submenu_title(panel, MAIN_IDIOMA_ESP, Mensaje(TEXTO_IDIOMA));
     ui::set_submenu_title(panel, MAIN_AYUDA, Mensaje(TEXTO_AYUDA));
+    ui::set_menu_item_text(panel, MAIN_GUIA, Mensaje(TEXTO_GUIA));
+    ui::set_menu_item_text(panel, MAIN_MAPA, Mensaje(TEXTO_MAPA_REGISTROS));
     ui::set_menu_item_text(panel, MAIN_AYUDA, Mensaje(213));
     ui::set_label(panel, MAIN_SALIR, Mensaje(TEXTO_SALIR));
     ui::set_tooltip(panel, MAIN_SEMAFORO, Mensaje(TEXTO_ESTADO_ENLACE));

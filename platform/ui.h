@@ -392,6 +392,11 @@ DesktopHandler set_desktop_handler(DesktopHandler handler);
 // `path` is a file-system name (UTF-8).
 bool open_with_desktop(const std::string &path);
 std::vector<std::string> recorded_desktop_opens();
+// A Markdown file (UTF-8, GitHub tables) written out as an HTML page a browser opens; the
+// file is replaced whole or not at all. False, with the reason, when it cannot be.
+bool markdown_to_html(const std::string &markdownPath, const std::string &htmlPath, std::string *reason);
+// A folder of the user's temporary files for such pages (created when missing).
+std::string help_folder();
 void clear_recorded_desktop_opens();
 
 enum Cursor { CURSOR_NORMAL = 0, CURSOR_HOURGLASS = 1 };
