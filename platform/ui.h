@@ -209,6 +209,7 @@ std::string column_label(int panel, int control, int column); // "" for a wrong 
 bool column_visible(int panel, int control, int column);
 int set_row_label(int panel, int control, int row, const char *text);
 int set_column_visible(int panel, int control, int column, bool visible);
+bool row_visible(int panel, int control, int row); // false for a row the form hides (`hiddenRows`)
 int set_cell_dimmed(int panel, int control, int row, int column, bool dimmed);
 bool cell_dimmed(int panel, int control, int row, int column);
 std::string row_label(int panel, int control, int row);

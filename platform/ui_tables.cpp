@@ -557,6 +557,14 @@ int set_column_visible(int panel, int control, int column, bool isVisible)
     return 0;
 }
 
+bool row_visible(int panel, int control, int row)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t) || row < 1 || row > t->rowCount())
+        return false;
+    return !t->isRowHidden(row - 1);
+}
+
 int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed)
 {
     QTableWidget *t;

@@ -183,6 +183,14 @@ void wire_control(PanelRec *p, int id)
     case KIND_TABLE: {
         auto *t = static_cast<QTableWidget *>(w);
         t->setItemDelegate(new CellDelegate(t));
+        // `stretchColumns`: the columns share the table's width, so all of them are in view.
+        if (t->property("stretchColumns").toBool())
+            t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // `hiddenRows` ("4 5", from 1): rows that hold cells but are not shown.
+        for (const QString &r :
+             t->property("hiddenRows").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (int row = r.toInt(); row >= 1 && row <= t->rowCount())
+                t->setRowHidden(row - 1, true);
         QObject::connect(t, &QTableWidget::cellChanged, w, [h, id](int row, int column) {
             user_changed_and_committed(h, id, row + 1, column + 1);
         });
