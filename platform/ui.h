@@ -269,6 +269,10 @@ bool edited(int panel, int control);
 // the colour of a failure, with `why` as its tooltip, until cleared.
 int set_invalid(int panel, int control, bool invalid, const char *why = "");
 bool invalid(int panel, int control);
+// A display or caption that needs the user's eye (the phase a wiring hint is about):
+// shown in the colour of a failure, with `why` as its tooltip, until cleared.
+int set_marked(int panel, int control, bool marked, const char *why = "");
+bool marked(int panel, int control);
 
 // --- Misuse by program code ---
 // Every call on a control id the panel lacks, or on a control of the wrong kind, is
