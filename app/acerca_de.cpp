@@ -2,9 +2,40 @@
 
 #include "app/principal.h"
 #include "lang/etiquetado.h"
+#include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "panels/common/textos.h"
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
+
+#include <string>
+
+namespace {
+
+// A page of help, kept beside the program as Markdown, opened as HTML in the browser.
+void Abrir_Ayuda(const char *fichero, const char *pagina)
+{
+    std::string origen = ui::find_program_file(fichero);
+    std::string destino = ui::help_folder() + "/" + pagina;
+    std::string motivo;
+    if (!ui::markdown_to_html(origen, destino, &motivo)) {
+        ui::message_popup("Error", ("File not found : " + origen + "\n" + motivo).c_str());
+        return;
+    }
+    ui::open_with_desktop(destino);
+}
+
+} // namespace
+
+void ZENT4_Guia_Uso(int, int, void *, int)
+{
+    Abrir_Ayuda("guide.md", "guide.html");
+}
+
+void ZENT4_Mapa_Registros(int, int, void *, int)
+{
+    Abrir_Ayuda("register-map.md", "register-map.html");
+}
 
 void Pantalla_HELP(int menuBar, int, void *, int panel)
 {
@@ -18,6 +49,8 @@ void Visualiza_Pantalla_AcercaDe(int, int panel_padre)
         return;
     panel_acerca_de = panel;
     ui::set_text(panel, ABOUT_PRODUCTO, ACERCA_PRODUCTO);
+    ui::set_text(panel, ABOUT_VERSION,
+                 (std::string(Mensaje(TEXTO_VERSION)) + " " + VERSION_PROGRAMA).c_str());
     ui::set_text(panel, ABOUT_FABRICANTE, ACERCA_FABRICANTE);
     ui::set_text(panel, ABOUT_FABRICANTE_ANIO, ACERCA_FABRICANTE_ANIO);
     ui::install_popup(panel);

@@ -63,7 +63,8 @@ void Anadir_Fila(int panel, const Hallazgo &h)
             Mensaje(h.enmarcado == QUOR_PUERTO_MODBUS_TCP ? TEXTO_TRAMA_MODBUS_TCP : TEXTO_TRAMA_RTU_TCP);
     } else {
         velocidad = std::to_string(h.velocidad);
-        formato = Nombre_Formato(h.modo);
+        const char *f = Nombre_Formato(h.modo);
+        formato = f ? f : "?";
     }
     ui::set_cell_text(panel, BUSCAR_TABLA, fila, COL_VELOCIDAD, velocidad.c_str());
     ui::set_cell_text(panel, BUSCAR_TABLA, fila, COL_FORMATO, formato.c_str());

@@ -9,6 +9,7 @@
 #include "lang/idioma.h"
 #include "lang/paneles.h"
 #include "panels/common/registro.h"
+#include "panels/common/textos.h"
 #include "ZENT4_uir.h"
 #include "platform/ui.h"
 
@@ -18,6 +19,8 @@ void Registrar_Callbacks()
     REGISTRAR(panelCB);
     REGISTRAR(QuitCallback);
     REGISTRAR_MENU(Pantalla_HELP);
+    REGISTRAR_MENU(ZENT4_Guia_Uso);
+    REGISTRAR_MENU(ZENT4_Mapa_Registros);
     REGISTRAR(Terminar_Help);
 
     // Connection.
@@ -40,7 +43,7 @@ void Registrar_Callbacks()
     REGISTRAR(ZENT4_Monitor_Copiar);
     REGISTRAR(ZENT4_Monitor_Comprobar);
     REGISTRAR(ZENT4_Salir_Monitor);
-    Restringir_Modelo_Simple(&panel_principal, MAIN_SALIDAS);
+    Restringir_Modelo_Simple(&panel_principal, MAIN_SALIDAS, TEXTO_SIN_SALIDAS);
 
     // Languages: the menu items and the selector.
     Registrar_Callbacks_Idioma();

@@ -71,6 +71,16 @@ const std::vector<Camino_Panel> &Caminos_Paneles()
     return caminos;
 }
 
+const char *Nombre_Paso(const Paso_Camino &paso)
+{
+    for (const Camino_Panel &c : Caminos_Paneles()) {
+        const Paso_Camino &ultimo = c.pasos.back();
+        if (ultimo.desde == paso.desde && ultimo.boton == paso.boton && ultimo.abre == paso.abre)
+            return c.nombre;
+    }
+    return nullptr;
+}
+
 const Camino_Panel *Buscar_Camino(const std::string &nombre)
 {
     char *fin = nullptr;

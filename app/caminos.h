@@ -28,5 +28,9 @@ const Camino_Panel *Buscar_Camino(const std::string &nombre);
 // the way is dimmed or hidden, or a panel did not open, writes why to `motivo` and
 // returns a negative value.
 int Recorrer_Camino(const Camino_Panel &c, double pausa, std::string *motivo);
+// The short name of the panel a step opens: the way that ends with that step (the
+// equipment and display panels share one handle variable, so the button tells them apart).
+// nullptr when no way ends with it.
+const char *Nombre_Paso(const Paso_Camino &paso);
 // Leaves the panels of the way by their exit buttons, last first.
 void Volver_Camino(const Camino_Panel &c, double pausa);

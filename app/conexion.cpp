@@ -35,8 +35,11 @@ const int Controles_Ajustes[] = {MAIN_FORMATO, MAIN_VELOCIDAD,  MAIN_PUERTO,    
 
 void Atenuar_Botones_Funcion(int panel, bool atenuar)
 {
-    for (int control : Botones_Funcion)
+    // A dimmed button says why.
+    for (int control : Botones_Funcion) {
         ui::set_dimmed(panel, control, atenuar);
+        ui::set_tooltip(panel, control, atenuar ? Mensaje(TEXTO_CONECTAR_PRIMERO) : "");
+    }
 }
 
 void Atenuar_Ajustes(int panel, bool atenuar)
@@ -211,8 +214,11 @@ void Restricciones_Modelo()
         return;
     // Each panel folder adds the controls of its panels (panels/common/registro.h).
     for (const Restriccion_Modelo &r : Restricciones_Modelo_Simple())
-        if (*r.panel > 0 && ui::panel_exists(*r.panel))
+        if (*r.panel > 0 && ui::panel_exists(*r.panel)) {
             ui::set_dimmed(*r.panel, r.control, true);
+            if (r.motivo)
+                ui::set_tooltip(*r.panel, r.control, Mensaje(r.motivo));
+        }
 }
 
 int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -19,10 +20,10 @@ int panel_monitor = 0;
 
 namespace {
 
-enum Columna { COL_HORA = 1, COL_SENTIDO, COL_RESULTADO, COL_MS, COL_BYTES };
+enum Columna { COL_HORA = 1, COL_SENTIDO, COL_SIGNIFICADO, COL_RESULTADO, COL_MS, COL_BYTES };
 
 struct Linea {
-    std::string hora, sentido, bytes, resultado, ms;
+    std::string hora, sentido, bytes, resultado, ms, significado;
 };
 
 std::deque<Linea> lineas;
@@ -53,21 +54,22 @@ std::string Hora_Actual()
     return texto;
 }
 
+// The kind of a failure, in the user's language.
 const char *Nombre_Fallo(int resultado)
 {
     switch (resultado) {
     case -1:
-        return "no reply";
+        return Mensaje(TEXTO_FALLO_SIN_RESPUESTA);
     case -2:
-        return "damaged reply";
+        return Mensaje(TEXTO_FALLO_DANADA);
     case -3:
-        return "exception";
+        return Mensaje(TEXTO_FALLO_EXCEPCION);
     case -4:
-        return "time-out";
+        return Mensaje(TEXTO_FALLO_TIEMPO);
     case -5:
-        return "connection closed";
+        return Mensaje(TEXTO_FALLO_CERRADA);
     default:
-        return "receive error";
+        return Mensaje(TEXTO_FALLO_RECEPCION);
     }
 }
 
@@ -104,11 +106,15 @@ void Anadir_Linea(Linea l)
         return;
     lineas.push_back(std::move(l));
     const Linea &n = lineas.back();
+    // The newest row stays in view unless the user has scrolled up to read older ones.
+    bool seguir = ui::table_shows_end(panel_monitor, MONITOR_TABLA);
     ui::insert_rows(panel_monitor, MONITOR_TABLA, -1, 1);
     int fila = ui::row_count(panel_monitor, MONITOR_TABLA);
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_HORA, n.hora.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_SENTIDO, n.sentido.c_str());
+    ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_SIGNIFICADO, n.significado.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_BYTES, n.bytes.c_str());
+    ui::set_cell_tooltip(panel_monitor, MONITOR_TABLA, fila, COL_BYTES, n.bytes.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_RESULTADO, n.resultado.c_str());
     ui::set_cell_text(panel_monitor, MONITOR_TABLA, fila, COL_MS, n.ms.c_str());
     if (static_cast<int>(lineas.size()) > MONITOR_MAX_LINEAS) {
@@ -116,11 +122,14 @@ void Anadir_Linea(Linea l)
         lineas.erase(lineas.begin(), lineas.begin() + sobran);
         ui::delete_rows(panel_monitor, MONITOR_TABLA, 1, sobran);
     }
+    if (seguir)
+        ui::scroll_table_to_end(panel_monitor, MONITOR_TABLA);
 }
 
 void Al_Enviar(const unsigned char *trama, int longitud)
 {
-    Anadir_Linea({Hora_Actual(), "TX", Bytes_Hex(trama, longitud), "", ""});
+    Anadir_Linea({Hora_Actual(), "TX", Bytes_Hex(trama, longitud), "", "",
+                  Significado_Trama(trama, longitud, Enmarcado_MBAP(), true)});
 }
 
 void Al_Terminar(int resultado, const unsigned char *trama, int longitud, double segundos)
@@ -138,7 +147,7 @@ void Al_Terminar(int resultado, const unsigned char *trama, int longitud, double
     Anadir_Linea({Hora_Actual(), sentido, Bytes_Hex(trama, longitud),
                   std::to_string(resultado) + " " +
                       Significado_Resultado(resultado, trama, longitud, Enmarcado_MBAP()),
-                  Milisegundos(segundos)});
+                  Milisegundos(segundos), Significado_Trama(trama, longitud, Enmarcado_MBAP(), false)});
     Mostrar_Contadores();
 }
 
@@ -156,6 +165,12 @@ void Etiquetar_Monitor(int panel)
     ui::set_label(panel, MONITOR_PEOR, Mensaje(TEXTO_MONITOR_PEOR));
     ui::set_label(panel, MONITOR_COMPROBAR, Mensaje(TEXTO_COMPROBAR_ENLACE));
     ui::set_label(panel, MONITOR_PARAR, Mensaje(TEXTO_PARAR));
+    ui::set_label(panel, MONITOR_SALIR, Mensaje(TEXTO_CERRAR));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_HORA, Mensaje(TEXTO_MONITOR_HORA));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_SENTIDO, Mensaje(TEXTO_MONITOR_SENTIDO));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_SIGNIFICADO, Mensaje(TEXTO_MONITOR_SIGNIFICADO));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_RESULTADO, Mensaje(TEXTO_MONITOR_RESULTADO));
+    ui::set_column_label(panel, MONITOR_TABLA, COL_BYTES, Mensaje(TEXTO_MONITOR_TRAMA));
 }
 
 // Lets the window work and says whether Stop (or the close box) was pressed meanwhile.
@@ -204,11 +219,11 @@ std::string Significado_Resultado(int resultado, const unsigned char *trama, int
         // The meter's exception code follows the function code with its top bit set.
         int funcion = mbap ? 7 : 1;
         if (longitud > funcion + 1 && (trama[funcion] & 0x80)) {
-            char texto[24];
-            std::snprintf(texto, sizeof texto, "exception %02X", trama[funcion + 1]);
-            return texto;
+            char codigo[8];
+            std::snprintf(codigo, sizeof codigo, " %02X", trama[funcion + 1]);
+            return Mensaje(TEXTO_FALLO_EXCEPCION) + std::string(codigo);
         }
-        return "exception";
+        return Mensaje(TEXTO_FALLO_EXCEPCION);
     }
     return Nombre_Fallo(resultado);
 }
@@ -246,11 +261,110 @@ void Comprobar_Enlace_Monitor(int panel, int cantidad)
     ui::set_dimmed(panel, MONITOR_COMPROBAR, false);
 }
 
+namespace {
+
+std::string Hex2(int v)
+{
+    char t[8];
+    std::snprintf(t, sizeof t, "%02X", v & 0xFF);
+    return t;
+}
+
+int Palabra(const unsigned char *p)
+{
+    return p[0] << 8 | p[1];
+}
+
+} // namespace
+
+std::string Significado_Trama(const unsigned char *trama, int longitud, bool mbap, bool pregunta)
+{
+    // The function code follows the slave address (and, over Modbus/TCP, the header).
+    const int f = mbap ? 7 : 1;
+    if (longitud <= f)
+        return "";
+    const unsigned char *p = trama + f;
+    const int n = longitud - f; // bytes from the function code on (CRC included over RTU)
+    const int funcion = p[0];
+    auto con = [](int entrada, std::initializer_list<std::string> textos) {
+        std::string t = Mensaje(entrada);
+        int k = 1;
+        for (const std::string &x : textos) {
+            std::string marca = "%" + std::to_string(k++);
+            size_t i = t.find(marca);
+            if (i != std::string::npos)
+                t.replace(i, marca.size(), x);
+        }
+        return t;
+    };
+    if (!pregunta && (funcion & 0x80)) {
+        int codigo = n > 1 ? p[1] : 0;
+        static const int nombres[] = {0, TEXTO_EXCEPCION_FUNCION, TEXTO_EXCEPCION_DIRECCION,
+                                      TEXTO_EXCEPCION_VALOR, TEXTO_EXCEPCION_EQUIPO};
+        std::string nombre = codigo >= 1 && codigo <= 4 ? Mensaje(nombres[codigo]) : "";
+        return con(TEXTO_EXCEPCION_CODIGO, {Hex2(codigo), nombre});
+    }
+    if (pregunta) {
+        switch (funcion) {
+        case 3:
+        case 4:
+            if (n >= 5)
+                return con(funcion == 3 ? TEXTO_LEER_REGISTROS : TEXTO_LEER_ENTRADAS,
+                           {std::to_string(Palabra(p + 1)), std::to_string(Palabra(p + 3))});
+            break;
+        case 5:
+            if (n >= 5)
+                return con(TEXTO_ESCRIBIR_BOBINA,
+                           {std::to_string(Palabra(p + 1)), Palabra(p + 3) ? "1" : "0"});
+            break;
+        case 6:
+            if (n >= 5)
+                return con(TEXTO_ESCRIBIR_REGISTRO,
+                           {std::to_string(Palabra(p + 1)), std::to_string(Palabra(p + 3))});
+            break;
+        case 16:
+            if (n >= 5)
+                return con(TEXTO_ESCRIBIR_REGISTROS,
+                           {std::to_string(Palabra(p + 1)), std::to_string(Palabra(p + 3))});
+            break;
+        case 14:
+            if (n >= 2 && p[1] == 0xA3)
+                return Mensaje(TEXTO_PONER_RELOJ);
+            if (n >= 6)
+                return con(TEXTO_ORDEN_EQUIPO, {std::to_string(p[5])});
+            break;
+        case 20:
+            return Mensaje(TEXTO_REGISTRO_EVENTO);
+        default:
+            break;
+        }
+        return con(TEXTO_FUNCION, {std::to_string(funcion)});
+    }
+    switch (funcion) {
+    case 3:
+    case 4:
+        if (n >= 2)
+            return con(TEXTO_REGISTROS_RECIBIDOS, {std::to_string(p[1] / 2)});
+        break;
+    case 5:
+    case 6:
+    case 14:
+    case 16:
+        return Mensaje(TEXTO_HECHO);
+    case 20:
+        return Mensaje(TEXTO_REGISTRO_EVENTO);
+    default:
+        break;
+    }
+    return con(TEXTO_FUNCION, {std::to_string(funcion)});
+}
+
 std::string Texto_Monitor()
 {
     std::string texto;
     for (const Linea &l : lineas)
-        texto += l.hora + "\t" + l.sentido + "\t" + l.resultado + "\t" + l.ms + "\t" + l.bytes + "\n";
+        texto += l.hora + "\t" + l.sentido + "\t" + l.significado + "\t" + l.resultado + "\t" + l.ms + "\t" +
+                 l.bytes + "\n";
     return texto;
 }
 

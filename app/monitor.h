@@ -1,7 +1,9 @@
 // The traffic monitor: a window, opened from the main panel's menu, that lists every
-// transaction of the engine as it happens (time, direction, the bytes as framed on the
-// wire, the result and its meaning, the reply time) with counters of transactions,
-// failures by kind and reply times. It watches the engine only while it is open.
+// transaction of the engine as it happens (time, direction, what the frame says, the
+// result, the reply time from the request's last byte to the reply's last byte, and the
+// bytes as framed on the wire, whole in the cell's tooltip) with counters of
+// transactions, failures by kind and reply times. The list follows its newest row unless
+// the user has scrolled up. It watches the engine only while it is open.
 #pragma once
 
 #include <string>
@@ -42,6 +44,10 @@ void Cerrar_Monitor();
 // What an engine result means ("time-out", "exception 02", ...); `trama` is the reply as
 // it came, `mbap` when it carries the Modbus/TCP header.
 std::string Significado_Resultado(int resultado, const unsigned char *trama, int longitud, bool mbap);
+// What a frame says, in the user's language: for a request its function, first register
+// and count ("Read 23 registers from 2054"), for a reply the registers it brought, "Done",
+// or the exception's code and name. `mbap` when it carries the Modbus/TCP header.
+std::string Significado_Trama(const unsigned char *trama, int longitud, bool mbap, bool pregunta);
 // Bytes as hex pairs: "01 03 04 00 0A".
 std::string Bytes_Hex(const unsigned char *trama, int longitud);
 // The lines the monitor holds, as Copy puts them on the clipboard (tab-separated).

@@ -187,13 +187,11 @@ void Programar_Pasos_Demo()
             if (!capturas)
                 return;
             ui::call_later(3.0, [camino] {
+                // Each picture is named after its panel.
                 for (const Paso_Camino &p : camino->pasos) {
-                    const Camino_Panel *c = nullptr;
-                    for (const Camino_Panel &k : Caminos_Paneles())
-                        if (k.pasos.back().abre == p.abre)
-                            c = &k;
-                    if (*p.abre > 0 && ui::panel_exists(*p.abre) && c)
-                        Capturar(*p.abre, (std::string(c->nombre) + ".png").c_str());
+                    const char *nombre = Nombre_Paso(p);
+                    if (*p.abre > 0 && ui::panel_exists(*p.abre) && nombre)
+                        Capturar(*p.abre, (std::string(nombre) + ".png").c_str());
                 }
                 ui::quit_user_interface(0);
             });

@@ -145,5 +145,18 @@ void CargaInicialTextosIdiomas(int panel)
     Rotular_Entramado_TCP(panel);
     ui::set_label(panel, MAIN_BUSCAR, Mensaje(TEXTO_BUSCAR_EQUIPO));
     ui::set_menu_item_text(panel, MAIN_MONITOR, Mensaje(TEXTO_MONITOR));
+    // The rest of the panel in the user's language too: the menus, the exit button, the
+    // lamp's tooltip and why the function buttons are dimmed, and the question's answers.
+    ui::set_submenu_title(panel, MAIN_IDIOMA_ESP, Mensaje(TEXTO_IDIOMA));
+    ui::set_submenu_title(panel, MAIN_AYUDA, Mensaje(TEXTO_AYUDA));
+    ui::set_menu_item_text(panel, MAIN_GUIA, Mensaje(TEXTO_GUIA));
+    ui::set_menu_item_text(panel, MAIN_MAPA, Mensaje(TEXTO_MAPA_REGISTROS));
+    ui::set_menu_item_text(panel, MAIN_AYUDA, Mensaje(213));
+    ui::set_label(panel, MAIN_SALIR, Mensaje(TEXTO_SALIR));
+    ui::set_tooltip(panel, MAIN_SEMAFORO, Mensaje(TEXTO_ESTADO_ENLACE));
+    for (int c : {MAIN_CONFIGURACION, MAIN_CONSULTA, MAIN_TARIFAS, MAIN_SALIDAS, MAIN_REGISTRADOR})
+        if (ui::dimmed(panel, c))
+            ui::set_tooltip(panel, c, Mensaje(TEXTO_CONECTAR_PRIMERO));
+    ui::set_question_buttons(Mensaje(TEXTO_SI), Mensaje(TEXTO_NO));
     ui::fit_panel(panel); // longer texts widen the panel
 }

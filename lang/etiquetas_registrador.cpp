@@ -19,6 +19,32 @@ const Elemento_Etiquetado Etiquetas_Registrador[] = {
     // The two buttons that appear after an export.
     Rotulo(REGISTRADOR_ABRIR_FICHERO, 276),
     Rotulo(REGISTRADOR_ABRIR_CARPETA, 277),
+    // The selection's switches and fields: the words of the columns.
+    Rotulo(REGISTRADOR_POR_REGISTROS, 118),
+    Rotulo(REGISTRADOR_POR_FECHA, 412),
+    Rotulo(REGISTRADOR_ULTIMOS, 411),
+    Rotulo(REGISTRADOR_REG_NUMERO, 413),
+    Rotulo(REGISTRADOR_REG_DIA, 114),
+    Rotulo(REGISTRADOR_REG_MES, 113),
+    Rotulo(REGISTRADOR_REG_ANO, 112),
+    Rotulo(REGISTRADOR_REG_HORA, 115),
+    Rotulo(REGISTRADOR_REG_MINUTO, 116),
+    Rotulo(REGISTRADOR_DESDE_DIA, 114),
+    Rotulo(REGISTRADOR_DESDE_MES, 113),
+    Rotulo(REGISTRADOR_DESDE_ANO, 112),
+    Rotulo(REGISTRADOR_DESDE_HORA, 115),
+    Rotulo(REGISTRADOR_DESDE_MINUTO, 116),
+    Rotulo(REGISTRADOR_HASTA_DIA, 114),
+    Rotulo(REGISTRADOR_HASTA_MES, 113),
+    Rotulo(REGISTRADOR_HASTA_ANO, 112),
+    Rotulo(REGISTRADOR_HASTA_HORA, 115),
+    Rotulo(REGISTRADOR_HASTA_MINUTO, 116),
+    Rotulo(REGISTRADOR_DESCARGAR, 397),
+    Rotulo(REGISTRADOR_PARAR, 398),
+    Rotulo(REGISTRADOR_EXPORTAR, 399),
+    Rotulo(REGISTRADOR_RESET, 395),
+    Rotulo(REGISTRADOR_CAMPOS, 121),
+    Rotulo(REGISTRADOR_SALIR, 392),
 };
 
 const Elemento_Etiquetado Etiquetas_Campos_Eventos[] = {
@@ -30,7 +56,8 @@ const Elemento_Etiquetado Etiquetas_Campos_Eventos[] = {
     Rotulo(CAMPOS_EVENTOS_CAMPO_11, 132), Rotulo(CAMPOS_EVENTOS_CAMPO_12, 133),
     Rotulo(CAMPOS_EVENTOS_CAMPO_13, 134), Rotulo(CAMPOS_EVENTOS_CAMPO_14, 135),
     Rotulo(CAMPOS_EVENTOS_CAMPO_15, 136), Rotulo(CAMPOS_EVENTOS_CAMPO_16, 137),
-    Rotulo(CAMPOS_EVENTOS_CAMPO_17, 138),
+    Rotulo(CAMPOS_EVENTOS_CAMPO_17, 138), Rotulo(CAMPOS_EVENTOS_ENVIAR, 393),
+    Rotulo(CAMPOS_EVENTOS_SALIR, 392),
 };
 
 const Etiquetado_Panel Filas[] = {

@@ -20,6 +20,16 @@ int Boton_Salir_Idioma = 0;
 
 namespace {
 
+// The notice after a switch, and the entries that say it (and Yes, No) in the new language.
+constexpr const char *AVISO_REINICIAR = "Reiniciar el programa para aplicar los cambios";
+constexpr int ENTRADA_SI = 405;
+constexpr int ENTRADA_NO = 406;
+constexpr int ENTRADA_REINICIAR = 421;
+
+} // namespace
+
+namespace {
+
 // Font values of our run-time, in the order they are cleared.
 const char *const Fuentes[] = {"MessageBoxFontName", "AppFontName", "DialogFontName", "MenuFontName",
                                "EditorFontName"};
@@ -255,7 +265,13 @@ void Cambiar_Idioma(int k)
     if (!tabla)
         return; // the reader has said why; the table in use stays
     etiqueta = tabla;
-    ui::message_popup("Advertencia!!!", "Reiniciar el programa para aplicar los cambios");
+    // Said in the language just chosen, over the system's own Spanish notice (unless the
+    // two are the same). The answers of questions speak it from now on.
+    ui::set_question_buttons(Mensaje(ENTRADA_SI), Mensaje(ENTRADA_NO));
+    std::string aviso = Mensaje(ENTRADA_REINICIAR);
+    if (aviso != AVISO_REINICIAR)
+        aviso += std::string("\n\n") + AVISO_REINICIAR;
+    ui::message_popup("Advertencia!!!", aviso.c_str());
 }
 
 void ZENT4_Cambia_Idioma_ESP(int, int, void *, int)

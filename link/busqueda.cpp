@@ -68,18 +68,8 @@ int Sondear(int puerto, int direccion, int tcp_puerto, const char *ip, double es
 
 const char *Nombre_Formato(int modo)
 {
-    switch (modo) {
-    case 0:
-        return "8N1";
-    case 1:
-        return "8O1";
-    case 2:
-        return "8E1";
-    case 3:
-        return "8N2";
-    default:
-        return "?";
-    }
+    static const char *const nombres[] = {"8N1", "8O1", "8E1", "8N2"};
+    return modo >= 0 && modo < 4 ? nombres[modo] : nullptr;
 }
 
 int Bits_Por_Byte(int modo)

@@ -22,7 +22,8 @@
 // shrinks when a setting is left early). True: stop now.
 using Aviso_Busqueda = std::function<bool(int hechas, int total)>;
 
-// Frame formats by the main panel's `Modo` code: 0 8N1, 1 8O1, 2 8E1, 3 8N2.
+// Frame formats by the main panel's `Modo` code: 0 8N1, 1 8O1, 2 8E1, 3 8N2; nullptr for
+// another code.
 const char *Nombre_Formato(int modo);
 // Bits on the line for one byte in that format (start, 8 data, parity, stops).
 int Bits_Por_Byte(int modo);

@@ -105,9 +105,12 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
         Fallo(-1);
         return Fallo(-1);
     }
+    Quor_Observar_Escrito();
 
     // The head: slave address, function code, third byte.
     int recibidos = platform::serial_read(puerto, respuesta, 3, espera);
+    if (recibidos > 0)
+        Quor_Observar_Recibido();
     if (recibidos < 3) {
         Longitud_Respuesta = recibidos > 0 ? recibidos : 0;
         platform::serial_flush_output(puerto);
@@ -131,6 +134,7 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
         int n = platform::serial_read(puerto, respuesta + recibidos, longitud_trama - recibidos, restante);
         if (n <= 0)
             break;
+        Quor_Observar_Recibido();
         recibidos += n;
         estado = Quor_Trama_RTU(pregunta, longitud, pista, respuesta, recibidos, &longitud_trama);
     }
@@ -199,6 +203,8 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     TCP_Rx_Status = 0;
     int escritos = tcp_conectado ? platform::tcp_write(TCP_handle, enviado, longitud_enviado, 0)
                                  : platform::TCP_NOT_CONNECTED;
+    if (escritos == longitud_enviado)
+        Quor_Observar_Escrito();
     if (mbap)
         Pausa();
     if (escritos != longitud_enviado)
@@ -321,6 +327,7 @@ int Quor_TCP_Cliente(unsigned handle, int evento, int error, void *datos)
                 break;
             std::memcpy(Buffer_TCP_Rx + TCP_Bytes_Rx, local, static_cast<size_t>(n));
             TCP_Bytes_Rx += n;
+            Quor_Observar_Recibido();
             TCP_Rx_Status = 1;
         }
     } else if (evento == platform::TCP_DISCONNECT) {

@@ -11,7 +11,9 @@ Quor_Vigia_Enlace vigia = nullptr;
 bool en_curso = false;    // a request was written and its end not reported yet
 bool escrita = false;     // the same, for the keeper
 bool juzgada = false;     // the verdict of the running exchange is in
-Reloj::time_point inicio; // the write
+bool recibido = false;    // bytes came back
+Reloj::time_point inicio; // the request's last byte written
+Reloj::time_point ultimo; // the latest bytes of the reply
 Reloj::time_point veredicto;
 bool juzgada_ultima = false;     // the same, observer or not
 Reloj::time_point inicio_ultima; // the write of the last exchange
@@ -41,9 +43,24 @@ void Quor_Observar_Envio(const unsigned char *trama, int longitud)
         return;
     en_curso = true;
     juzgada = false;
+    recibido = false;
     inicio = Reloj::now();
     if (observador->envio)
         observador->envio(trama, longitud);
+}
+
+void Quor_Observar_Escrito()
+{
+    if (observador && en_curso && !juzgada)
+        inicio = Reloj::now();
+}
+
+void Quor_Observar_Recibido()
+{
+    if (!observador || !en_curso || juzgada)
+        return;
+    recibido = true;
+    ultimo = Reloj::now();
 }
 
 void Quor_Observar_Veredicto()
@@ -69,7 +86,7 @@ void Quor_Observar_Fin(int resultado, const unsigned char *trama, int longitud)
     if (!observador || !en_curso)
         return; // nothing was written: nothing to show
     en_curso = false;
-    auto fin = juzgada ? veredicto : Reloj::now();
+    auto fin = recibido ? ultimo : juzgada ? veredicto : Reloj::now();
     double segundos = std::chrono::duration<double>(fin - inicio).count();
     if (observador->fin)
         observador->fin(resultado, trama, longitud > 0 ? longitud : 0, segundos);

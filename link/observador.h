@@ -8,7 +8,8 @@ struct Quor_Observador_Enlace {
     void (*envio)(const unsigned char *trama, int longitud) = nullptr;
     // The exchange is over: the engine's result (1 success, negative failures), the
     // bytes that came back as they arrived on the wire (none for a silent meter), and
-    // the time from the write to the verdict in seconds (the fixed pause left out).
+    // the time in seconds from the request's last byte to the reply's last byte (to the
+    // verdict when nothing came; the fixed pauses left out where the bytes allow).
     void (*fin)(int resultado, const unsigned char *trama, int longitud, double segundos) = nullptr;
 };
 
@@ -23,6 +24,8 @@ void Quor_Fijar_Vigia(Quor_Vigia_Enlace vigia);
 
 // Called by the engine.
 void Quor_Observar_Envio(const unsigned char *trama, int longitud);
+void Quor_Observar_Escrito();   // the request's last byte has left: the reply time starts
+void Quor_Observar_Recibido();  // bytes of the reply came in: the latest so far
 void Quor_Observar_Veredicto(); // the reply has been judged: the reply time stops here
 void Quor_Observar_Fin(int resultado, const unsigned char *trama, int longitud);
 

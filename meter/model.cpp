@@ -165,7 +165,7 @@ void Model::load_defaults(const Options &options)
     h[2070] = 0x0055; // tariff switch on
     h[2071] = 6;      // tariff setting B
     h[2073] = 3;      // L
-    h[2074] = 0;      // M
+    h[2074] = 1;      // M: demand over a fixed window
     h[2075] = 1;      // N
 
     // Output 1: manual; output 2: alarm on the total active power outside 5..30 kW.

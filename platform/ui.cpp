@@ -312,6 +312,9 @@ void style_application(QApplication *app)
         "QFrame#zent4_status_strip { border-top: 1px solid #d3dae1; }"
         "QLabel#zent4_status_text { color: #3b4a58; }"
         "QLabel#zent4_status_text[warning=\"true\"] { color: #b02a25; }"
+        "QLabel[role=\"warning\"] { color: #b02a25; font-weight: bold; }"
+        "QLabel[marked=\"true\"] { color: #b02a25; font-weight: bold; }"
+        "NumericDisplay[marked=\"true\"] { color: #b02a25; background: #fdecea; border-color: #e3a19c; }"
         "QHeaderView::section { background: #eef1f4; padding: 3px 6px; border: none;"
         "  border-right: 1px solid #d9dfe4; border-bottom: 1px solid #d9dfe4; }"));
 }

@@ -104,7 +104,8 @@ std::string resource_panel_name(int panelId);
 // Loads panel `panelId` (a constant of ZENT4_uir.h) from the resource file; with a parent
 // handle the new panel is a child of it. Returns the handle, or negative.
 int load_panel(int parent, const char *resourceFile, int panelId);
-// Builds an empty panel in code (a centred panel when top/left are negative).
+// Builds an empty panel in code (a centred panel when top/left are negative), at least
+// as wide as its whole title needs in a title bar.
 int new_panel(int parent, const char *title, int top, int left, int height, int width);
 int display_panel(int panel);
 int hide_panel(int panel);
@@ -167,6 +168,9 @@ int get_text(int panel, int control, std::string *text);
 // --- Attributes ---
 int set_label(int panel, int control, const char *text);
 std::string label(int panel, int control);
+// The text shown when the pointer rests on a control ("" removes it): why it is dimmed.
+int set_tooltip(int panel, int control, const char *text);
+std::string tooltip(int panel, int control);
 int set_dimmed(int panel, int control, bool dimmed);
 bool dimmed(int panel, int control);
 int set_visible(int panel, int control, bool visible);
@@ -180,6 +184,7 @@ int reset_timer(int panel, int control); // restart the interval count
 // --- Selection lists and rings ---
 int clear_list(int panel, int control);
 int add_list_item(int panel, int control, const char *text, int value);
+int delete_list_item(int panel, int control, int index);
 int list_count(int panel, int control);
 int set_list_item_text(int panel, int control, int index, const char *text);
 std::string list_item_text(int panel, int control, int index);
@@ -201,6 +206,13 @@ int set_column_label(int panel, int control, int column, const char *text);
 // The row of the table's current cell (from 1), 0 when none; setting 0 clears it.
 int current_row(int panel, int control);
 int set_current_row(int panel, int control, int row);
+// The text shown when the pointer rests on a cell (a whole frame the column cuts short).
+int set_cell_tooltip(int panel, int control, int row, int column, const char *text);
+std::string cell_tooltip(int panel, int control, int row, int column);
+// A list that follows its newest row: true when the last row is in view (or the table
+// does not scroll), and the table scrolled to its last row.
+bool table_shows_end(int panel, int control);
+int scroll_table_to_end(int panel, int control);
 std::string column_label(int panel, int control, int column); // "" for a wrong table or column
 bool column_visible(int panel, int control, int column);
 int set_row_label(int panel, int control, int row, const char *text);
@@ -209,6 +221,7 @@ int set_column_visible(int panel, int control, int column, bool visible);
 // property `formats`); "" shows them as %g (doubles) or %d (integers).
 int set_column_format(int panel, int control, int column, const char *format);
 std::string column_format(int panel, int control, int column);
+bool row_visible(int panel, int control, int row); // false for a row the form hides (`hiddenRows`)
 int set_cell_dimmed(int panel, int control, int row, int column, bool dimmed);
 bool cell_dimmed(int panel, int control, int row, int column);
 std::string row_label(int panel, int control, int row);
@@ -271,6 +284,10 @@ bool edited(int panel, int control);
 // the colour of a failure, with `why` as its tooltip, until cleared.
 int set_invalid(int panel, int control, bool invalid, const char *why = "");
 bool invalid(int panel, int control);
+// A display or caption that needs the user's eye (the phase a wiring hint is about):
+// shown in the colour of a failure, with `why` as its tooltip, until cleared.
+int set_marked(int panel, int control, bool marked, const char *why = "");
+bool marked(int panel, int control);
 
 // --- Misuse by program code ---
 // Every call on a control id the panel lacks, or on a control of the wrong kind, is
@@ -329,6 +346,10 @@ std::string picture(int panel, int control);
 int set_menu_item_dimmed(int panel, int menuItem, bool dimmed);
 bool menu_item_dimmed(int panel, int menuItem);
 int set_menu_item_text(int panel, int menuItem, const char *text);
+std::string menu_item_text(int panel, int menuItem);
+// The title of the drop-down menu that holds the item ("Language" over its languages).
+int set_submenu_title(int panel, int menuItem, const char *text);
+std::string submenu_title(int panel, int menuItem);
 // A check mark beside a menu item (the language in use).
 int set_menu_item_checked(int panel, int menuItem, bool checked);
 bool menu_item_checked(int panel, int menuItem);
@@ -369,9 +390,13 @@ void message_popup(const char *title, const char *message, PopupIcon icon = ICON
 PopupIcon last_popup_icon();
 // Asks a question with the buttons Yes and No and waits for the answer: true for Yes.
 // No is the default button, and the close box and Esc answer No. `yes` and `no` caption
-// the buttons in the user's language (null or "": the run-time's own words).
+// the buttons in the user's language (null or "": the captions set by
+// set_question_buttons, else the run-time's own words).
 bool confirm_popup(const char *title, const char *message, const char *yes = nullptr,
                    const char *no = nullptr);
+// The captions of the question's two buttons, in the user's language (empty: the
+// toolkit's own Yes and No).
+void set_question_buttons(const char *yes, const char *no);
 // Asks a question with the buttons captioned `buttons` (left to right) and waits for the
 // answer: the index of the button pressed. Button `safe`, the answer that loses nothing,
 // is the default button, and the close box and Esc press it.
@@ -413,6 +438,11 @@ DesktopHandler set_desktop_handler(DesktopHandler handler);
 // `path` is a file-system name (UTF-8).
 bool open_with_desktop(const std::string &path);
 std::vector<std::string> recorded_desktop_opens();
+// A Markdown file (UTF-8, GitHub tables) written out as an HTML page a browser opens; the
+// file is replaced whole or not at all. False, with the reason, when it cannot be.
+bool markdown_to_html(const std::string &markdownPath, const std::string &htmlPath, std::string *reason);
+// A folder of the user's temporary files for such pages (created when missing).
+std::string help_folder();
 void clear_recorded_desktop_opens();
 
 enum Cursor { CURSOR_NORMAL = 0, CURSOR_HOURGLASS = 1 };

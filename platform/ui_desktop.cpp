@@ -3,8 +3,14 @@
 
 #include <QByteArray>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <cstdio>
@@ -44,6 +50,36 @@ bool open_with_desktop(const std::string &path)
         return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+bool markdown_to_html(const std::string &markdownPath, const std::string &htmlPath, std::string *reason)
+{
+    QFile in(QString::fromStdString(markdownPath));
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = in.errorString().toStdString();
+        return false;
+    }
+    QTextDocument doc;
+    doc.setMarkdown(QString::fromUtf8(in.readAll()), QTextDocument::MarkdownDialectGitHub);
+    // The first heading is the page's title.
+    QString title = doc.firstBlock().text();
+    doc.setMetaInformation(QTextDocument::DocumentTitle, title);
+    QSaveFile out(QString::fromStdString(htmlPath));
+    if (!out.open(QIODevice::WriteOnly) || out.write(doc.toHtml().toUtf8()) < 0 || !out.commit()) {
+        if (reason)
+            *reason = out.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+std::string help_folder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QString folder = QDir(base).filePath(QStringLiteral("zent4-help"));
+    QDir().mkpath(folder);
+    return folder.toStdString();
 }
 
 std::vector<std::string> recorded_desktop_opens()

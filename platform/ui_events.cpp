@@ -340,6 +340,16 @@ PopupIcon last_popup_icon()
     return g_lastIcon;
 }
 
+namespace {
+QString g_yes, g_no;
+} // namespace
+
+void set_question_buttons(const char *yes, const char *no)
+{
+    g_yes = from_program(yes ? yes : "");
+    g_no = from_program(no ? no : "");
+}
+
 bool confirm_popup(const char *title, const char *message, const char *yes, const char *no)
 {
     std::string t = title ? title : "";
@@ -349,6 +359,10 @@ bool confirm_popup(const char *title, const char *message, const char *yes, cons
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(QMessageBox::Question);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    if (!g_yes.isEmpty())
+        box.button(QMessageBox::Yes)->setText(g_yes);
+    if (!g_no.isEmpty())
+        box.button(QMessageBox::No)->setText(g_no);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     if (yes && *yes)

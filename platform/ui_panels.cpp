@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,6 +269,11 @@ int load_panel(int parent, const char *resourceFile, int panelId)
     return p->handle;
 }
 
+namespace {
+// What a title bar takes beside its title: the window icon and three buttons, with room.
+constexpr int TITLE_BAR_EXTRA = 150;
+} // namespace
+
 int new_panel(int parent, const char *title, int top, int left, int height, int width)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -278,7 +284,12 @@ int new_panel(int parent, const char *title, int top, int left, int height, int 
     w->hide();
     PanelRec *p = new_panel_rec(w, parent);
     w->setWindowTitle(from_program(title));
-    w->resize(std::max(width, 1), std::max(height, 1));
+    // Wide enough for the whole title beside the title bar's icon and buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    int needed = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + TITLE_BAR_EXTRA;
+    w->setMinimumWidth(std::max(width, needed));
+    w->resize(std::max({width, needed, 1}), std::max(height, 1));
     if (top >= 0 && left >= 0) {
         w->move(left, top);
         p->placed = true;

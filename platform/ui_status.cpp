@@ -375,6 +375,23 @@ int set_invalid(int panel, int control, bool isInvalid, const char *why)
     return 0;
 }
 
+int set_marked(int panel, int control, bool isMarked, const char *why)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    QWidget *w = c->widget;
+    w->setToolTip(isMarked ? from_program(why ? why : "") : QString());
+    set_flag(w, "marked", isMarked);
+    return 0;
+}
+
+bool marked(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c && c->widget && c->widget->property("marked").toBool();
+}
+
 bool invalid(int panel, int control)
 {
     ControlRec *c = control_rec(panel, control);

@@ -28,6 +28,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextStream>
 
@@ -158,6 +159,23 @@ int add_list_item(int panel, int control, const char *text, int value)
         if (!l->currentItem())
             l->setCurrentItem(it);
     }
+    return 0;
+}
+
+int delete_list_item(int panel, int control, int index)
+{
+    QComboBox *r;
+    QListWidget *l;
+    if (int e = list_check(panel, control, &r, &l))
+        return e;
+    int n = r ? r->count() : l->count();
+    if (index < 0 || index >= n)
+        return ERR_BAD_INDEX;
+    QSignalBlocker b(r ? static_cast<QWidget *>(r) : l);
+    if (r)
+        r->removeItem(index);
+    else
+        delete l->takeItem(index);
     return 0;
 }
 
@@ -492,6 +510,45 @@ int set_column_label(int panel, int control, int column, const char *text)
     return 0;
 }
 
+int set_cell_tooltip(int panel, int control, int row, int column, const char *text)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    QTableWidgetItem *it = cell(t, row, column, true);
+    if (!it)
+        return ERR_BAD_INDEX;
+    it->setToolTip(from_program(text ? text : ""));
+    return 0;
+}
+
+std::string cell_tooltip(int panel, int control, int row, int column)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t))
+        return {};
+    QTableWidgetItem *it = cell(t, row, column, false);
+    return it ? to_program(it->toolTip()) : std::string();
+}
+
+bool table_shows_end(int panel, int control)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t))
+        return false;
+    QScrollBar *b = t->verticalScrollBar();
+    return !b || b->value() >= b->maximum();
+}
+
+int scroll_table_to_end(int panel, int control)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    t->scrollToBottom();
+    return 0;
+}
+
 std::string column_label(int panel, int control, int column)
 {
     QTableWidget *t;
@@ -557,6 +614,14 @@ std::string column_format(int panel, int control, int column)
         return {};
     QStringList list = column_formats(t);
     return column - 1 < list.size() ? list[column - 1].trimmed().toStdString() : std::string();
+}
+
+bool row_visible(int panel, int control, int row)
+{
+    QTableWidget *t;
+    if (table_check(panel, control, &t) || row < 1 || row > t->rowCount())
+        return false;
+    return !t->isRowHidden(row - 1);
 }
 
 int set_cell_dimmed(int panel, int control, int row, int column, bool isDimmed)

@@ -276,6 +276,21 @@ std::string label(int panel, int control)
     return to_program(w->property("zent4_label").toString());
 }
 
+int set_tooltip(int panel, int control, const char *text)
+{
+    ControlRec *c = nullptr;
+    if (int e = check(panel, control, &c))
+        return e;
+    c->widget->setToolTip(from_program(text ? text : ""));
+    return 0;
+}
+
+std::string tooltip(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c && c->widget ? to_program(c->widget->toolTip()) : std::string();
+}
+
 int set_dimmed(int panel, int control, bool isDimmed)
 {
     ControlRec *c = nullptr;

@@ -19,11 +19,34 @@ namespace ui::detail {
 
 // ---------------------------------------------------------------- numbers
 
+namespace {
+
+// Thousands grouped with blanks in the integer part of a formatted number: "38 274 205".
+QString group_thousands(const QString &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && !text[first].isDigit())
+        ++first;
+    qsizetype end = first;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    QString grouped = text.left(first);
+    for (qsizetype i = first; i < end; ++i) {
+        if (i > first && (end - i) % 3 == 0)
+            grouped += QLatin1Char(' ');
+        grouped += text[i];
+    }
+    return grouped + text.mid(end);
+}
+
+} // namespace
+
 QString format_number(const QString &format, double value)
 {
     // One conversion, optional flags, width and precision; "%%" stands for a percent sign.
+    // The flag ' groups the integer part by thousands.
     static const QRegularExpression conv(
-        QStringLiteral("^([^%]|%%)*%([-+ 0#]*)(\\d*)(\\.\\d+)?([diufeEgG])([^%]|%%)*$"));
+        QStringLiteral("^([^%]|%%)*%([-+ 0#']*)(\\d*)(\\.\\d+)?([diufeEgG])([^%]|%%)*$"));
     // No number to show (NaN, infinities) or one no conversion can hold: the overflow mark.
     if (!std::isfinite(value))
         return QString::fromLatin1(overflow_mark);
@@ -33,18 +56,25 @@ QString format_number(const QString &format, double value)
         std::snprintf(buf, sizeof buf, "%g", value);
         return QString::fromUtf8(buf);
     }
-    QChar c = m.captured(5).at(0);
-    qsizetype at = m.capturedStart(5);
+    QString flags = m.captured(2);
+    bool grouped = flags.contains(QLatin1Char('\''));
+    QString f = format;
+    if (grouped)
+        f.replace(m.capturedStart(2), m.capturedLength(2), flags.remove(QLatin1Char('\'')));
+    auto n = conv.match(f);
+    QChar c = n.captured(5).at(0);
+    qsizetype at = n.capturedStart(5);
     if (c == 'd' || c == 'i' || c == 'u') {
         // Widen the conversion to long long so any double in range prints.
-        QByteArray f = format.left(at).toUtf8() + "lld" + format.mid(at + 1).toUtf8();
+        QByteArray w = f.left(at).toUtf8() + "lld" + f.mid(at + 1).toUtf8();
         if (std::fabs(value) >= 9.2e18)
             return QString::fromLatin1(overflow_mark);
-        std::snprintf(buf, sizeof buf, f.constData(), std::llround(value));
-    } else if (std::snprintf(buf, sizeof buf, format.toUtf8().constData(), value) >= int(sizeof buf)) {
+        std::snprintf(buf, sizeof buf, w.constData(), std::llround(value));
+    } else if (std::snprintf(buf, sizeof buf, f.toUtf8().constData(), value) >= int(sizeof buf)) {
         return QString::fromLatin1(overflow_mark);
     }
-    return QString::fromUtf8(buf);
+    QString t = QString::fromUtf8(buf);
+    return grouped ? group_thousands(t) : t;
 }
 
 // ---------------------------------------------------------------- ToggleSwitch

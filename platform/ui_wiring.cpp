@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -182,6 +183,14 @@ void wire_control(PanelRec *p, int id)
     case KIND_TABLE: {
         auto *t = static_cast<QTableWidget *>(w);
         t->setItemDelegate(new CellDelegate(t));
+        // `stretchColumns`: the columns share the table's width, so all of them are in view.
+        if (t->property("stretchColumns").toBool())
+            t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // `hiddenRows` ("4 5", from 1): rows that hold cells but are not shown.
+        for (const QString &r :
+             t->property("hiddenRows").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (int row = r.toInt(); row >= 1 && row <= t->rowCount())
+                t->setRowHidden(row - 1, true);
         QObject::connect(t, &QTableWidget::cellChanged, w, [h, id](int row, int column) {
             user_changed_and_committed(h, id, row + 1, column + 1);
         });
@@ -315,6 +324,37 @@ int set_menu_item_text(int panel, int menuItem, const char *text)
         return e;
     a->setText(from_program(text));
     return 0;
+}
+
+int set_submenu_title(int panel, int menuItem, const char *text)
+{
+    QAction *a = nullptr;
+    if (int e = check_menu_item(panel, menuItem, &a))
+        return e;
+    for (QObject *o : a->associatedObjects()) {
+        if (auto *m = qobject_cast<QMenu *>(o)) {
+            m->setTitle(from_program(text));
+            return 0;
+        }
+    }
+    return ERR_BAD_INDEX;
+}
+
+std::string submenu_title(int panel, int menuItem)
+{
+    QAction *a = menu_action(panel, menuItem);
+    if (!a)
+        return {};
+    for (QObject *o : a->associatedObjects())
+        if (auto *m = qobject_cast<QMenu *>(o))
+            return to_program(m->title());
+    return {};
+}
+
+std::string menu_item_text(int panel, int menuItem)
+{
+    QAction *a = menu_action(panel, menuItem);
+    return a ? to_program(a->text()) : std::string();
 }
 
 void copy_to_clipboard(const char *text)

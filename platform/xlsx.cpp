@@ -123,6 +123,11 @@ void set_before_placing_hook(std::function<void(const std::string &path)> hook)
 
 bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason, bool *taken)
 {
+    return write_xlsx(path, std::vector<Sheet>{sheet}, reason, taken);
+}
+
+bool write_xlsx(const std::string &path, const std::vector<Sheet> &sheets, std::string *reason, bool *taken)
+{
     std::error_code ec;
     if (taken)
         *taken = false;
@@ -136,7 +141,6 @@ bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason
         *reason = "cannot create the workbook";
         return false;
     }
-    lxw_worksheet *ws = workbook_add_worksheet(book, nullptr);
     lxw_error err = LXW_NO_ERROR;
     // A cell format per number of decimals, "0.00" for two; made when first needed.
     std::map<int, lxw_format *> formats;
@@ -149,27 +153,36 @@ bool write_xlsx(const std::string &path, const Sheet &sheet, std::string *reason
         }
         return f;
     };
-    for (size_t c = 0; c < sheet.captions.size() && err == LXW_NO_ERROR; ++c)
-        if (!sheet.captions[c].empty())
-            err =
-                worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.captions[c].c_str(), nullptr);
-    for (size_t r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
-        const auto &row = sheet.rows[r];
-        for (size_t c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
-            const Cell &cell = row[c];
-            auto rr = static_cast<lxw_row_t>(r + 1);
-            auto cc = static_cast<lxw_col_t>(c);
-            if (cell.kind == Cell::Integer) {
-                err = worksheet_write_number(ws, rr, cc, static_cast<double>(cell.integer), nullptr);
-            } else if (cell.kind == Cell::Number && std::isfinite(cell.number)) {
-                // The float's shortest text read as a double: 230.1f becomes 230.1.
-                std::string text = shortest_float_text(cell.number);
-                err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr), nullptr);
-            } else if (cell.kind == Cell::Fixed && std::isfinite(cell.fixed)) {
-                // The value as its text has it, shown with as many decimals.
-                std::string text = fixed_text(cell.fixed, cell.decimals);
-                err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr),
-                                             format_of(std::clamp(cell.decimals, 0, 15)));
+    for (const Sheet &sheet : sheets) {
+        lxw_worksheet *ws = workbook_add_worksheet(book, sheet.name.empty() ? nullptr : sheet.name.c_str());
+        if (!ws) {
+            err = LXW_ERROR_SHEETNAME_ALREADY_USED;
+            break;
+        }
+        for (size_t c = 0; c < sheet.captions.size() && err == LXW_NO_ERROR; ++c)
+            if (!sheet.captions[c].empty())
+                err = worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.captions[c].c_str(),
+                                             nullptr);
+        for (size_t r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
+            const auto &row = sheet.rows[r];
+            for (size_t c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
+                const Cell &cell = row[c];
+                auto rr = static_cast<lxw_row_t>(r + 1);
+                auto cc = static_cast<lxw_col_t>(c);
+                if (cell.kind == Cell::Integer) {
+                    err = worksheet_write_number(ws, rr, cc, static_cast<double>(cell.integer), nullptr);
+                } else if (cell.kind == Cell::Number && std::isfinite(cell.number)) {
+                    // The float's shortest text read as a double: 230.1f becomes 230.1.
+                    std::string text = shortest_float_text(cell.number);
+                    err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr), nullptr);
+                } else if (cell.kind == Cell::Fixed && std::isfinite(cell.fixed)) {
+                    // The value as its text has it, shown with as many decimals.
+                    std::string text = fixed_text(cell.fixed, cell.decimals);
+                    err = worksheet_write_number(ws, rr, cc, std::strtod(text.c_str(), nullptr),
+                                                 format_of(std::clamp(cell.decimals, 0, 15)));
+                } else if (cell.kind == Cell::Text && !cell.text.empty()) {
+                    err = worksheet_write_string(ws, rr, cc, cell.text.c_str(), nullptr);
+                }
             }
         }
     }
@@ -211,6 +224,8 @@ bool write_csv(const std::string &path, const Sheet &sheet, std::string *reason,
                     out << shortest_float_text(row[c].number);
                 else if (row[c].kind == Cell::Fixed)
                     out << fixed_text(row[c].fixed, row[c].decimals);
+                else if (row[c].kind == Cell::Text && !row[c].text.empty())
+                    out << csv_quoted(row[c].text);
             }
             out << "\r\n";
         }

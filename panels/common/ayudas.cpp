@@ -26,6 +26,9 @@ void Resultado_Lectura(int panel, int resultado, std::initializer_list<int> boto
 {
     bool leido = resultado == 1;
     Atenuar_Controles(panel, botones_escritura, !leido);
+    // A dimmed write button says why.
+    for (int c : botones_escritura)
+        ui::set_tooltip(panel, c, leido ? "" : Mensaje(TEXTO_LEER_PRIMERO));
     if (leido)
         ui::set_status_text(panel, "");
     else

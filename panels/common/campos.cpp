@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "panels/common/nombres.h"
 #include "platform/ui.h"
 
 namespace {
@@ -34,6 +35,9 @@ void Mostrar_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *d
                 ui::set_cell_text(panel, d.control, d.fila, d.columna, t.c_str());
             else
                 ui::set_text(panel, d.control, t.c_str());
+        } else if (!Es_Celda(d) && ui::control_kind(panel, d.control) == ui::KIND_RING) {
+            // A coded setting shown by its name; a code without one shows as "? (9)".
+            Mostrar_Codigo(panel, d.control, static_cast<int>(Leer_Campo(b, c, datos)));
         } else {
             double v = Leer_Campo(b, c, datos);
             if (Es_Celda(d))
@@ -68,6 +72,10 @@ void Recoger_Bloque(int panel, const Bloque_Registros &b, const Destino_Campo *d
             // read: the digits a field shows do not hold every single-precision value
             // (1234.5678 shown with three decimals would go back as 1234.568).
             continue;
+        } else if (!Es_Celda(d) && ui::control_kind(panel, d.control) == ui::KIND_RING) {
+            int codigo = 0;
+            ui::get_int(panel, d.control, &codigo);
+            Escribir_Campo(b, c, codigo, datos);
         } else {
             double v = 0;
             int entero = 0;

@@ -12,12 +12,12 @@ std::vector<Restriccion_Modelo> &Tabla()
 
 } // namespace
 
-void Restringir_Modelo_Simple(int *panel, int control)
+void Restringir_Modelo_Simple(int *panel, int control, int motivo)
 {
     for (const Restriccion_Modelo &r : Tabla())
         if (r.panel == panel && r.control == control)
             return;
-    Tabla().push_back({panel, control});
+    Tabla().push_back({panel, control, motivo});
 }
 
 const std::vector<Restriccion_Modelo> &Restricciones_Modelo_Simple()

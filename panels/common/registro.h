@@ -26,10 +26,12 @@ void Registrar_Registrador();   // panels/logger
 void Registrar_Costes();        // panels/costs
 
 // The controls the plain models lose: (the variable holding the panel's handle, the
-// control). Restricciones_Modelo dims each one whose panel is loaded, in the order added.
+// control, the message-table entry that says why in the dimmed control's tooltip, 0 for
+// none). Restricciones_Modelo dims each one whose panel is loaded, in the order added.
 struct Restriccion_Modelo {
     int *panel;
     int control;
+    int motivo = 0;
 };
-void Restringir_Modelo_Simple(int *panel, int control);
+void Restringir_Modelo_Simple(int *panel, int control, int motivo = 0);
 const std::vector<Restriccion_Modelo> &Restricciones_Modelo_Simple();

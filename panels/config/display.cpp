@@ -14,6 +14,7 @@
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
+#include "panels/common/nombres.h"
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
 
@@ -58,6 +59,13 @@ const std::array<Destino_Campo, 4 + 64> Destinos = [] {
 // What the last good read brought: 2052-2053, then 2289-2292.
 unsigned char Leido[2 * 6];
 
+// Each item by what the meter shows on its screen, in the user's language.
+void Nombrar_Items(int panel)
+{
+    for (int n = 0; n < 64; ++n)
+        ui::set_label(panel, Casillas[n], Nombre_Item_Display(n).c_str());
+}
+
 } // namespace
 
 int Casilla_Display(int n)
@@ -92,6 +100,7 @@ int ZENT4_Configuracion_Display(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, DISPLAY, &panel_equipo) < 0)
         return 0;
     ui::set_dimmed(panel_equipo, DISPLAY_ENVIAR, true);
+    Nombrar_Items(panel_equipo);
     Leer_Config_Display(panel_equipo);
     CargaTextosIdiomas(panel_equipo, 12);
     return 0;

@@ -18,6 +18,7 @@
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
+#include "panels/common/nombres.h"
 #include "panels/common/textos.h"
 #include "panels/config/enlace.h"
 #include "panels/config/fecha_hora.h"
@@ -42,6 +43,30 @@ const Bloque_Registros &Equipo()
 // back as they came).
 unsigned char Equipo_Leido[2 * 23];
 constexpr int CLAVE_MAXIMA = 9999;
+
+// The demand sub-periods selector: 1 fixed window, 2.. sliding windows.
+void Llenar_Subperiodos(int panel)
+{
+    ui::clear_list(panel, EQUIPO_AJUSTE_M);
+    for (int n = 1; n <= MAX_SUBPERIODOS; ++n)
+        ui::add_list_item(panel, EQUIPO_AJUSTE_M, Nombre_Subperiodos(n).c_str(), n);
+}
+
+// The link values the question names: "19200 baud", "8E1"; a code without a name (kept
+// as read) is said to stay as it is.
+std::string Texto_Baudios(int codigo)
+{
+    if (const char *v = Nombre_Velocidad(codigo))
+        return std::string(v) + " baud";
+    return Con_Textos(TEXTO_VELOCIDAD_SIN_CAMBIO, {std::to_string(codigo)});
+}
+
+std::string Texto_Formato_Enlace(int codigo)
+{
+    if (const char *f = Nombre_Formato(codigo))
+        return f;
+    return Con_Textos(TEXTO_FORMATO_SIN_CAMBIO, {std::to_string(codigo)});
+}
 
 } // namespace
 
@@ -100,10 +125,13 @@ int ZENT4_Config_Equipo(int panel, int, int event, void *, int, int)
     Atenuar_Controles(panel_equipo, {EQUIPO_ENVIAR, EQUIPO_GUARDAR_INTERVALO, EQUIPO_GUARDAR_CLAVE}, true);
     ui::set_text(panel_equipo, EQUIPO_AVISO_INTERVALO, Mensaje(TEXTO_INTERVALO_BORRA));
     Preparar_FechaHora(panel_equipo);
+    Llenar_Subperiodos(panel_equipo);
     Restricciones_Modelo();
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
     Leer_Config_Equipo(panel_equipo);
+    Leer_Reloj_Panel(panel_equipo, true);
     ui::set_mouse_cursor(ui::CURSOR_NORMAL);
+    Arrancar_Temporizador(panel_equipo, EQUIPO_TEMPORIZADOR_RELOJ, 1.0);
     CargaTextosIdiomas(panel_equipo, 11);
     return 0;
 }
@@ -114,6 +142,7 @@ int ZENT4_Leer_Equipo(int panel, int, int event, void *, int, int)
         return 0;
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
     Leer_Config_Equipo(panel);
+    Leer_Reloj_Panel(panel, true);
     ui::set_mouse_cursor(ui::CURSOR_NORMAL);
     return 0;
 }
@@ -127,8 +156,9 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
     // The address (2054 high), the baud rate (2054 low) and the frame format (2055 high)
     // are the link itself: a change cuts it, so the user says yes first.
     if (std::memcmp(datos, Equipo_Leido, 3) != 0 &&
-        !Confirmar_Enlace(panel, PREGUNTA_ENLACE_SERIE,
-                          {std::to_string(datos[0]), Texto_Velocidad(datos[1]), Texto_Formato(datos[2])}))
+        !Confirmar_Enlace(
+            panel, PREGUNTA_ENLACE_NOMBRES,
+            {std::to_string(datos[0]), Texto_Baudios(datos[1]), Texto_Formato_Enlace(datos[2])}))
         return 0;
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
     int r = Escribir_Bloque(Equipo(), datos).resultado;
@@ -195,6 +225,6 @@ int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
 int ZENT4_Salir_Config_Equipo(int, int, int event, void *, int, int)
 {
     if (event == ui::EVENT_COMMIT)
-        Cerrar_Panel(&panel_equipo, 0, panel_menu_config);
+        Cerrar_Panel(&panel_equipo, EQUIPO_TEMPORIZADOR_RELOJ, panel_menu_config);
     return 0;
 }

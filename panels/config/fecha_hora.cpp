@@ -9,6 +9,12 @@
 #include "panels/config/textos_config.h"
 #include "platform/ui.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
 namespace {
 
 // The six fields hold something worth sending by hand: loaded from the meter clock in
@@ -19,6 +25,102 @@ void Atenuar_Fecha(int panel, bool atenuar)
 {
     Atenuar_Controles(
         panel, {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO}, atenuar);
+}
+
+// The meter's clock as read on opening and after each Set clock: how many seconds it is
+// ahead of the PC's (negative: behind). Between reads it ticks with the PC's.
+bool Reloj_Leido = false;
+long long Diferencia_Reloj = 0;
+
+const int Campos_Fecha[6] = {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO};
+
+// Seconds from 1970-01-01 00:00:00 of a wall-clock date and time, no time zone.
+long long Segundos_De(const Fecha_Hora &f)
+{
+    int y = f.anio - (f.mes <= 2 ? 1 : 0);
+    int era = (y >= 0 ? y : y - 399) / 400;
+    int yoe = y - era * 400;
+    int mp = (f.mes + 9) % 12;
+    int doy = (153 * mp + 2) / 5 + f.dia - 1;
+    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long long dias = static_cast<long long>(era) * 146097 + doe - 719468;
+    return dias * 86400 + f.hora * 3600 + f.minuto * 60 + f.segundo;
+}
+
+Fecha_Hora Fecha_De(long long segundos)
+{
+    long long dias = segundos >= 0 ? segundos / 86400 : (segundos - 86399) / 86400;
+    long long resto = segundos - dias * 86400;
+    long long z = dias + 719468;
+    long long era = (z >= 0 ? z : z - 146096) / 146097;
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    Fecha_Hora f{};
+    f.dia = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    f.mes = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    f.anio = static_cast<int>(yoe + era * 400 + (f.mes <= 2 ? 1 : 0));
+    f.hora = static_cast<int>(resto / 3600);
+    f.minuto = static_cast<int>(resto / 60 % 60);
+    f.segundo = static_cast<int>(resto % 60);
+    return f;
+}
+
+// The PC's local wall-clock time in the same count, with the fraction of its second.
+double Segundos_PC()
+{
+    auto ahora = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(ahora);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    Fecha_Hora f{};
+    f.anio = local.tm_year + 1900;
+    f.mes = local.tm_mon + 1;
+    f.dia = local.tm_mday;
+    f.hora = local.tm_hour;
+    f.minuto = local.tm_min;
+    f.segundo = local.tm_sec;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000;
+    return static_cast<double>(Segundos_De(f)) + static_cast<double>(ms) / 1000.0;
+}
+
+std::string Texto_Fecha_Hora(const Fecha_Hora &f)
+{
+    char texto[40];
+    std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d:%02d", f.dia, f.mes, f.anio, f.hora,
+                  f.minuto, f.segundo);
+    return texto;
+}
+
+// The PC's clock, the meter's as it ticks on from its read, and the difference.
+void Mostrar_Relojes(int panel)
+{
+    long long ahora = static_cast<long long>(std::floor(Segundos_PC()));
+    ui::set_text(panel, EQUIPO_RELOJ_PC, Texto_Fecha_Hora(Fecha_De(ahora)).c_str());
+    if (!Reloj_Leido) {
+        ui::set_text(panel, EQUIPO_RELOJ_EQUIPO, "---");
+        ui::set_text(panel, EQUIPO_DIFERENCIA_RELOJ, "---");
+        return;
+    }
+    Fecha_Hora equipo = Fecha_De(ahora + Diferencia_Reloj);
+    ui::set_text(panel, EQUIPO_RELOJ_EQUIPO, Texto_Fecha_Hora(equipo).c_str());
+    std::string diferencia = (Diferencia_Reloj > 0 ? "+" : "") + std::to_string(Diferencia_Reloj) + " s";
+    ui::set_text(panel, EQUIPO_DIFERENCIA_RELOJ, diferencia.c_str());
+}
+
+void Mostrar_Fecha(int panel, const Fecha_Hora &f)
+{
+    const int valores[6] = {f.anio, f.mes, f.dia, f.hora, f.minuto, f.segundo};
+    for (int k = 0; k < 6; ++k) {
+        ui::set_int(panel, Campos_Fecha[k], valores[k]);
+        ui::mark_as_read(panel, Campos_Fecha[k]);
+    }
+    Fecha_Cargada = true;
 }
 
 bool Fecha_Tecleada(int panel)
@@ -34,9 +136,39 @@ bool Fecha_Tecleada(int panel)
 void Preparar_FechaHora(int panel)
 {
     Fecha_Cargada = false;
+    Reloj_Leido = false;
     Atenuar_Fecha(panel, true);
     for (int c : {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO})
         ui::mark_as_read(panel, c);
+}
+
+void Leer_Reloj_Panel(int panel, bool llenar_fecha)
+{
+    Fecha_Hora equipo{};
+    Reloj_Leido = Leer_Reloj_Equipo(&equipo) == 1;
+    if (Reloj_Leido) {
+        // The meter says whole seconds: its clock stands somewhere in the second it
+        // gives, so the half of it is the best guess, set against the PC's clock (with its
+        // fraction) as the reply came.
+        Diferencia_Reloj = std::llround(static_cast<double>(Segundos_De(equipo)) + 0.5 - Segundos_PC());
+        int manual = 0;
+        ui::get_int(panel, EQUIPO_MANUAL, &manual);
+        if (llenar_fecha && !manual)
+            Mostrar_Fecha(panel, equipo);
+    }
+    Mostrar_Relojes(panel);
+}
+
+long long Diferencia_Reloj_Equipo()
+{
+    return Diferencia_Reloj;
+}
+
+int ZENT4_Timer_Reloj_Equipo(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_TIMER_TICK)
+        Mostrar_Relojes(panel);
+    return 0;
 }
 
 // Acts on every event it gets: the switch's position decides.
@@ -50,13 +182,7 @@ int ZENT4_Cargar_FechaHora(int panel, int, int, void *, int, int)
     Fecha_Hora f{};
     if (!Leer_Reloj_Equipo(&f))
         return 0;
-    const int valores[6] = {f.anio, f.mes, f.dia, f.hora, f.minuto, f.segundo};
-    const int campos[6] = {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO};
-    for (int k = 0; k < 6; ++k) {
-        ui::set_int(panel, campos[k], valores[k]);
-        ui::mark_as_read(panel, campos[k]);
-    }
-    Fecha_Cargada = true;
+    Mostrar_Fecha(panel, f);
     return 0;
 }
 
@@ -94,6 +220,7 @@ int ZENT4_Guardar_FechaHora(int panel, int, int event, void *, int, int)
     };
     if (Enviar_Fecha_Hora(datos) == 1) {
         ui::set_status_text(panel, "");
+        Leer_Reloj_Panel(panel, false); // the six fields stay as they are
         ui::message_popup("", Mensaje(AVISO_FECHA_ENVIADA));
     } else {
         ui::set_status_text(panel, Mensaje(TEXTO_RELOJ_NO_PUESTO), true);

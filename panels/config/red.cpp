@@ -205,11 +205,32 @@ void Leer_Config_TCP(int panel)
     ui::set_text(panel, RED_MAC_HEX, hex.c_str());
 }
 
+namespace {
+
+// The network panel has no labelling number: it speaks the user's language by itself.
+void Etiquetar_Red(int panel)
+{
+    ui::set_panel_title(panel, Mensaje(TEXTO_RED));
+    const struct {
+        int control;
+        int entrada;
+    } rotulos[] = {
+        {RED_PALABRA, TEXTO_PALABRA_RED}, {RED_IP, 9},
+        {RED_MASCARA, TEXTO_MASCARA},     {RED_PUERTA, TEXTO_PUERTA_ENLACE},
+        {RED_LEER, TEXTO_LEER_DE_NUEVO},  {RED_ENVIAR, TEXTO_ENVIAR},
+        {RED_SALIR, TEXTO_SALIR},
+    };
+    for (const auto &r : rotulos)
+        ui::set_label(panel, r.control, Mensaje(r.entrada));
+}
+
+} // namespace
+
 int ZENT4_Config_TCP(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, RED, &panel_red) < 0)
         return 0;
-    ui::set_label(panel_red, RED_LEER, Mensaje(TEXTO_LEER_DE_NUEVO));
+    Etiquetar_Red(panel_red);
     ui::set_dimmed(panel_red, RED_ENVIAR, true);
     Leer_Config_TCP(panel_red);
     return 0;

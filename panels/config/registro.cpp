@@ -1,5 +1,6 @@
 // The configuration panels' callbacks and restrictions.
 #include "panels/common/registro.h"
+#include "panels/common/textos.h"
 
 #include "ZENT4_uir.h"
 #include "lang/paneles.h"
@@ -24,6 +25,7 @@ void Registrar_Configuracion()
     REGISTRAR(ZENT4_Salir_Config_Equipo);
     REGISTRAR(ZENT4_Cargar_FechaHora);
     REGISTRAR(ZENT4_Guardar_FechaHora);
+    REGISTRAR(ZENT4_Timer_Reloj_Equipo);
 
     REGISTRAR(ZENT4_Config_TCP);
     REGISTRAR(ZENT4_Leer_TCP);
@@ -57,5 +59,5 @@ void Registrar_Configuracion()
     REGISTRAR(ZENT4_Salir_Fichero);
 
     // The plain models have no outputs.
-    Restringir_Modelo_Simple(&panel_equipo, EQUIPO_SALIDAS);
+    Restringir_Modelo_Simple(&panel_equipo, EQUIPO_SALIDAS, TEXTO_SIN_SALIDAS);
 }

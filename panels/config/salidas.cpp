@@ -16,8 +16,10 @@
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
+#include "panels/common/nombres.h"
 #include "panels/common/textos.h"
 #include "panels/config/textos_config.h"
+#include "panels/logger/registrador.h"
 #include "platform/ui.h"
 
 int Salidas_Leidas = 0;
@@ -25,7 +27,6 @@ int Salidas_Leidas = 0;
 namespace {
 
 constexpr int FUNCION_MANUAL = 2; // the only function whose switch forces the output
-constexpr int FUNCIONES = 4;      // the selector's items: the values 0 to 3
 
 // The function (word 0) is a selector of its own: its destination is none.
 struct Salida {
@@ -64,26 +65,13 @@ bool Bloques_Leidos = false;
 // The panel the outputs panel goes back to: the one that opened it.
 int Volver_A = 0;
 
-// Shows the function as read: a value the selector lacks gets an item of its own
-// ("7: ?"), so an untouched selector goes back as it came. An item added at an earlier
-// read goes first.
-void Mostrar_Funcion(int panel, int control, int funcion)
+// The variable an alarm or analog output follows: the meter's variable list, by name (the
+// names of the event fields).
+void Llenar_Variables(int panel, int control)
 {
-    if (ui::list_count(panel, control) > FUNCIONES) {
-        std::string textos[FUNCIONES];
-        int valores[FUNCIONES];
-        for (int i = 0; i < FUNCIONES; ++i) {
-            textos[i] = ui::list_item_text(panel, control, i);
-            valores[i] = ui::list_item_value(panel, control, i);
-        }
-        ui::clear_list(panel, control);
-        for (int i = 0; i < FUNCIONES; ++i)
-            ui::add_list_item(panel, control, textos[i].c_str(), valores[i]);
-    }
-    if (funcion >= FUNCIONES)
-        ui::add_list_item(panel, control, (std::to_string(funcion) + ": ?").c_str(), funcion);
-    ui::set_int(panel, control, funcion);
-    ui::mark_as_read(panel, control);
+    ui::clear_list(panel, control);
+    for (int j = 0; j < NUM_VARIABLES; ++j)
+        ui::add_list_item(panel, control, Nombres_Variables[j], j);
 }
 
 bool Leer_Salida(int panel, int k)
@@ -94,7 +82,8 @@ bool Leer_Salida(int panel, int k)
         return false;
     std::memcpy(Salidas_Leido[k], leido, 16);
     int funcion = Leer_Registro_16(Salidas_Leido[k], 0);
-    Mostrar_Funcion(panel, s.funcion, funcion);
+    // A function the selector lacks shows as "? (7)" and goes back as read.
+    Mostrar_Codigo(panel, s.funcion, funcion);
     Mostrar_Bloque(panel, Bloque_Catalogo(s.bloque), s.destinos, Salidas_Leido[k]);
     ui::set_dimmed(panel, s.interruptor, funcion != FUNCION_MANUAL);
     return true;
@@ -127,6 +116,8 @@ int ZENT4_Config_salidas(int panel, int, int event, void *, int, int)
         return 0;
     Volver_A = panel;
     ui::set_dimmed(panel_salidas, SALIDAS_ENVIAR, true);
+    Llenar_Variables(panel_salidas, SALIDAS_VARIABLE_1);
+    Llenar_Variables(panel_salidas, SALIDAS_VARIABLE_2);
     Arrancar_Temporizador(panel_salidas, SALIDAS_TEMPORIZADOR, 1.0);
     CargaTextosIdiomas(panel_salidas, 13);
     return 0;

@@ -51,3 +51,19 @@ enum Entrada_Fichero {
     TEXTO_FICHERO_OMITIDO = 368,    // skipped: this meter has no such block
     TEXTO_FICHERO_FALLIDO = 369,    // failed
 };
+
+// The equipment panel's names and clock (379..391).
+enum Entrada_Equipo {
+    PREGUNTA_ENLACE_NOMBRES = 379,    // the link will be lost: address %1, %2 (baud rate), %3 (format)
+    TEXTO_VELOCIDAD_SIN_CAMBIO = 380, // a baud-rate code without a name, kept: code %1
+    TEXTO_FORMATO_SIN_CAMBIO = 381,   // a format code without a name, kept: code %1
+    TEXTO_RELOJ_EQUIPO = 382,         // "Meter clock"
+    TEXTO_RELOJ_PC = 383,             // "PC clock"
+    TEXTO_DIFERENCIA_RELOJ = 384,     // "Difference" (seconds the meter is ahead)
+    TEXTO_FECHA_MANUAL = 386,         // the manual-date switch
+    TEXTO_RED = 388,                  // the network settings: button and panel title
+    TEXTO_PALABRA_RED = 389,          // the network word
+    TEXTO_MASCARA = 390,              // "Subnet mask"
+    TEXTO_PUERTA_ENLACE = 391,        // "Gateway"
+    TEXTO_INTERVALO_REGISTRO = 431,   // "Record interval (min)" (display byte B)
+};

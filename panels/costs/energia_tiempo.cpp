@@ -10,6 +10,7 @@
 #include "link/catalogo.h"
 #include "link/tramas.h"
 #include "panels/common/campos.h"
+#include "panels/common/nombres.h"
 #include "panels/common/sondeo.h"
 #include "platform/ui.h"
 
@@ -38,7 +39,7 @@ void Mostrar_Horas(int panel, int control, const Bloque_Registros &b, const unsi
 
 void Texto_Horas_Minutos(unsigned long segundos, char *texto, int tam)
 {
-    std::snprintf(texto, static_cast<size_t>(tam), "%lu:%02lu h", segundos / 3600, segundos / 60 % 60);
+    std::snprintf(texto, static_cast<size_t>(tam), "%s", Texto_Horas(segundos).c_str());
 }
 
 int ZENT4_Leer_Energias_Tiempo(int panel, int, int event, void *, int, int)

@@ -9,6 +9,7 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
+#include "panels/common/nombres.h"
 #include "panels/logger/registrador.h"
 #include "platform/ui.h"
 
@@ -54,7 +55,7 @@ void Leer_Campos_Eventos(int panel)
         // A code the table lacks gets an item of its own, so an untouched selector
         // writes back what it read.
         if (codigo >= NUM_VARIABLES)
-            ui::add_list_item(panel, Selectores[k], (std::to_string(codigo) + ": ?").c_str(), codigo);
+            ui::add_list_item(panel, Selectores[k], Texto_Codigo_Desconocido(codigo).c_str(), codigo);
         ui::set_int(panel, Selectores[k], codigo);
     }
 }

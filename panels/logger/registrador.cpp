@@ -1,6 +1,7 @@
 #include "panels/logger/registrador.h"
 
 #include "ZENT4_uir.h"
+#include "app/conexion.h"
 #include "app/navegacion.h"
 #include "app/reloj.h"
 #include "lang/etiquetado.h"
@@ -8,11 +9,14 @@
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/identificacion.h"
+#include "link/motor.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
+#include "panels/common/nombres.h"
 #include "panels/common/textos.h"
 #include "panels/logger/textos.h"
+#include "platform/port_names.h"
 #include "platform/ui.h"
 #include "platform/xlsx.h"
 
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -99,7 +104,7 @@ void Rotulo_Variable(int codigo, char *destino)
         Copiar_Desde(Nombres_Variables[codigo], destino, 3);
         return;
     }
-    std::snprintf(destino, 64, "Code %d", codigo);
+    std::snprintf(destino, 64, "? (%d)", codigo);
 }
 
 namespace {
@@ -177,6 +182,7 @@ int Decimales_Columnas[VALORES_CAMPOS] = {};
 
 std::vector<Fila_Evento> Filas;
 bool Descargando = false;
+std::string Hora_Descarga;     // when the rows of the table were downloaded (PC clock)
 std::string Exportado;         // the last file exported
 std::string Carpeta_Exportado; // its folder
 
@@ -285,13 +291,24 @@ Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
 
     int area_bajo_prueba = 0;
     if (!por_registros && !por_fecha) {
-        if (!s->campos) {
-            // Energy meters address records by calendar: a plain count has no start.
-            Estado(panel, TEXTO_ELEGIR_MODO);
-            return SELECCION_TERMINADA;
+        // The last N records, oldest first, up to the newest.
+        long long n = std::max(0, Leer(panel, REGISTRADOR_NUMERO));
+        if (s->campos) {
+            // No further back than the log goes.
+            n = std::min(n, static_cast<long long>(Leer_Numero_Registros()));
+            s->N = n;
+            s->primer_indice = std::max(0LL, n - 1);
+        } else {
+            // The newest record's month area, back to the start of that month at most.
+            if (!Sello_Valido(sello)) {
+                Estado(panel, TEXTO_SELLO_NO_VALIDO);
+                return SELECCION_TERMINADA;
+            }
+            s->area_mes = sello[1] - 1;
+            area_bajo_prueba = s->area_mes;
+            s->primer_slot = std::max(0LL, slot_reciente - n + 1);
+            s->N = n > 0 ? slot_reciente - s->primer_slot + 1 : 0;
         }
-        s->N = Leer(panel, REGISTRADOR_NUMERO);
-        s->primer_indice = static_cast<long long>(Leer_Numero_Registros()) - 1;
     } else if (por_fecha) {
         int desde_mes = Leer(panel, REGISTRADOR_DESDE_MES), hasta_mes = Leer(panel, REGISTRADOR_HASTA_MES);
         int desde_dia = Leer(panel, REGISTRADOR_DESDE_DIA), hasta_dia = Leer(panel, REGISTRADOR_HASTA_DIA);
@@ -511,6 +528,9 @@ void Descargar(int panel)
         Mostrar_Avance(&avance, pedidos, fila - 1, false);
     }
     Mostrar_Avance(&avance, pedidos, fila - 1, true);
+    Fecha_Hora ahora{};
+    Leer_Reloj_PC(&ahora);
+    Hora_Descarga = std::string(ahora.texto_fecha) + " " + ahora.texto_hora_completa;
     std::string final = Con_Numeros(parar ? TEXTO_DESCARGA_PARADA : TEXTO_DESCARGA_HECHA, {fila - 1});
     ui::set_status_text(panel, final.c_str());
 }
@@ -553,6 +573,89 @@ void Descargar_Registros(int panel)
 
 namespace {
 
+// The three ways of choosing act like one choice: the last N records (neither switch on:
+// the count mode), by records from a date, or by date.
+void Modo_Ultimos(int panel)
+{
+    ui::set_int(panel, REGISTRADOR_ULTIMOS, 1);
+    ui::set_int(panel, REGISTRADOR_POR_REGISTROS, 0);
+    ui::set_int(panel, REGISTRADOR_POR_FECHA, 0);
+    Atenuar(panel, Grupo_Registros, true);
+    Atenuar(panel, Grupo_Fechas, true);
+    ui::set_dimmed(panel, REGISTRADOR_NUMERO, false);
+}
+
+// The value columns captioned before any download: the event fields (field layout) or
+// the five energies.
+void Cabeceras_Iniciales(int panel)
+{
+    if (Tipo_Equipo == '1' || Tipo_Equipo == '2') {
+        for (int k = 0; k < VALORES_ENERGIA; ++k)
+            Columna(panel, 7 + k, Nombres_Energias[k], true);
+        for (int c = 12; c <= 23; ++c)
+            ui::set_column_visible(panel, REGISTRADOR_TABLA, c, false);
+        return;
+    }
+    if (Leer_Registros(2300, 17) != 1)
+        return;
+    char rotulo[64];
+    for (int k = 0; k < VALORES_CAMPOS; ++k) {
+        Rotulo_Variable(Leer_Registro_16(Trama_Respuesta + 3, k), rotulo);
+        Columna(panel, 7 + k, rotulo, true);
+    }
+}
+
+// The export's first sheet: which meter, over which link, downloaded when.
+std::string Texto_Enlace()
+{
+    if (Puerto >= 99) {
+        int trama = Quor_Enmarcado_MBAP(Puerto, TCP_Puerto) ? TEXTO_TRAMA_MODBUS_TCP : TEXTO_TRAMA_RTU_TCP;
+        return std::string(IP) + ":" + std::to_string(TCP_Puerto) + ", " + Mensaje(trama);
+    }
+    std::string dispositivo = platform::serial_device_for_port(Puerto);
+    const char *formato = Nombre_Formato(Modo);
+    return (dispositivo.empty() ? "COM" + std::to_string(Puerto) : dispositivo) + ", " +
+           std::to_string(Velocidad) + " baud, " + (formato ? formato : Texto_Codigo_Desconocido(Modo));
+}
+
+std::string Zona_Horaria()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char desfase[16] = "", nombre[64] = "";
+    std::strftime(desfase, sizeof desfase, "%z", &local);
+    std::strftime(nombre, sizeof nombre, "%Z", &local);
+    std::string z = desfase;
+    if (z.size() == 5)
+        z = "UTC" + z.substr(0, 3) + ":" + z.substr(3);
+    if (nombre[0])
+        z += std::string(" (") + nombre + ")";
+    return z;
+}
+
+platform::Sheet Hoja_Equipo()
+{
+    platform::Sheet hoja;
+    hoja.name = Texto_Utf8(Mensaje(TEXTO_HOJA_EQUIPO));
+    auto fila = [&hoja](int entrada, const std::string &valor) {
+        hoja.rows.push_back({platform::Cell::of_text(Texto_Utf8(Mensaje(entrada))),
+                             platform::Cell::of_text(Texto_Utf8(valor))});
+    };
+    // Row 1 holds the first pair (the sheet has no captions of its own).
+    hoja.captions = {Texto_Utf8(Mensaje(TEXTO_MODELO)), Texto_Utf8(Nombre_Equipo)};
+    fila(8, std::to_string(Identidad));
+    fila(TEXTO_TIPO, std::string(1, Tipo_Equipo));
+    fila(TEXTO_ENLACE, Texto_Enlace());
+    fila(TEXTO_HORA_DESCARGA, Hora_Descarga);
+    fila(TEXTO_ZONA_HORARIA, Zona_Horaria());
+    return hoja;
+}
+
 void Modo_Registros(int panel, bool activo)
 {
     Atenuar(panel, Grupo_Registros, !activo);
@@ -578,10 +681,8 @@ void Fechas_Iniciales(int panel, const int (&controles)[5], const Fecha_Hora &ah
 
 void Inicializar_Registrador(int panel)
 {
-    if (Tipo_Equipo == '1' || Tipo_Equipo == '2') {
-        ui::set_visible(panel, REGISTRADOR_NUMERO, false);
+    if (Tipo_Equipo == '1' || Tipo_Equipo == '2')
         ui::set_visible(panel, REGISTRADOR_CAMPOS, false);
-    }
     Fecha_Hora ahora{};
     Leer_Reloj_PC(&ahora);
     Fechas_Iniciales(panel,
@@ -596,11 +697,10 @@ void Inicializar_Registrador(int panel)
                      {REGISTRADOR_HASTA_DIA, REGISTRADOR_HASTA_MES, REGISTRADOR_HASTA_ANO,
                       REGISTRADOR_HASTA_HORA, REGISTRADOR_HASTA_MINUTO},
                      ahora);
-    // The groups follow the switches as the form sets them.
-    if (Leer(panel, REGISTRADOR_POR_FECHA))
-        Modo_Fechas(panel, true);
-    else
-        Modo_Registros(panel, Leer(panel, REGISTRADOR_POR_REGISTROS) != 0);
+    // The last N records to start with.
+    Modo_Ultimos(panel);
+    Hora_Descarga.clear();
+    Cabeceras_Iniciales(panel);
     ui::set_visible(panel, REGISTRADOR_ABRIR_CARPETA, false);
     ui::set_visible(panel, REGISTRADOR_ABRIR_FICHERO, false);
     ui::set_visible(panel, REGISTRADOR_PROGRESO, false);
@@ -626,7 +726,18 @@ int ZENT4_Cambio_Registros(int panel, int, int event, void *, int, int)
         return 0;
     bool activo = Leer(panel, REGISTRADOR_POR_REGISTROS) != 0;
     ui::set_int(panel, REGISTRADOR_POR_FECHA, 0);
-    Modo_Registros(panel, activo);
+    ui::set_int(panel, REGISTRADOR_ULTIMOS, 0);
+    if (activo)
+        Modo_Registros(panel, true);
+    else
+        Modo_Ultimos(panel);
+    return 0;
+}
+
+int ZENT4_Cambio_Ultimos(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Modo_Ultimos(panel); // one of the three ways is always chosen
     return 0;
 }
 
@@ -636,7 +747,11 @@ int ZENT4_Cambio_fecha(int panel, int, int event, void *, int, int)
         return 0;
     bool activo = Leer(panel, REGISTRADOR_POR_FECHA) != 0;
     ui::set_int(panel, REGISTRADOR_POR_REGISTROS, 0);
-    Modo_Fechas(panel, activo);
+    ui::set_int(panel, REGISTRADOR_ULTIMOS, 0);
+    if (activo)
+        Modo_Fechas(panel, true);
+    else
+        Modo_Ultimos(panel);
     return 0;
 }
 
@@ -736,7 +851,7 @@ Resultado_Exportacion Exportar_Hoja(const platform::Sheet &hoja, const std::stri
     for (int intento = 0; intento < 100; ++intento) {
         std::string base = platform::free_path(carpeta, nombre, {".xlsx", ".csv"});
         bool ocupado = false;
-        if (!platform::write_xlsx(base + ".xlsx", hoja, &r.motivo, &ocupado)) {
+        if (!platform::write_xlsx(base + ".xlsx", {Hoja_Equipo(), hoja}, &r.motivo, &ocupado)) {
             if (ocupado)
                 continue;
             r.fallido = base + ".xlsx";
@@ -798,6 +913,8 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
     std::snprintf(nombre, sizeof nombre, "KV7_%02d-%02d-%04d_%d_%d", ahora.mes, ahora.dia, ahora.anio,
                   ahora.hora, ahora.minuto);
     std::string carpeta, motivo;
+    // The meter first, then the records as the sheet they have always been.
+    hoja.name = "Sheet1";
     if (!platform::export_folder(&carpeta, &motivo)) {
         Avisar_Exportacion(panel, TEXTO_TITULO_EXPORTACION, carpeta, motivo, "");
         return 0;

@@ -12,7 +12,7 @@ extern const char *const Nombres_Variables[NUM_VARIABLES];
 extern const char *const Nombres_Energias[5];
 
 // The caption of a field-layout column for a variable code: the name from its fourth
-// character on, or "Code N" for a code the table lacks. `destino` holds 64 bytes.
+// character on, or "? (N)" for a code the table lacks (as the selectors show it). `destino` holds 64 bytes.
 void Rotulo_Variable(int codigo, char *destino);
 
 // Slots count whole intervals of `intervalo` minutes from day 1, 00:00 of a month: the
@@ -21,6 +21,9 @@ long long Slot_Inicio(int dia, int hora, int minuto, int intervalo);
 long long Slot_Fin(int dia, int hora, int minuto, int intervalo);
 
 int ZENT4_Registrador(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+// The last-records switch: the newest N records (the count mode), chosen by default.
+int ZENT4_Cambio_Ultimos(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
 int ZENT4_Cambio_Registros(int panel, int control, int event, void *callbackData, int eventData1,
                            int eventData2);
 int ZENT4_Cambio_fecha(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);

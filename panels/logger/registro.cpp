@@ -8,6 +8,7 @@ void Registrar_Registrador()
 {
     REGISTRAR(ZENT4_Registrador);
     REGISTRAR(ZENT4_Cambio_Registros);
+    REGISTRAR(ZENT4_Cambio_Ultimos);
     REGISTRAR(ZENT4_Cambio_fecha);
     REGISTRAR(ZENT4_Descarga_Eventos);
     REGISTRAR_DESTRUCTIVO(ZENT4_Reset_Eventos);

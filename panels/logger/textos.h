@@ -29,3 +29,12 @@ enum Entrada_Registrador {
     TEXTO_TABLA_VACIA_SIN_BORRAR = 305, // Export chosen with an empty table: nothing cleared
     TEXTO_EXPORTACION_PARCIAL = 280,    // caption: the workbook was written, the CSV was not
 };
+
+// The export's first sheet: the meter the records came from (414, 417..419; model and
+// type are the common texts).
+enum Entrada_Hoja_Equipo {
+    TEXTO_HOJA_EQUIPO = 414,   // the sheet's name: "Meter"
+    TEXTO_ENLACE = 417,        // the link: port or address, framing
+    TEXTO_HORA_DESCARGA = 418, // when the rows were downloaded
+    TEXTO_ZONA_HORARIA = 419,  // the PC's time zone
+};

@@ -44,8 +44,12 @@ std::string Porcentaje(int entrada, double x)
 
 } // namespace
 
-std::string Avisos_Cableado(const double v[30])
+std::string Avisos_Cableado(const double v[30], bool fases[3])
 {
+    bool propias[3] = {};
+    if (!fases)
+        fases = propias;
+    fases[0] = fases[1] = fases[2] = false;
     for (int i = 0; i < 30; ++i)
         if (!std::isfinite(v[i]))
             return "";
@@ -60,6 +64,7 @@ std::string Avisos_Cableado(const double v[30])
         sin_tension[p] = v_max > 50 && V[p] < 0.1 * v_max;
         if (sin_tension[p])
             Anadir(&s, Fase(p, TEXTO_SIN_TENSION));
+        fases[p] = fases[p] || sin_tension[p];
     }
     for (int p = 0; p < 3; ++p) {
         // Power flowing out on one phase while the other two import with the power factor
@@ -71,6 +76,7 @@ std::string Avisos_Cableado(const double v[30])
         invertido[p] = !sin_tension[p] && I[p] > CORRIENTE_MINIMA && P[p] < 0 && otras_importan;
         if (invertido[p])
             Anadir(&s, Fase(p, TEXTO_TC_INVERTIDO));
+        fases[p] = fases[p] || invertido[p];
     }
     if (v_max > 50 && !sin_tension[0] && !sin_tension[1] && !sin_tension[2]) {
         double d = Desequilibrio(V);
@@ -86,8 +92,10 @@ std::string Avisos_Cableado(const double v[30])
         // A loaded phase whose power factor is far below any ordinary load's: the
         // voltage and the current of this phase do not belong together.
         bool cargada = I[p] > CORRIENTE_MINIMA && I[p] > 0.2 * i_max;
-        if (cargada && !sin_tension[p] && !invertido[p] && std::fabs(PF[p]) < 0.4)
+        if (cargada && !sin_tension[p] && !invertido[p] && std::fabs(PF[p]) < 0.4) {
             Anadir(&s, Fase(p, TEXTO_FP_INVEROSIMIL));
+            fases[p] = true;
+        }
     }
     return s;
 }

@@ -1,5 +1,6 @@
 // The readouts' callbacks and restrictions.
 #include "panels/common/registro.h"
+#include "panels/common/textos.h"
 
 #include "ZENT4_uir.h"
 #include "lang/paneles.h"
@@ -34,5 +35,5 @@ void Registrar_Lecturas()
     REGISTRAR(ZENT4_Timer_Armonicos);
     REGISTRAR(ZENT4_Salir_Armonicos);
 
-    Restringir_Modelo_Simple(&panel_menu_datos, MENU_DATOS_EMISIONES);
+    Restringir_Modelo_Simple(&panel_menu_datos, MENU_DATOS_EMISIONES, TEXTO_SIN_EMISIONES);
 }

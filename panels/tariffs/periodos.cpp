@@ -104,9 +104,9 @@ int Leer_Periodos(int panel)
     }
     if (r == 1) {
         bool estaciones = Modo_Tarifas == 1;
-        ui::set_row_label(panel, PERIODOS_TABLA_PERFILES, 1,
-                          estaciones ? Mensaje(ENTRADA_INVIERNO) : "TEMP 1");
-        ui::set_row_label(panel, PERIODOS_TABLA_PERFILES, 2, estaciones ? Mensaje(ENTRADA_VERANO) : "TEMP 2");
+        // Seasons by name; otherwise periods, named as rows 3 to 12 are.
+        ui::set_row_label(panel, PERIODOS_TABLA_PERFILES, 1, estaciones ? Mensaje(ENTRADA_INVIERNO) : "P1");
+        ui::set_row_label(panel, PERIODOS_TABLA_PERFILES, 2, estaciones ? Mensaje(ENTRADA_VERANO) : "P2");
         for (int f = 1; f <= FILAS; ++f) {
             ui::set_cell_int(panel, PERIODOS_TABLA_PERFILES, f, 1, Trama_Respuesta[3 + 2 * (f - 1)] + 1);
             ui::set_cell_int(panel, PERIODOS_TABLA_PERFILES, f, 2, Trama_Respuesta[4 + 2 * (f - 1)] + 1);

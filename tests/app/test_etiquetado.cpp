@@ -12,6 +12,10 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace ui;
 
 class Etiquetado : public Entorno_App {};
@@ -84,6 +88,9 @@ TEST_F(Etiquetado, AboutOpensModalInTheNewLanguageWhileTheMainPanelKeepsItsTexts
     EXPECT_EQ(texto, "ZENT4");
     get_text(acerca, ABOUT_FABRICANTE, &texto);
     EXPECT_EQ(texto, ACERCA_FABRICANTE);
+    get_text(acerca, ABOUT_VERSION, &texto);
+    EXPECT_EQ(texto, std::string(Mensaje(420)) + " " + VERSION_PROGRAMA);
+    EXPECT_EQ(std::string(NOMBRE_PROGRAMA), std::string("ZENT4 v") + VERSION_PROGRAMA);
     EXPECT_EQ(label(panel_principal, MAIN_CONECTAR), conectar_ingles);
 
     // Focus comes and goes without effect; the close box removes the pop-up.
@@ -100,4 +107,41 @@ TEST_F(Etiquetado, AboutOpensModalInTheNewLanguageWhileTheMainPanelKeepsItsTexts
     user_menu(panel_principal, MAIN_AYUDA);
     EXPECT_GT(panel_acerca_de, acerca);
     user_close(panel_acerca_de);
+}
+
+// The Help menu's guide and register map: pages beside the program, opened as HTML.
+TEST_F(Etiquetado, TheHelpMenuOpensTheGuideAndTheRegisterMapAsLocalPages)
+{
+    ASSERT_EQ(Arrancar(), 0);
+    std::vector<std::string> abiertos;
+    set_desktop_handler([&abiertos](const std::string &ruta) {
+        abiertos.push_back(ruta);
+        return true;
+    });
+    struct {
+        int elemento;
+        const char *pagina;
+        const char *contiene;
+        bool tablas;
+    } const casos[] = {
+        {MAIN_GUIA, "guide.html", "Connecting", false},
+        {MAIN_MAPA, "register-map.html", "2054", true},
+    };
+    for (const auto &c : casos) {
+        abiertos.clear();
+        user_menu(panel_principal, c.elemento);
+        process_draw_events();
+        ASSERT_EQ(abiertos.size(), 1u) << c.pagina;
+        EXPECT_EQ(std::filesystem::path(abiertos[0]).filename(), c.pagina);
+        std::ifstream f(abiertos[0]);
+        std::string html((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_NE(html.find("<html"), std::string::npos) << c.pagina;
+        EXPECT_NE(html.find(c.contiene), std::string::npos) << c.pagina;
+        EXPECT_EQ(html.find("<table") != std::string::npos, c.tablas)
+            << c.pagina << ": its tables stay tables";
+    }
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(menu_item_text(panel_principal, MAIN_GUIA), Mensaje(402));
+    EXPECT_EQ(submenu_title(panel_principal, MAIN_GUIA), Mensaje(401));
+    set_desktop_handler(nullptr);
 }

@@ -70,8 +70,8 @@ TEST(Formularios, TheControlsTheProgramAddressesAreThereWithTheirKind)
             << resource_panel_name(e.panel) << " control " << e.control;
     }
     // The menu bar: Help and the five languages.
-    for (int item :
-         {MAIN_AYUDA, MAIN_IDIOMA_ESP, MAIN_IDIOMA_ENG, MAIN_IDIOMA_ALE, MAIN_IDIOMA_POR, MAIN_IDIOMA_ITA})
+    for (int item : {MAIN_GUIA, MAIN_MAPA, MAIN_AYUDA, MAIN_IDIOMA_ESP, MAIN_IDIOMA_ENG, MAIN_IDIOMA_ALE,
+                     MAIN_IDIOMA_POR, MAIN_IDIOMA_ITA})
         EXPECT_EQ(set_menu_item_dimmed(cargados[MAIN], item, false), 0) << item;
     // The frame formats carry the values 0 to 3; the port ring's TCP item is 99.
     int main_panel = cargados[MAIN];

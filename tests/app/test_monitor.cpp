@@ -4,7 +4,12 @@
 #include "tests/app/entorno.h"
 
 #include "ZENT4_uir.h"
+#include "platform/ui_internal.h"
+
+#include <QScrollBar>
+#include <QTableWidget>
 #include "app/monitor.h"
+#include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "lang/mensajes.h"
 #include "link/busqueda.h"
@@ -12,11 +17,27 @@
 #include "panels/common/textos.h"
 #include "link/motor.h"
 #include "link/observador.h"
+#include "link/registros.h"
 #include "link/tramas.h"
+#include "panels/common/textos.h"
 
 using namespace ui;
 
 namespace {
+
+// An entry with its %1, %2 filled.
+std::string Con(int entrada, std::initializer_list<std::string> textos)
+{
+    std::string t = Mensaje(entrada);
+    int k = 1;
+    for (const std::string &x : textos) {
+        std::string marca = "%" + std::to_string(k++);
+        size_t i = t.find(marca);
+        if (i != std::string::npos)
+            t.replace(i, marca.size(), x);
+    }
+    return t;
+}
 
 std::string Celda(int fila, int columna)
 {
@@ -54,7 +75,13 @@ protected:
         int n = row_count(panel_monitor, MONITOR_TABLA);
         EXPECT_GE(n, 2);
         EXPECT_EQ(Celda(n - 1, 2), "TX");
-        return {Celda(n - 1, 5), Celda(n, 2), Celda(n, 5), Celda(n, 3)};
+        return {Celda(n - 1, 6), Celda(n, 2), Celda(n, 6), Celda(n, 4)};
+    }
+    // What the last transaction's two rows say: {request, reply}.
+    std::vector<std::string> Significados()
+    {
+        int n = row_count(panel_monitor, MONITOR_TABLA);
+        return {Celda(n - 1, 3), Celda(n, 3)};
     }
 };
 
@@ -183,4 +210,75 @@ TEST_F(Monitor, LinkCheckCountsEachOutcomeInTheUsersLanguage)
     EXPECT_EQ(Texto(MONITOR_TRANSACCIONES), "10"); // the monitor saw each of them
     EXPECT_FALSE(dimmed(panel_monitor, MONITOR_COMPROBAR));
     EXPECT_TRUE(dimmed(panel_monitor, MONITOR_PARAR));
+}
+
+TEST_F(Monitor, EachFrameIsDecodedAndShownWholeOnHover)
+{
+    // A read: its first register and count; the reply: the registers it brought.
+    ASSERT_EQ(Leer(), 1);
+    EXPECT_EQ(Significados(), (std::vector<std::string>{Con(TEXTO_LEER_REGISTROS, {"2054", "2"}),
+                                                        Con(TEXTO_REGISTROS_RECIBIDOS, {"2"})}));
+    int n = row_count(panel_monitor, MONITOR_TABLA);
+    EXPECT_EQ(cell_tooltip(panel_monitor, MONITOR_TABLA, n, 6), Celda(n, 6));
+
+    // A write of two registers, echoed: done.
+    const unsigned char datos[4] = {0, 1, 0, 2};
+    ASSERT_EQ(Escribir_Registros(2073, 2, datos), 1);
+    EXPECT_EQ(Significados(),
+              (std::vector<std::string>{Con(TEXTO_ESCRIBIR_REGISTROS, {"2073", "2"}), Mensaje(TEXTO_HECHO)}));
+
+    // An exception: its code and name.
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    excepcion.exception_code = 2;
+    excepcion.count = 1;
+    medidor->set_fault(excepcion);
+    EXPECT_EQ(Leer(), -3);
+    EXPECT_EQ(Significados()[1], Con(TEXTO_EXCEPCION_CODIGO, {"02", Mensaje(TEXTO_EXCEPCION_DIRECCION)}));
+    EXPECT_EQ(Ultima()[3], "-3 " + std::string(Mensaje(TEXTO_FALLO_EXCEPCION)) + " 02");
+}
+
+TEST_F(Monitor, TheReplyTimeRunsFromTheRequestsLastByteToTheReplysLastByte)
+{
+    // Over Modbus/TCP the engine pauses after the write; the reply came meanwhile.
+    meter::Simulator esclavo;
+    uint16_t puerto = esclavo.listen_tcp(0, false);
+    esclavo.start();
+    Tiempos_Enlace.pausa = 0.3;
+    Puerto = 100;
+    TCP_Puerto = puerto;
+    ASSERT_GE(Quor_Abrir_Puerto(Puerto, 9600, 8, 0, 1, TCP_Puerto, IP), 0);
+    ASSERT_EQ(Leer(), 1);
+    Quor_Cerrar_Puerto(Puerto);
+    int n = row_count(panel_monitor, MONITOR_TABLA);
+    int ms = std::stoi(Celda(n, 5));
+    EXPECT_LT(ms, 250) << "the pause after the write counts as reply time";
+}
+
+TEST_F(Monitor, TheListFollowsTheNewestRowUnlessTheUserScrolledUp)
+{
+    auto *tabla =
+        qobject_cast<QTableWidget *>(detail::control_rec(panel_monitor, MONITOR_TABLA)->widget.data());
+    ASSERT_NE(tabla, nullptr);
+    QScrollBar *barra = tabla->verticalScrollBar();
+    while (barra->maximum() == 0 && row_count(panel_monitor, MONITOR_TABLA) < 400) {
+        ASSERT_EQ(Leer(), 1);
+        process_draw_events();
+    }
+    ASSERT_GT(barra->maximum(), 0) << "the list never grew past its window";
+    ASSERT_EQ(Leer(), 1);
+    process_draw_events();
+    EXPECT_EQ(barra->value(), barra->maximum());
+    EXPECT_TRUE(table_shows_end(panel_monitor, MONITOR_TABLA));
+
+    // Scrolled up to read: new rows come in below without moving the view.
+    barra->setValue(0);
+    ASSERT_EQ(Leer(), 1);
+    process_draw_events();
+    EXPECT_EQ(barra->value(), 0);
+    // Back at the end: it follows again.
+    barra->setValue(barra->maximum());
+    ASSERT_EQ(Leer(), 1);
+    process_draw_events();
+    EXPECT_EQ(barra->value(), barra->maximum());
 }

@@ -78,6 +78,23 @@ TEST_F(Caminos, TheWayOpensThePanelThroughItsButtonsAndStopsAtADimmedOne)
     EXPECT_EQ(panel_emisiones, 0);
 }
 
+// --screenshots names each picture after its panel: the equipment and display panels share
+// one handle, so the step's button tells them apart.
+TEST_F(Caminos, EachStepIsNamedAfterThePanelItOpens)
+{
+    for (const Camino_Panel &c : Caminos_Paneles()) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NE(Nombre_Paso(c.pasos.back()), nullptr);
+        EXPECT_STREQ(Nombre_Paso(c.pasos.back()), c.nombre);
+    }
+    const Camino_Panel *red = Buscar_Camino("network");
+    ASSERT_NE(red, nullptr);
+    std::vector<std::string> nombres;
+    for (const Paso_Camino &p : red->pasos)
+        nombres.push_back(Nombre_Paso(p));
+    EXPECT_EQ(nombres, (std::vector<std::string>{"config-menu", "equipment", "network"}));
+}
+
 TEST_F(Caminos, TheProgramOpensAPanelFromTheCommandLineAndSavesWhatIsOpen)
 {
     meter::Simulator medidor_propio(Opciones_Medidor());

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -22,8 +23,12 @@
 #include "link/tramas.h"
 #include "link/bloques.h"
 #include "panels/common/textos.h"
+#include "panels/logger/registrador.h"
+#include "panels/common/nombres.h"
+#include "panels/common/campos.h"
 #include "panels/config/display.h"
 #include "panels/config/enlace.h"
+#include "panels/config/fecha_hora.h"
 #include "panels/config/equipo.h"
 #include "panels/config/red.h"
 #include "panels/config/salidas.h"
@@ -47,6 +52,21 @@ int Valor(int panel, int control)
     double v = -1;
     get_double(panel, control, &v);
     return static_cast<int>(v);
+}
+
+std::string Texto(int panel, int control)
+{
+    std::string t;
+    get_text(panel, control, &t);
+    return t;
+}
+
+// The code a selector holds.
+int Codigo(int panel, int control)
+{
+    int v = -1;
+    get_int(panel, control, &v);
+    return v;
 }
 
 } // namespace
@@ -125,8 +145,8 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     EXPECT_EQ(label(panel_equipo, EQUIPO_ENVIAR), Mensaje(85));
     EXPECT_TRUE(visible(panel_menu_config, MENU_CONFIG_MODELO_TCP)); // "ZENT4-EXT" has a suffix
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 1);
-    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_B), 2);
-    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_E), 1);
+    EXPECT_EQ(Codigo(panel_equipo, EQUIPO_AJUSTE_B), 2);
+    EXPECT_EQ(Codigo(panel_equipo, EQUIPO_AJUSTE_E), 1);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 100);
     EXPECT_DOUBLE_EQ(
         [&] {
@@ -135,7 +155,7 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
             return v;
         }(),
         4000000000.0);
-    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_N), 2);
+    EXPECT_EQ(Codigo(panel_equipo, EQUIPO_AJUSTE_N), 2);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_INTERVALO_ALTO), 10);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_INTERVALO_BAJO), 15);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_CLAVE), 4321);
@@ -189,6 +209,122 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     EXPECT_EQ(popups[1].message, Mensaje(AVISO_CONFIG_ENVIADA));
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 70000);
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 255);
+}
+
+// Every code of every named setting, known or not, shown and taken back by the panel's
+// own binding: the register written is the register read.
+TEST_F(Configuracion, EveryCodeOfTheNamedSettingsGoesBackAsItWasRead)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    Abrir_Salidas();
+    struct Selector {
+        int panel;
+        int control;
+        Formato_Registro formato;
+        int codigos;    // 0 .. codigos - 1
+        int nombrados;  // the codes with a name: 0 .. nombrados - 1, or 1 .. nombrados
+        bool desde_uno; // named from 1 (demand sub-periods)
+    } selectores[] = {
+        {panel_equipo, EQUIPO_AJUSTE_B, FORMATO_BYTE_BAJO, 256, NUM_VELOCIDADES, false},
+        {panel_equipo, EQUIPO_AJUSTE_C, FORMATO_BYTE_ALTO, 256, NUM_FORMATOS, false},
+        {panel_equipo, EQUIPO_AJUSTE_E, FORMATO_BYTE_ALTO, 256, NUM_CABLEADOS, false},
+        {panel_equipo, EQUIPO_AJUSTE_M, FORMATO_U16, 65536, MAX_SUBPERIODOS, true},
+        {panel_equipo, EQUIPO_AJUSTE_N, FORMATO_U16, 65536, NUM_ENERGIAS_PULSOS, false},
+        {panel_salidas, SALIDAS_VARIABLE_1, FORMATO_U16, 65536, NUM_VARIABLES, false},
+        {panel_salidas, SALIDAS_FUNCION_2, FORMATO_U16, 65536, 4, false},
+    };
+    for (const Selector &sel : selectores) {
+        SCOPED_TRACE(control_name(sel.panel, sel.control));
+        // A one-register block with this setting alone; the other half of a byte's register
+        // holds a pattern that must come back too.
+        Bloque_Registros bloque;
+        bloque.nombre = "selector";
+        bloque.tramos = {{0, 1}};
+        bloque.campos = {Campo_Registro{0, sel.formato}};
+        const Campo_Registro *campo = bloque.campos.data();
+        const Destino_Campo destino[1] = {{sel.control}};
+        int fallos = 0;
+        for (int codigo = 0; codigo < sel.codigos && fallos < 5; ++codigo) {
+            uint16_t registro = sel.formato == FORMATO_BYTE_ALTO   ? static_cast<uint16_t>(codigo << 8 | 0x5A)
+                                : sel.formato == FORMATO_BYTE_BAJO ? static_cast<uint16_t>(0xA500 | codigo)
+                                                                   : static_cast<uint16_t>(codigo);
+            const unsigned char leido[2] = {static_cast<unsigned char>(registro >> 8),
+                                            static_cast<unsigned char>(registro & 0xFF)};
+            Mostrar_Bloque(sel.panel, bloque, destino, leido);
+            bool nombrado = sel.desde_uno ? codigo >= 1 && codigo <= sel.nombrados : codigo < sel.nombrados;
+            std::string texto;
+            get_text(sel.panel, sel.control, &texto);
+            if (nombrado == (texto == Texto_Codigo_Desconocido(codigo)) || edited(sel.panel, sel.control)) {
+                ADD_FAILURE() << "code " << codigo << " shows as \"" << texto << "\"";
+                ++fallos;
+            }
+            // Sent from a copy whose field was cleared: what goes back is the selector's.
+            unsigned char base[2] = {leido[0], leido[1]};
+            Escribir_Campo(bloque, campo[0], 0, base);
+            unsigned char escrito[2];
+            Recoger_Bloque(sel.panel, bloque, destino, base, escrito);
+            if (escrito[0] != leido[0] || escrito[1] != leido[1]) {
+                ADD_FAILURE() << "code " << codigo << " read as " << registro << ", written as "
+                              << (escrito[0] << 8 | escrito[1]);
+                ++fallos;
+            }
+        }
+        // At most one item of an unknown code at a time.
+        EXPECT_LE(list_count(sel.panel, sel.control), (sel.nombrados + 1));
+    }
+}
+
+// Codes the meter holds outside the lists, through the panel and the wire: shown as
+// "? (9)", written back unchanged, and never named "? (9) baud" in the question.
+TEST_F(Configuracion, UnknownCodesShowAsThemselvesGoBackUnchangedAndTheQuestionNamesValues)
+{
+    Conectar_Tipo();
+    medidor->set_register(2054, 0x0109); // address 1, baud-rate code 9
+    medidor->set_register(2055, 0x3605); // format code 54, reply delay 5 ms
+    medidor->set_register(2058, 0x0700); // wiring 7
+    medidor->set_register(2074, 0);      // no sub-periods
+    medidor->set_register(2075, 300);    // pulse energy 300
+    Abrir_Equipo();
+    const struct {
+        int control;
+        const char *texto;
+    } vistos[] = {{EQUIPO_AJUSTE_B, "? (9)"},
+                  {EQUIPO_AJUSTE_C, "? (54)"},
+                  {EQUIPO_AJUSTE_E, "? (7)"},
+                  {EQUIPO_AJUSTE_M, "? (0)"},
+                  {EQUIPO_AJUSTE_N, "? (300)"}};
+    for (const auto &v : vistos)
+        EXPECT_EQ(Texto(panel_equipo, v.control), v.texto) << control_name(panel_equipo, v.control);
+    uint16_t antes[23];
+    for (int r = 0; r < 23; ++r)
+        antes[r] = medidor->get_register(static_cast<uint16_t>(2054 + r));
+
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR); // the link as read: no question
+    EXPECT_EQ(Escrituras(medidor->requests()).size(), 7u);
+    for (int r = 0; r < 23; ++r)
+        EXPECT_EQ(medidor->get_register(static_cast<uint16_t>(2054 + r)), antes[r]) << 2054 + r;
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_CONFIG_ENVIADA));
+
+    // A new address with the unknown codes kept: the question says they stay as they are.
+    set_int(panel_equipo, EQUIPO_AJUSTE_A, 9);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR); // answered No
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message,
+              Con_Textos(PREGUNTA_ENLACE_NOMBRES, {"9", Con_Textos(TEXTO_VELOCIDAD_SIN_CAMBIO, {"9"}),
+                                                   Con_Textos(TEXTO_FORMATO_SIN_CAMBIO, {"54"})}));
+    EXPECT_EQ(popups[0].message.find("? ("), std::string::npos);
+    // Named values by their names.
+    set_int(panel_equipo, EQUIPO_AJUSTE_B, 3);
+    set_int(panel_equipo, EQUIPO_AJUSTE_C, 2);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_ENLACE_NOMBRES, {"9", "19200 baud", "8E1"}));
+    EXPECT_EQ(medidor->get_register(2054), 0x0109);
 }
 
 TEST_F(Configuracion, AFailedReadLeavesEveryWriteOfTheEquipmentPanelDimmed)
@@ -361,7 +497,11 @@ TEST_F(Configuracion, TheSetClockFrameForATypedDateAndForThePcClock)
     medidor->clear_requests();
     Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
     auto q = medidor->requests();
-    ASSERT_EQ(q.size(), 1u);
+    // The command, then the meter's clock read again to show how it now stands.
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[1].function, 3);
+    EXPECT_EQ(q[1].first, 2044);
+    EXPECT_EQ(q[1].count, 3);
     const std::vector<uint8_t> trama = {1, 0x0E, 0xA3, 0, 26, 3, 7, 9, 5, 0, 6, 0};
     ASSERT_EQ(q[0].frame.size(), 14u);
     EXPECT_TRUE(std::equal(trama.begin(), trama.end(), q[0].frame.begin()));
@@ -378,7 +518,7 @@ TEST_F(Configuracion, TheSetClockFrameForATypedDateAndForThePcClock)
     Leer_Reloj_PC(&antes);
     Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
     q = medidor->requests();
-    ASSERT_EQ(q.size(), 1u);
+    ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0].frame[4], antes.anio - 2000);
     EXPECT_EQ(q[0].frame[5], antes.mes);
     EXPECT_EQ(q[0].frame[6], antes.dia);
@@ -386,11 +526,69 @@ TEST_F(Configuracion, TheSetClockFrameForATypedDateAndForThePcClock)
     EXPECT_EQ(Valor(panel_equipo, EQUIPO_MES), mes); // the fields stay as they were
 }
 
+// Seconds of a shown date and time "dd/mm/yyyy hh:mm:ss", counted as the meter counts.
+int64_t Segundos_Mostrados(const std::string &t)
+{
+    meter::CivilTime c;
+    EXPECT_EQ(
+        std::sscanf(t.c_str(), "%d/%d/%d %d:%d:%d", &c.day, &c.month, &c.year, &c.hour, &c.minute, &c.second),
+        6)
+        << t;
+    return meter::seconds_from_civil(c);
+}
+
+TEST_F(Configuracion, TheMetersClockTicksBesideThePcsWithTheDifferenceReadOnOpeningAndAfterSetClock)
+{
+    // A meter whose clock runs 90 s ahead of the PC's.
+    meter::Options o = Opciones_Medidor();
+    int64_t ahora = static_cast<int64_t>(meter::local_wall_seconds(std::chrono::system_clock::now()));
+    o.start_clock = meter::civil_from_seconds(ahora + 90);
+    Conectar_Con_Interruptor(o);
+    Abrir_Equipo();
+
+    // Read once as the panel opens; the difference is whole seconds, so it may lose one to
+    // the moment of the read.
+    long long diferencia = Diferencia_Reloj_Equipo();
+    EXPECT_GE(diferencia, 89);
+    EXPECT_LE(diferencia, 91);
+    EXPECT_EQ(Texto(panel_equipo, EQUIPO_DIFERENCIA_RELOJ), "+" + std::to_string(diferencia) + " s");
+    int64_t equipo = Segundos_Mostrados(Texto(panel_equipo, EQUIPO_RELOJ_EQUIPO));
+    EXPECT_EQ(equipo - Segundos_Mostrados(Texto(panel_equipo, EQUIPO_RELOJ_PC)), diferencia);
+    // The dimmed date fields show the meter's clock, not the form's 2000-01-01.
+    const int campos[6] = {EQUIPO_ANIO, EQUIPO_MES, EQUIPO_DIA, EQUIPO_HORA, EQUIPO_MINUTO, EQUIPO_SEGUNDO};
+    meter::CivilTime c = meter::civil_from_seconds(equipo);
+    const int esperados[6] = {c.year, c.month, c.day, c.hour, c.minute, c.second};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(Valor(panel_equipo, campos[k]), esperados[k]) << k;
+    EXPECT_TRUE(dimmed(panel_equipo, EQUIPO_ANIO));
+
+    // It ticks without asking the meter again.
+    medidor->clear_requests();
+    Tick(panel_equipo, EQUIPO_TEMPORIZADOR_RELOJ);
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(Segundos_Mostrados(Texto(panel_equipo, EQUIPO_RELOJ_EQUIPO)) -
+                  Segundos_Mostrados(Texto(panel_equipo, EQUIPO_RELOJ_PC)),
+              diferencia);
+    EXPECT_TRUE(timer_enabled(panel_equipo, EQUIPO_TEMPORIZADOR_RELOJ));
+
+    // Set clock sends the PC's time and reads the meter again: no difference left.
+    Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+    EXPECT_GE(Diferencia_Reloj_Equipo(), -1);
+    EXPECT_LE(Diferencia_Reloj_Equipo(), 1);
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    EXPECT_EQ(panel_equipo, 0);
+}
+
 TEST_F(Configuracion, AFailedSetClockSaysSoAndAnUnloadedManualDateIsNotSent)
 {
     Conectar_Tipo();
+    // The meter's clock does not answer as the panel opens: the fields hold the form's
+    // defaults.
+    meter::FaultPlan excepcion;
+    excepcion.kind = meter::Fault::Exception;
+    medidor->set_fault_at(excepcion, {-1, 2044});
     Abrir_Equipo();
-    // Manual on straight away: the fields hold the form's defaults.
+    EXPECT_EQ(Texto(panel_equipo, EQUIPO_RELOJ_EQUIPO), "---");
     set_int(panel_equipo, EQUIPO_MANUAL, 1);
     Pulsar(panel_equipo, EQUIPO_MANUAL);
     medidor->clear_requests();
@@ -748,9 +946,9 @@ TEST_F(Configuracion, ChangingTheMetersAddressBaudRateOrFormatAsksFirstAndNoSend
         int valor;
         const char *direccion, *velocidad, *formato;
     } casos[] = {
-        {EQUIPO_AJUSTE_A, 9, "9", "4800", "8N1"},
-        {EQUIPO_AJUSTE_B, 4, "1", "38400", "8N1"},
-        {EQUIPO_AJUSTE_C, 2, "1", "4800", "8E1"},
+        {EQUIPO_AJUSTE_A, 9, "9", "4800 baud", "8N1"},
+        {EQUIPO_AJUSTE_B, 4, "1", "38400 baud", "8N1"},
+        {EQUIPO_AJUSTE_C, 2, "1", "4800 baud", "8E1"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.valor);
@@ -762,7 +960,7 @@ TEST_F(Configuracion, ChangingTheMetersAddressBaudRateOrFormatAsksFirstAndNoSend
         ASSERT_EQ(popups.size(), 1u);
         EXPECT_EQ(popups[0].title, Mensaje(TITULO_ENLACE_PERDIDO));
         EXPECT_EQ(popups[0].message,
-                  Con_Textos(PREGUNTA_ENLACE_SERIE, {c.direccion, c.velocidad, c.formato}));
+                  Con_Textos(PREGUNTA_ENLACE_NOMBRES, {c.direccion, c.velocidad, c.formato}));
         EXPECT_TRUE(medidor->requests().empty());
         EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_ENLACE_NO_ENVIADO));
     }
@@ -951,7 +1149,7 @@ TEST_F(Configuracion, AnOutputFunctionTheSelectorLacksIsShownAsReadAndGoesBackUn
     Abrir_Salidas();
     Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
     ASSERT_EQ(list_count(panel_salidas, SALIDAS_FUNCION_1), 5);
-    EXPECT_EQ(list_item_text(panel_salidas, SALIDAS_FUNCION_1, 4), "7: ?");
+    EXPECT_EQ(list_item_text(panel_salidas, SALIDAS_FUNCION_1, 4), "? (7)");
     EXPECT_EQ(list_item_text(panel_salidas, SALIDAS_FUNCION_1, 2), Mensaje(108));
     int f = -1;
     get_int(panel_salidas, SALIDAS_FUNCION_1, &f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZENT4_uir.h"
+#include "panels/common/nombres.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -134,8 +135,12 @@ TEST_F(Consulta, EnergyAndTimeReadsTheCountersThenTheTotals)
     EXPECT_EQ(Tramas(), (std::vector<std::string>{"01 03 04 00 00 04 45 39", "01 03 00 42 00 14 E5 D1"}));
     EXPECT_DOUBLE_EQ(Valor(p, ENERGIA_TIEMPO_CONTADOR_1), 123456.0);
     EXPECT_DOUBLE_EQ(Valor(p, ENERGIA_TIEMPO_CONTADOR_2), 59.0);
-    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_HORAS_1), "34:17 h");
-    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_HORAS_2), "0:00 h");
+    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_HORAS_1), "34 h 17 min");
+    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_HORAS_2), "0 h 0 min");
+    // The counters by their names.
+    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_NOMBRE_CONTADOR_1), Mensaje(407));
+    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_NOMBRE_CONTADOR_2), Mensaje(408));
+    EXPECT_EQ(Texto_Horas(38274205), "10 631 h 43 min");
     for (int k = 0; k < 10; ++k)
         EXPECT_DOUBLE_EQ(Valor(p, Totales[k]), 50.25 + k) << "total " << k + 1;
 
@@ -147,7 +152,7 @@ TEST_F(Consulta, EnergyAndTimeReadsTheCountersThenTheTotals)
     medidor->set_fault_at(excepcion, meter::Target{-1, 66});
     Tick(p, ENERGIA_TIEMPO_TEMPORIZADOR);
     EXPECT_DOUBLE_EQ(Valor(p, ENERGIA_TIEMPO_CONTADOR_2), 60.0);
-    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_HORAS_2), "0:01 h");
+    EXPECT_EQ(Texto(p, ENERGIA_TIEMPO_HORAS_2), "0 h 1 min");
     EXPECT_DOUBLE_EQ(Valor(p, ENERGIA_TIEMPO_E1), 50.25);
     EXPECT_DOUBLE_EQ(timer_interval(p, ENERGIA_TIEMPO_TEMPORIZADOR), 5.0);
     EXPECT_TRUE(popups.empty());

@@ -203,7 +203,8 @@ TEST_F(Eleccion_Idioma, SwitchReplacesTheTableAndKeepsTheOldOneReadable)
     Cambiar_Idioma(2);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].title, "Advertencia!!!");
-    EXPECT_EQ(popups[0].message, "Reiniciar el programa para aplicar los cambios");
+    // Said in the new language, over the system's Spanish notice.
+    EXPECT_EQ(popups[0].message, "dos 421\n\nReiniciar el programa para aplicar los cambios");
     ASSERT_NE(etiqueta, antigua);
     EXPECT_STREQ(Mensaje(0), "dos 0");
     EXPECT_STREQ(antigua[0], "uno 0"); // texts already on screen may still point here

@@ -19,6 +19,7 @@
 #include "ZENT4_uir.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "link/conexion.h"
 #include "panels/logger/registrador.h"
 #include "panels/logger/textos.h"
 #include "platform/xlsx.h"
@@ -29,10 +30,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Debian's python3 with its openpyxl (scripts/setup.sh installs python3-openpyxl).
-QJsonObject Leer_Xlsx(const std::string &ruta)
+QJsonObject Leer_Xlsx(const std::string &ruta, const std::string &hoja = "")
 {
-    std::string orden =
-        "/usr/bin/python3 " + std::string(ZENT4_SOURCE_DIR) + "/tests/logger/leer_xlsx.py '" + ruta + "'";
+    std::string orden = "/usr/bin/python3 " + std::string(ZENT4_SOURCE_DIR) + "/tests/logger/leer_xlsx.py '" +
+                        ruta + "'" + (hoja.empty() ? "" : " '" + hoja + "'");
     FILE *f = popen(orden.c_str(), "r");
     if (!f)
         return {};
@@ -131,6 +132,27 @@ TEST_F(Exportar, WorkbookHoldsTheCaptionsAndTheRowsExactly)
     QJsonObject hoja = Leer_Xlsx(ruta);
     QJsonArray filas = hoja["rows"].toArray();
     ASSERT_EQ(filas.size(), 4) << "openpyxl could not read " << ruta;
+    // The meter's sheet comes first; the records keep their sheet.
+    QJsonArray hojas = hoja["sheets"].toArray();
+    ASSERT_EQ(hojas.size(), 2);
+    EXPECT_EQ(hojas[0].toString().toStdString(), Mensaje(414));
+    EXPECT_EQ(hojas[1].toString().toStdString(), "Sheet1");
+    QJsonArray equipo = Leer_Xlsx(ruta, Mensaje(414))["rows"].toArray();
+    ASSERT_EQ(equipo.size(), 6);
+    auto par = [&equipo](int f) {
+        QJsonArray p = equipo[f].toArray();
+        return std::make_pair(p[0].toString().toStdString(), p[1].toString().toStdString());
+    };
+    EXPECT_EQ(par(0), std::make_pair(std::string(Mensaje(415)), std::string("ZENT4-EXT")));
+    EXPECT_EQ(par(1), std::make_pair(std::string(Mensaje(8)), std::string("1")));
+    EXPECT_EQ(par(2), std::make_pair(std::string(Mensaje(416)), std::string("3")));
+    EXPECT_EQ(par(3).first, Mensaje(417));
+    EXPECT_EQ(par(3).second, "127.0.0.1:" + std::to_string(TCP_Puerto) + ", " + Mensaje(219));
+    EXPECT_EQ(par(4).first, Mensaje(418));
+    EXPECT_TRUE(std::regex_match(par(4).second, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)")))
+        << par(4).second;
+    EXPECT_EQ(par(5).first, Mensaje(419));
+    EXPECT_EQ(par(5).second.substr(0, 3), "UTC");
     QJsonArray cabecera = filas[0].toArray();
     EXPECT_EQ(cabecera[0].toString().toStdString(), utf8_text(Mensaje(112)));
     EXPECT_EQ(cabecera[6].toString().toStdString(), " Phase angle of V1 ( °)");

@@ -181,7 +181,7 @@ TEST_F(Registrador, EnergyLayoutByDateSendsTheMonthAreaAndSlots)
 {
     Abrir('1');
     EXPECT_FALSE(visible(panel_registrador, REGISTRADOR_CAMPOS));
-    EXPECT_FALSE(visible(panel_registrador, REGISTRADOR_NUMERO));
+    EXPECT_TRUE(visible(panel_registrador, REGISTRADOR_NUMERO)); // the last records of this layout too
     Fecha(10, 3, 10, 7, 10, 4, 11, 0);
     auto p = Descargar();
     std::vector<long long> esperado = {Leer3(IDENT),    Leer3(2052),     Energia(0xFFFF, 0), Leer3(2300),
@@ -195,7 +195,46 @@ TEST_F(Registrador, EnergyLayoutByDateSendsTheMonthAreaAndSlots)
         EXPECT_FALSE(column_visible(panel_registrador, REGISTRADOR_TABLA, c)) << c;
 }
 
-TEST_F(Registrador, ByRecordsAndCountModeInBothLayouts)
+TEST_F(Registrador, LastRecordsAreTheDefaultAndTheColumnsAreCaptionedBeforeADownload)
+{
+    Abrir('3');
+    int v = -1;
+    get_int(panel_registrador, REGISTRADOR_ULTIMOS, &v);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(label(panel_registrador, REGISTRADOR_ULTIMOS), Mensaje(411));
+    EXPECT_FALSE(dimmed(panel_registrador, REGISTRADOR_NUMERO));
+    EXPECT_TRUE(dimmed(panel_registrador, REGISTRADOR_REG_DIA));
+    EXPECT_TRUE(dimmed(panel_registrador, REGISTRADOR_DESDE_DIA));
+    // The value columns say what they will hold before anything is downloaded.
+    EXPECT_EQ(Filas(), 0);
+    EXPECT_EQ(Rotulo(7), "V1 (V)");
+    EXPECT_EQ(Rotulo(23), " Q3 (kvar)");
+
+    // By records on and off again: back to the last records.
+    set_int(panel_registrador, REGISTRADOR_POR_REGISTROS, 1);
+    Pulsar(panel_registrador, REGISTRADOR_POR_REGISTROS);
+    get_int(panel_registrador, REGISTRADOR_ULTIMOS, &v);
+    EXPECT_EQ(v, 0);
+    set_int(panel_registrador, REGISTRADOR_POR_REGISTROS, 0);
+    Pulsar(panel_registrador, REGISTRADOR_POR_REGISTROS);
+    get_int(panel_registrador, REGISTRADOR_ULTIMOS, &v);
+    EXPECT_EQ(v, 1);
+    // Its own switch cannot be turned off: one way is always chosen.
+    set_int(panel_registrador, REGISTRADOR_ULTIMOS, 0);
+    Pulsar(panel_registrador, REGISTRADOR_ULTIMOS);
+    get_int(panel_registrador, REGISTRADOR_ULTIMOS, &v);
+    EXPECT_EQ(v, 1);
+
+    // The energy layout: its five energies.
+    Desconectar_Con_Interruptor();
+    Pulsar(panel_registrador, REGISTRADOR_SALIR);
+    Abrir('2');
+    EXPECT_EQ(Rotulo(7), "kWh+");
+    EXPECT_EQ(Rotulo(11), "kVAh");
+    EXPECT_FALSE(column_visible(panel_registrador, REGISTRADOR_TABLA, 12));
+}
+
+TEST_F(Registrador, ByRecordsAndLastRecordsInBothLayouts)
 {
     Abrir('3');
     Por_Registros(3, 10, 3, 10, 15);
@@ -203,18 +242,20 @@ TEST_F(Registrador, ByRecordsAndCountModeInBothLayouts)
     EXPECT_EQ(std::vector<long long>(p.begin() + 4, p.end()),
               (std::vector<long long>{Campo(9), Campo(8), Campo(7)}));
 
-    // Count mode: the oldest N stored records, after the stored-record count.
+    // The last N records: the newest ones, oldest first, no more than the log holds.
     set_int(panel_registrador, REGISTRADOR_POR_REGISTROS, 0);
     Pulsar(panel_registrador, REGISTRADOR_POR_REGISTROS);
     EXPECT_FALSE(dimmed(panel_registrador, REGISTRADOR_NUMERO));
     EXPECT_TRUE(dimmed(panel_registrador, REGISTRADOR_REG_NUMERO));
     set_int(panel_registrador, REGISTRADOR_NUMERO, 2);
-    long long viejo = medidor->event_count() - 1;
     p = Descargar();
-    std::vector<long long> esperado = {Leer3(IDENT), Leer3(2052),  Campo(0, 4),     Leer3(2050),
-                                       Leer3(2300),  Campo(viejo), Campo(viejo - 1)};
+    std::vector<long long> esperado = {Leer3(IDENT), Leer3(2052), Campo(0, 4), Leer3(2050),
+                                       Leer3(2300),  Campo(1),    Campo(0)};
     EXPECT_EQ(p, esperado);
-    EXPECT_EQ(Filas(), 2);
+    EXPECT_EQ(Sellos(), (std::vector<std::string>{"10 12:15", "10 12:30"}));
+    set_int(panel_registrador, REGISTRADOR_NUMERO, 100000);
+    p = Descargar();
+    EXPECT_EQ(static_cast<long long>(p.size()), 5 + medidor->event_count());
 
     // The energy layout by records: the month area from the start month.
     Desconectar_Con_Interruptor();
@@ -224,6 +265,15 @@ TEST_F(Registrador, ByRecordsAndCountModeInBothLayouts)
     p = Descargar();
     EXPECT_EQ(std::vector<long long>(p.begin() + 4, p.end()),
               (std::vector<long long>{Energia(2, 905), Energia(2, 906)}));
+    // The last records of the energy layout: the newest record's month, up to its slot
+    // (day 10, 12:30 is slot 9 * 96 + 50 = 914).
+    set_int(panel_registrador, REGISTRADOR_POR_REGISTROS, 0);
+    Pulsar(panel_registrador, REGISTRADOR_POR_REGISTROS);
+    set_int(panel_registrador, REGISTRADOR_NUMERO, 3);
+    p = Descargar();
+    EXPECT_EQ(std::vector<long long>(p.begin() + 4, p.end()),
+              (std::vector<long long>{Energia(2, 912), Energia(2, 913), Energia(2, 914)}));
+    EXPECT_EQ(Sellos(), (std::vector<std::string>{"10 12:00", "10 12:15", "10 12:30"}));
 }
 
 TEST_F(Registrador, SwitchesKeepAtMostOneOn)
@@ -543,7 +593,7 @@ TEST_F(Registrador, CodeAbove60GetsACaptionAndAnItemOfItsOwn)
     Fecha(10, 3, 10, 7, 10, 3, 11, 0);
     Descargar();
     ASSERT_EQ(Filas(), 4);
-    EXPECT_EQ(Rotulo(7), "Code 75");
+    EXPECT_EQ(Rotulo(7), "? (75)");
 
     Pulsar(panel_registrador, REGISTRADOR_CAMPOS);
     ASSERT_GT(panel_campos_eventos, 0);

@@ -94,4 +94,19 @@ TEST_F(Cableado, ThePanelShowsTheHintFromWhatItRead)
     std::string t;
     ui::get_text(panel_medidas, MEDIDAS_CABLEADO, &t);
     EXPECT_EQ(t, std::string("L1: ") + Mensaje(230));
+    // Hard to miss: shown at the top, and L1's row of powers marked with it.
+    EXPECT_TRUE(ui::visible(panel_medidas, MEDIDAS_CABLEADO));
+    for (int c : {MEDIDAS_FILA_L1, MEDIDAS_P1, MEDIDAS_PF1}) {
+        EXPECT_TRUE(ui::marked(panel_medidas, c)) << c;
+        EXPECT_EQ(ui::tooltip(panel_medidas, c), t);
+    }
+    EXPECT_FALSE(ui::marked(panel_medidas, MEDIDAS_P2));
+
+    // Put right: the hint and the marks go.
+    for (int k = 0; k < 30; ++k)
+        medidor->set_float(static_cast<uint16_t>(6 + 2 * k), static_cast<float>(Instalacion().v[k]));
+    Tick(panel_medidas, MEDIDAS_TEMPORIZADOR);
+    EXPECT_FALSE(ui::visible(panel_medidas, MEDIDAS_CABLEADO));
+    EXPECT_FALSE(ui::marked(panel_medidas, MEDIDAS_P1));
+    EXPECT_EQ(ui::tooltip(panel_medidas, MEDIDAS_P1), "");
 }

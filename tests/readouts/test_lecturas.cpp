@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "ZENT4_uir.h"
+#include "platform/ui_internal.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include "app/conexion.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -147,6 +152,10 @@ TEST_F(Lecturas, EnergiesAndDemandLandInTheirDisplays)
     std::string t;
     get_text(e, ENERGIAS_CAPTION_ANTERIOR_4, &t);
     EXPECT_EQ(t, Mensaje(40));
+    // "Tariff" heads the row labels once, not every column again.
+    EXPECT_TRUE(visible(e, ENERGIAS_TARIFA_0));
+    for (int c : {ENERGIAS_TARIFA_1, ENERGIAS_TARIFA_2, ENERGIAS_TARIFA_3, ENERGIAS_TARIFA_4})
+        EXPECT_FALSE(visible(e, c));
     Pulsar(e, ENERGIAS_SALIR);
 
     int d = Abrir(MENU_DATOS_DEMANDA, &panel_demanda);
@@ -172,6 +181,12 @@ TEST_F(Lecturas, MaximumsAndMinimumsFillTheTableColumnByColumn)
             << "register " << c.registro;
     EXPECT_EQ(column_count(p, MAXIMOS_TABLA), 4);
     EXPECT_EQ(row_count(p, MAXIMOS_TABLA), 27);
+    // The four columns fit the table at the panel's size, nothing cut or scrolled away.
+    process_draw_events();
+    auto *t = qobject_cast<QTableWidget *>(detail::control_rec(p, MAXIMOS_TABLA)->widget.data());
+    ASSERT_NE(t, nullptr);
+    EXPECT_LE(t->horizontalHeader()->length(), t->viewport()->width());
+    EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(Lecturas, HarmonicsScaleTheirRegistersAndPlaceTheTableByOrder)
@@ -202,6 +217,10 @@ TEST_F(Lecturas, HarmonicsScaleTheirRegistersAndPlaceTheTableByOrder)
     std::string t;
     get_cell_text(p, ARMONICOS_TABLA, 4, 1, &t);
     EXPECT_EQ(t, "");
+    // ...and they are not shown.
+    EXPECT_FALSE(row_visible(p, ARMONICOS_TABLA, 4));
+    EXPECT_FALSE(row_visible(p, ARMONICOS_TABLA, 5));
+    EXPECT_TRUE(row_visible(p, ARMONICOS_TABLA, 6));
     EXPECT_EQ(label(p, ARMONICOS_TABLA), Mensaje(57));
 }
 

@@ -589,8 +589,8 @@ TEST_F(Periodos, RowLabelsAndDimmedCellsFollowTheModeOfTheLastRead)
     for (int modo : {1, 2}) {
         SCOPED_TRACE(modo);
         Preparar(modo);
-        EXPECT_EQ(row_label(panel_periodos, PERIODOS_TABLA_PERFILES, 1), modo == 1 ? Mensaje(185) : "TEMP 1");
-        EXPECT_EQ(row_label(panel_periodos, PERIODOS_TABLA_PERFILES, 2), modo == 1 ? Mensaje(186) : "TEMP 2");
+        EXPECT_EQ(row_label(panel_periodos, PERIODOS_TABLA_PERFILES, 1), modo == 1 ? Mensaje(185) : "P1");
+        EXPECT_EQ(row_label(panel_periodos, PERIODOS_TABLA_PERFILES, 2), modo == 1 ? Mensaje(186) : "P2");
         for (int f = 1; f <= 12; ++f)
             for (int c = 1; c <= 2; ++c)
                 EXPECT_EQ(cell_dimmed(panel_periodos, PERIODOS_TABLA_PERFILES, f, c), modo == 1 && f >= 3)

@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QTableWidget>
@@ -303,6 +304,11 @@ TEST(Paneles, PanelsBuiltInCodeCarryTheirControlsAndChildrenGoWithTheirParent)
     int hijo = new_panel(p, "child", 10, 10, 50, 50);
     display_panel(p);
     EXPECT_TRUE(panel_visible(p));
+    // Wide enough for the whole title and the title bar's buttons beside it.
+    QWidget *w = detail::panel_rec(p)->widget;
+    QFont negrita = w->font();
+    negrita.setBold(true);
+    EXPECT_GE(w->width(), QFontMetrics(negrita).horizontalAdvance("Idioma / Language") + 120);
     EXPECT_EQ(discard_panel(p), 0);
     EXPECT_FALSE(panel_exists(p));
     EXPECT_FALSE(panel_exists(hijo));
@@ -319,7 +325,10 @@ TEST(Paneles, SavesAPictureOfAPanel)
     std::string png = ::testing::TempDir() + "zent4_panel.png";
     EXPECT_EQ(save_panel_image(p, png.c_str()), 0);
     QImage img(QString::fromStdString(png));
-    EXPECT_EQ(img.size(), QSize(60, 40));
+    // As tall as asked; as wide as asked or as its title needs.
+    EXPECT_EQ(img.size(), detail::panel_rec(p)->widget->size());
+    EXPECT_EQ(img.height(), 40);
+    EXPECT_GE(img.width(), 60);
     discard_panel(p);
     std::remove(png.c_str());
 }
@@ -401,6 +410,16 @@ TEST(Popups, OnTheScreenAQuestionIsAnsweredByItsButtonsAndEscapeOrEnterMeanNo)
     responder([&](QMessageBox *c) { tecla(c, Qt::Key_Return); });
     EXPECT_FALSE(confirm_popup("Enlace", "\xBF"
                                          "Seguro?"));
+    // The buttons speak the user's language once it is known.
+    set_question_buttons("S\xED", "No");
+    responder([](QMessageBox *c) {
+        EXPECT_EQ(c->button(QMessageBox::Yes)->text(), QString::fromUtf8("S\u00ED"));
+        EXPECT_EQ(c->button(QMessageBox::No)->text(), QStringLiteral("No"));
+        c->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(confirm_popup("Enlace", "\xBF"
+                                        "Seguro?"));
+    set_question_buttons("", "");
 }
 
 TEST(Popups, AChoiceGoesThroughTheHookAndGetsTheSafeButtonUntilTheTestChoosesAnother)
@@ -552,4 +571,24 @@ TEST(Cursor, HourglassAndBack)
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     set_mouse_cursor(CURSOR_NORMAL);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Formatos, TheQuoteFlagGroupsTheIntegerPartByThousands)
+{
+    struct Caso {
+        const char *formato;
+        double valor;
+        const char *texto;
+    } casos[] = {
+        {"%'d", 38274205, "38 274 205"},
+        {"%'d", 999, "999"},
+        {"%'d", 1000, "1 000"},
+        {"%'d", -1234567, "-1 234 567"},
+        {"%'.2f", 1234567.891, "1 234 567.89"},
+        {"%'d s", 0, "0 s"},
+        {"%d", 1234, "1234"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(detail::format_number(QString::fromUtf8(c.formato), c.valor).toStdString(), c.texto)
+            << c.formato << " " << c.valor;
 }
