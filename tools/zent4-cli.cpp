@@ -1,6 +1,7 @@
 // zent4-cli: the program's jobs without a window, for scripts. The same link options,
 // engine, pauses, identification and catalogue as the program; data on standard output,
 // messages on standard error.
+#include "link/busqueda.h"
 #include "link/catalogo.h"
 #include "link/conexion.h"
 #include "link/copia_medidor.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -86,6 +88,9 @@ const char *const kUsage =
     "  reset energies|demand|maxmin|events [--yes]\n"
     "                                clear counters or the event log (asks first)\n"
     "  raw HEX...                    one request as given, without CRC\n"
+    "  scan [--bauds LIST] [--formats LIST] [--addresses RANGE] [--json]\n"
+    "                                find the meters on the link: the address, baud rate\n"
+    "                                and format (or TCP framing) that answer\n"
     "  COMMAND --help                the command's own options\n"
     "\n"
     "Other options:\n"
@@ -99,7 +104,8 @@ const char *const kUsage =
     "Examples:\n"
     "  zent4-cli --ip 192.168.1.100 identify --json\n"
     "  zent4-cli --device /dev/ttyUSB0 --baud 19200 --address 5 read measurements energies\n"
-    "  zent4-cli --ip 192.168.1.100 backup -o meter.zent4.json\n";
+    "  zent4-cli --ip 192.168.1.100 backup -o meter.zent4.json\n"
+    "  zent4-cli --device /dev/ttyUSB0 scan --addresses 1-20\n";
 
 struct CommandHelp {
     const char *name;
@@ -156,6 +162,21 @@ const CommandHelp kCommandHelp[] = {
             "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
             "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
             "  --hint H  the engine's length hint for functions 14 and 20 (default 0)\n"},
+    {"scan", "usage: zent4-cli (--port N | --device PATH | --ip ADDRESS [--tcp-port P]) scan\n"
+             "           [--bauds LIST] [--formats LIST] [--addresses RANGE] [--json]\n"
+             "Finds the meters on the link with the identification request. On a serial port it\n"
+             "tries each baud rate, format and address; each probe waits only as long as a reply\n"
+             "needs at that baud rate. Over TCP/IP it tries Modbus/TCP and then RTU frames over\n"
+             "the addresses (units behind a gateway). Prints a table of what answered: address,\n"
+             "baud rate and format (or framing), model, type and reply time in ms. Bytes that\n"
+             "make no reply are said on standard error (\"something answers at 19200 baud, not\n"
+             "in this format\"), and that format is left for the next.\n"
+             "  --bauds LIST       default 9600,19200,38400,4800,2400\n"
+             "  --formats LIST     default 8N1,8E1,8O1,8N2\n"
+             "  --addresses RANGE  an address or a range, default 1-247\n"
+             "  --json             {\"complete\": ..., \"found\": [...], \"damaged\": [...]}\n"
+             "Ctrl-C or SIGTERM stop it after the probe under way, with what was found so far.\n"
+             "Exit status 0 when something answered, 3 when nothing did.\n"},
 };
 
 int usage_error(const std::string &message)
@@ -221,6 +242,7 @@ struct LinkOptions {
     std::string ip;
     int tcp_port = TCP_PORT_MODBUS;
     std::string framing; // "", "modbus-tcp" or "rtu"
+    bool baud_given = false, mode_given = false, address_given = false;
 };
 
 LinkOptions link_options;
@@ -400,6 +422,24 @@ void progress(int done, int total, const std::string &what)
     if (done >= total)
         std::fprintf(stderr, "\r%*s\r", kWidth + 40, "");
     std::fflush(stderr);
+}
+
+// Ctrl-C and SIGTERM ask a long job to stop; it ends after the transaction under way and
+// says what it has.
+volatile sig_atomic_t stop_requested = 0;
+
+void request_stop(int)
+{
+    stop_requested = 1;
+}
+
+void catch_stop_signals()
+{
+    struct sigaction action {};
+    action.sa_handler = request_stop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 // --- Commands ---
@@ -1074,13 +1114,6 @@ int cmd_reset(const Args &args)
 
 // --- watch ---
 
-volatile sig_atomic_t stop_requested = 0;
-
-void request_stop(int)
-{
-    stop_requested = 1;
-}
-
 // Now as ISO 8601 with milliseconds and the offset of the PC's time zone.
 std::string now_iso_ms()
 {
@@ -1139,11 +1172,7 @@ int cmd_watch(const Args &args)
         return EXIT_USAGE;
     }
     // Ctrl-C and SIGTERM end the watch after the row under way: the file stays whole.
-    struct sigaction action {};
-    action.sa_handler = request_stop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catch_stop_signals();
 
     std::string header = "time";
     for (const Bloque_Registros *b : blocks)
@@ -1195,6 +1224,223 @@ int cmd_watch(const Args &args)
     return failed_rows < rows ? EXIT_DIFFERENT : EXIT_LINK;
 }
 
+// --- scan ---
+
+// The words of a comma-separated list ("9600,19200"); an empty word stays in, to be refused.
+std::vector<std::string> split_list(const std::string &text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        words.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return words;
+        start = comma + 1;
+    }
+}
+
+// "9600,19200": baud rates, each once, in the order given.
+bool parse_bauds(const std::string &text, std::vector<int> *bauds)
+{
+    bauds->clear();
+    for (const std::string &w : split_list(text)) {
+        int baud = 0;
+        if (!parse_int(w.c_str(), 50, 4000000, &baud) ||
+            std::find(bauds->begin(), bauds->end(), baud) != bauds->end())
+            return false;
+        bauds->push_back(baud);
+    }
+    return true;
+}
+
+// "8N1,8E1": frame formats by name (any case), each once, as `Modo` codes.
+bool parse_formats(const std::string &text, std::vector<int> *modes)
+{
+    modes->clear();
+    for (std::string w : split_list(text)) {
+        for (char &c : w)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        int mode = -1;
+        for (int m = 0; m < 4; ++m)
+            if (w == Nombre_Formato(m))
+                mode = m;
+        if (mode < 0 || std::find(modes->begin(), modes->end(), mode) != modes->end())
+            return false;
+        modes->push_back(mode);
+    }
+    return true;
+}
+
+// "17" or "1-20": addresses 1..247, the first not above the last.
+bool parse_range(const std::string &text, int *first, int *last)
+{
+    size_t dash = text.find('-');
+    if (dash == std::string::npos)
+        return parse_int(text.c_str(), 1, 247, first) && parse_int(text.c_str(), 1, 247, last);
+    return parse_int(text.substr(0, dash).c_str(), 1, 247, first) &&
+           parse_int(text.substr(dash + 1).c_str(), 1, 247, last) && *first <= *last;
+}
+
+// Left-aligned columns, two spaces apart, no trailing blanks.
+void print_table(const std::vector<std::vector<std::string>> &rows)
+{
+    std::vector<size_t> width;
+    for (const auto &r : rows)
+        for (size_t k = 0; k < r.size(); ++k) {
+            if (width.size() <= k)
+                width.push_back(0);
+            width[k] = std::max(width[k], r[k].size());
+        }
+    for (const auto &r : rows) {
+        std::string line;
+        for (size_t k = 0; k < r.size(); ++k)
+            line += r[k] + (k + 1 < r.size() ? std::string(width[k] - r[k].size() + 2, ' ') : "");
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+std::string framing_name(int port)
+{
+    return port == QUOR_PUERTO_MODBUS_TCP ? "modbus-tcp" : "rtu";
+}
+
+std::string milliseconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds * 1000.0);
+    return text;
+}
+
+int cmd_scan(const Args &args)
+{
+    Busqueda_Serie serial;
+    Busqueda_TCP tcp;
+    bool json = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool has_value = i + 1 < args.size();
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--bauds" && has_value) {
+            if (!parse_bauds(args[++i], &serial.velocidades))
+                return usage_error("scan: --bauds takes baud rates such as 9600,19200, each once");
+        } else if (a == "--formats" && has_value) {
+            if (!parse_formats(args[++i], &serial.modos))
+                return usage_error("scan: --formats takes 8N1, 8E1, 8O1 or 8N2 joined by commas, each once");
+        } else if (a == "--addresses" && has_value) {
+            if (!parse_range(args[++i], &serial.primera, &serial.ultima))
+                return usage_error("scan: --addresses takes an address or a range such as 1-20 (1..247)");
+            tcp.primera = serial.primera;
+            tcp.ultima = serial.ultima;
+        } else {
+            return usage_error("scan: unexpected argument " + a);
+        }
+    }
+    const LinkOptions &o = link_options;
+    if (o.baud_given || o.mode_given || o.address_given)
+        return usage_error("scan: the baud rate, format and address are what it looks for: give --bauds, "
+                           "--formats and --addresses after the command");
+    if (!o.framing.empty())
+        return usage_error("scan: on TCP/IP it tries both framings; leave --framing out");
+    int status = EXIT_DONE;
+    if (!settle_link(&status))
+        return status;
+    const bool over_tcp = Puerto >= PORT_TCP;
+
+    catch_stop_signals();
+    std::vector<Hallazgo> found;
+    auto stop = [](int done, int total) {
+        progress(done, total, "scan");
+        return stop_requested != 0;
+    };
+    int r =
+        over_tcp ? Buscar_TCP(IP, TCP_Puerto, tcp, found, stop) : Buscar_Serie(Puerto, serial, found, stop);
+    progress(1, 1, "");
+    if (r < 0) {
+        const char *why = over_tcp ? platform::tcp_error_text(r) : Quor_Texto_Error_Serie(r);
+        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", link_text().c_str(), why);
+        return EXIT_LINK;
+    }
+    const bool complete = r == 1;
+
+    std::vector<const Hallazgo *> answered, damaged;
+    for (const Hallazgo &h : found)
+        (h.clase == HALLAZGO_DANADO ? damaged : answered).push_back(&h);
+    auto setting = [over_tcp](const Hallazgo &h) {
+        return over_tcp ? "\"framing\": " + json_string(framing_name(h.enmarcado))
+                        : "\"baud\": " + std::to_string(h.velocidad) +
+                              ", \"format\": " + json_string(Nombre_Formato(h.modo));
+    };
+    if (json) {
+        std::string t = "{\"complete\": " + std::string(complete ? "true" : "false") + ", \"found\": [";
+        for (size_t k = 0; k < answered.size(); ++k) {
+            const Hallazgo &h = *answered[k];
+            bool exception = h.clase == HALLAZGO_EXCEPCION;
+            t += std::string(k ? ",\n  " : "\n  ") + "{\"address\": " + std::to_string(h.direccion) + ", " +
+                 setting(h) + ", \"model\": " + (exception ? "null" : json_string(h.nombre)) +
+                 ", \"type\": " + (h.tipo ? json_string(std::string(1, h.tipo)) : "null") +
+                 ", \"exception\": " + (exception ? "true" : "false") +
+                 ", \"ms\": " + milliseconds_text(h.segundos) + "}";
+        }
+        t += answered.empty() ? "], \"damaged\": [" : "\n], \"damaged\": [";
+        for (size_t k = 0; k < damaged.size(); ++k)
+            t += std::string(k ? ",\n  " : "\n  ") +
+                 "{\"address\": " + std::to_string(damaged[k]->direccion) + ", " + setting(*damaged[k]) + "}";
+        t += damaged.empty() ? "]}\n" : "\n]}\n";
+        std::fputs(t.c_str(), stdout);
+    } else {
+        // Something at a setting that makes no reply, said once a baud rate (or framing).
+        std::vector<std::string> said;
+        for (const Hallazgo *h : damaged) {
+            std::string where = over_tcp ? framing_name(h->enmarcado) : std::to_string(h->velocidad);
+            if (std::find(said.begin(), said.end(), where) != said.end())
+                continue;
+            said.push_back(where);
+            std::string which;
+            for (const Hallazgo *g : damaged)
+                if (!over_tcp && g->velocidad == h->velocidad)
+                    which += std::string(which.empty() ? "" : ", ") + Nombre_Formato(g->modo);
+            if (over_tcp)
+                std::fprintf(stderr, "zent4-cli: something answers, not in this framing (%s)\n",
+                             where.c_str());
+            else
+                std::fprintf(stderr, "zent4-cli: something answers at %s baud, not in this format (%s)\n",
+                             where.c_str(), which.c_str());
+        }
+        if (!answered.empty()) {
+            std::vector<std::vector<std::string>> rows;
+            rows.push_back(
+                over_tcp ? std::vector<std::string>{"address", "framing", "model", "type", "ms"}
+                         : std::vector<std::string>{"address", "baud", "format", "model", "type", "ms"});
+            for (const Hallazgo *h : answered) {
+                std::vector<std::string> row = {std::to_string(h->direccion)};
+                if (over_tcp) {
+                    row.push_back(framing_name(h->enmarcado));
+                } else {
+                    row.push_back(std::to_string(h->velocidad));
+                    row.push_back(Nombre_Formato(h->modo));
+                }
+                row.push_back(h->clase == HALLAZGO_EXCEPCION ? "(exception)" : h->nombre);
+                row.push_back(h->tipo ? std::string(1, h->tipo) : "-");
+                row.push_back(milliseconds_text(h->segundos));
+                rows.push_back(row);
+            }
+            print_table(rows);
+        }
+    }
+    if (!complete)
+        std::fprintf(stderr, "zent4-cli: scan stopped; %zu found so far\n", answered.size());
+    if (answered.empty()) {
+        if (!json)
+            std::fprintf(stderr, "zent4-cli: nothing answered\n");
+        return EXIT_LINK;
+    }
+    return EXIT_DONE;
+}
+
 struct Command {
     const char *name;
     int (*run)(const Args &);
@@ -1203,7 +1449,7 @@ struct Command {
 const Command kCommands[] = {
     {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
     {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
-    {"reset", cmd_reset},       {"raw", cmd_raw},
+    {"reset", cmd_reset},       {"raw", cmd_raw},         {"scan", cmd_scan},
 };
 
 } // namespace
@@ -1236,12 +1482,15 @@ int main(int argc, char **argv)
         } else if (a == "--baud") {
             if (!(v = value(&status)) || !parse_int(v, 50, 4000000, &o.baud))
                 return v ? usage_error("--baud takes a baud rate") : status;
+            o.baud_given = true;
         } else if (a == "--mode") {
             if (!(v = value(&status)) || !parse_int(v, 0, 3, &o.mode))
                 return v ? usage_error("--mode takes 0, 1, 2 or 3") : status;
+            o.mode_given = true;
         } else if (a == "--address") {
             if (!(v = value(&status)) || !parse_int(v, 1, 247, &o.address))
                 return v ? usage_error("--address takes 1..247") : status;
+            o.address_given = true;
         } else if (a == "--ip") {
             if (!(v = value(&status)))
                 return status;
