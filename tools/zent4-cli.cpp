@@ -91,6 +91,8 @@ const char *const kUsage =
     "  scan [--bauds LIST] [--formats LIST] [--addresses RANGE] [--json]\n"
     "                                find the meters on the link: the address, baud rate\n"
     "                                and format (or TCP framing) that answer\n"
+    "  check [--count N] [--json]    N identification transactions: replies, lost, damaged,\n"
+    "                                exceptions and the reply times\n"
     "  COMMAND --help                the command's own options\n"
     "\n"
     "Other options:\n"
@@ -162,8 +164,8 @@ const CommandHelp kCommandHelp[] = {
             "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
             "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
             "  --hint H  the engine's length hint for functions 14 and 20 (default 0)\n"},
-    {"scan", "usage: zent4-cli (--port N | --device PATH | --ip ADDRESS [--tcp-port P]) scan\n"
-             "           [--bauds LIST] [--formats LIST] [--addresses RANGE] [--json]\n"
+    {"scan", "usage: zent4-cli [LINK OPTIONS] scan [--bauds LIST] [--formats LIST] [--addresses RANGE]\n"
+             "           [--json]\n"
              "Finds the meters on the link with the identification request. On a serial port it\n"
              "tries each baud rate, format and address; each probe waits only as long as a reply\n"
              "needs at that baud rate. Over TCP/IP it tries Modbus/TCP and then RTU frames over\n"
@@ -171,12 +173,22 @@ const CommandHelp kCommandHelp[] = {
              "baud rate and format (or framing), model, type and reply time in ms. Bytes that\n"
              "make no reply are said on standard error (\"something answers at 19200 baud, not\n"
              "in this format\"), and that format is left for the next.\n"
+             "The link is --port N or --device PATH, or --ip ADDRESS with --tcp-port P; the baud\n"
+             "rate, format and address are what the scan looks for, so --baud, --mode, --address\n"
+             "and --framing are not given.\n"
              "  --bauds LIST       default 9600,19200,38400,4800,2400\n"
              "  --formats LIST     default 8N1,8E1,8O1,8N2\n"
              "  --addresses RANGE  an address or a range, default 1-247\n"
              "  --json             {\"complete\": ..., \"found\": [...], \"damaged\": [...]}\n"
              "Ctrl-C or SIGTERM stop it after the probe under way, with what was found so far.\n"
              "Exit status 0 when something answered, 3 when nothing did.\n"},
+    {"check", "usage: zent4-cli [LINK OPTIONS] check [--count N] [--json]\n"
+              "Proves the link: N identification transactions (default 100) to the meter at\n"
+              "--address with the program's own times, then the replies, the lost requests, the\n"
+              "damaged replies (CRC or length) and the exceptions, and the reply time minimum,\n"
+              "median, 95th percentile and maximum in ms. Ctrl-C or SIGTERM stop it early, with\n"
+              "the counts so far. Exit status 0 when every request had its reply, 1 when some\n"
+              "were lost or damaged, 3 when none came back.\n"},
 };
 
 int usage_error(const std::string &message)
@@ -1224,7 +1236,7 @@ int cmd_watch(const Args &args)
     return failed_rows < rows ? EXIT_DIFFERENT : EXIT_LINK;
 }
 
-// --- scan ---
+// --- scan and check ---
 
 // The words of a comma-separated list ("9600,19200"); an empty word stays in, to be refused.
 std::vector<std::string> split_list(const std::string &text)
@@ -1441,6 +1453,59 @@ int cmd_scan(const Args &args)
     return EXIT_DONE;
 }
 
+int cmd_check(const Args &args)
+{
+    bool json = false;
+    int count = 100;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if (args[i] == "--count" && i + 1 < args.size()) {
+            if (!parse_int(args[++i].c_str(), 1, 1000000, &count))
+                return usage_error("check: --count takes a number from 1 to 1000000");
+        } else {
+            return usage_error("check: unexpected argument " + args[i]);
+        }
+    }
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    catch_stop_signals();
+    Resultado_Comprobacion c;
+    int r = Comprobar_Enlace(count, c, [](int done, int total) {
+        progress(done, total, "check");
+        return stop_requested != 0;
+    });
+    progress(1, 1, "");
+    const bool timed = c.respuestas + c.excepciones > 0;
+    if (json) {
+        std::string times = timed ? "{\"min\": " + milliseconds_text(c.minimo) +
+                                        ", \"median\": " + milliseconds_text(c.mediana) +
+                                        ", \"p95\": " + milliseconds_text(c.p95) +
+                                        ", \"max\": " + milliseconds_text(c.maximo) + "}"
+                                  : "null";
+        std::printf(
+            "{\"transactions\": %d, \"replies\": %d, \"lost\": %d, \"damaged\": %d, \"exceptions\": %d, "
+            "\"reply_ms\": %s}\n",
+            c.pedidas, c.respuestas, c.perdidas, c.danadas, c.excepciones, times.c_str());
+    } else {
+        std::printf(
+            "transactions: %d\nreplies:      %d\nlost:         %d\ndamaged:      %d\nexceptions:   %d\n",
+            c.pedidas, c.respuestas, c.perdidas, c.danadas, c.excepciones);
+        if (timed)
+            std::printf("reply time:   min %s ms, median %s ms, 95 %% %s ms, max %s ms\n",
+                        milliseconds_text(c.minimo).c_str(), milliseconds_text(c.mediana).c_str(),
+                        milliseconds_text(c.p95).c_str(), milliseconds_text(c.maximo).c_str());
+        else
+            std::printf("reply time:   ---\n");
+    }
+    if (r != 1)
+        std::fprintf(stderr, "zent4-cli: check stopped after %d of %d transactions\n", c.pedidas, count);
+    if (!timed)
+        return EXIT_LINK;
+    return c.perdidas + c.danadas > 0 ? EXIT_DIFFERENT : EXIT_DONE;
+}
+
 struct Command {
     const char *name;
     int (*run)(const Args &);
@@ -1449,7 +1514,7 @@ struct Command {
 const Command kCommands[] = {
     {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
     {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
-    {"reset", cmd_reset},       {"raw", cmd_raw},         {"scan", cmd_scan},
+    {"reset", cmd_reset},       {"raw", cmd_raw},         {"scan", cmd_scan},   {"check", cmd_check},
 };
 
 } // namespace
