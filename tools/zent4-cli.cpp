@@ -18,6 +18,7 @@
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 #include <unistd.h>
@@ -43,6 +44,8 @@
 #endif
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 // Exit statuses.
 constexpr int EXIT_DONE = 0;
@@ -379,22 +382,22 @@ int open_and_identify()
 
 // --- Output helpers ---
 
+// JSON text of `j` (one line, or indented by `indent`). Texts from the meter are single
+// bytes: one that makes no UTF-8 comes out as U+FFFD.
+std::string json_text(const Json &j, int indent = -1)
+{
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string json_string(const std::string &s)
 {
-    std::string t = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            t += '\\';
-            t += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char e[8];
-            std::snprintf(e, sizeof e, "\\u%04x", c);
-            t += e;
-        } else {
-            t += static_cast<char>(c);
-        }
-    }
-    return t + "\"";
+    return json_text(Json(s));
+}
+
+// "1 difference", "2 differences".
+std::string count_of(long long n, const std::string &thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 std::string csv_field(const std::string &s)
@@ -472,8 +475,8 @@ int cmd_identify(const Args &args)
         return status;
     std::string type(Tipo_Equipo ? 1 : 0, Tipo_Equipo);
     if (json)
-        std::printf("{\"model\": %s, \"type\": %s, \"address\": %d}\n", json_string(Nombre_Equipo).c_str(),
-                    json_string(type).c_str(), Identidad);
+        std::printf("%s\n",
+                    json_text({{"model", Nombre_Equipo}, {"type", type}, {"address", Identidad}}).c_str());
     else
         std::printf("model:   %s\ntype:    %s\naddress: %d\n", Nombre_Equipo, type.c_str(), Identidad);
     return EXIT_DONE;
@@ -729,9 +732,9 @@ int cmd_backup(const Args &args)
         std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), error.c_str());
         return EXIT_USAGE;
     }
-    std::fprintf(stderr, "zent4-cli: %s (%s, address %d): %zu blocks saved to %s\n",
-                 f.identidad.modelo.c_str(), link_text().c_str(), f.identidad.direccion, f.bloques.size(),
-                 out.c_str());
+    std::fprintf(stderr, "zent4-cli: %s (%s, address %d): %s saved to %s\n", f.identidad.modelo.c_str(),
+                 link_text().c_str(), f.identidad.direccion,
+                 count_of(static_cast<long long>(f.bloques.size()), "block").c_str(), out.c_str());
     return EXIT_DONE;
 }
 
@@ -787,7 +790,7 @@ int cmd_diff(const Args &args)
         return EXIT_DONE;
     }
     print_differences(d, "file", files.size() == 2 ? "file2" : "meter");
-    std::fprintf(stderr, "zent4-cli: %zu differences\n", d.size());
+    std::fprintf(stderr, "zent4-cli: %s\n", count_of(static_cast<long long>(d.size()), "difference").c_str());
     return EXIT_DIFFERENT;
 }
 
@@ -862,7 +865,8 @@ int cmd_restore(const Args &args)
             return EXIT_DONE;
         }
         print_differences(d, "meter", "file");
-        std::fprintf(stderr, "zent4-cli: %zu fields would be written (dry run: nothing written)\n", d.size());
+        std::fprintf(stderr, "zent4-cli: %s would be written (dry run: nothing written)\n",
+                     count_of(static_cast<long long>(d.size()), "field").c_str());
         return EXIT_DONE;
     }
     int status = EXIT_DONE;
@@ -885,7 +889,8 @@ int cmd_restore(const Args &args)
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification\n",
                      Identidad);
     status = report_restore(r, "");
-    std::fprintf(stderr, "zent4-cli: %d fields written and verified%s\n", r.Diferencias_Escritas(),
+    std::fprintf(stderr, "zent4-cli: %s written and verified%s\n",
+                 count_of(r.Diferencias_Escritas(), "field").c_str(),
                  status == EXIT_DONE ? "" : "; the restore is not complete");
     return status;
 }
@@ -916,7 +921,8 @@ int cmd_clone(const Args &args)
     int status = EXIT_DONE;
     if (!open_link(&status))
         return status;
-    if (!confirm("Write " + file + " to " + std::to_string(addresses.size()) + " meters (" + list + ")?",
+    if (!confirm("Write " + file + " to " + count_of(static_cast<long long>(addresses.size()), "meter") +
+                     " (" + list + ")?",
                  yes))
         return EXIT_USAGE;
     Opciones_Restauracion o;
@@ -936,8 +942,8 @@ int cmd_clone(const Args &args)
             for (const Resultado_Bloque &b : r.bloques)
                 failed += b.estado == ESTADO_FALLIDO || b.estado == ESTADO_NO_INTENTADO;
             outcome = report_restore(r, "  ");
-            line = r.modelo + ": " + std::to_string(r.Diferencias_Escritas()) + " fields written, " +
-                   (failed ? std::to_string(failed) + " blocks failed" : std::string("complete"));
+            line = r.modelo + ": " + count_of(r.Diferencias_Escritas(), "field") + " written, " +
+                   (failed ? count_of(failed, "block") + " failed" : std::string("complete"));
         }
         std::printf("address %d: %s\n", c.direccion, line.c_str());
         good += outcome == EXIT_DONE;
@@ -1067,8 +1073,10 @@ int cmd_clock(const Args &args)
     std::tm meter_copy = meter;
     long long difference = static_cast<long long>(std::mktime(&meter_copy)) - static_cast<long long>(now);
     if (json)
-        std::printf("{\"meter\": \"%s\", \"pc\": \"%s\", \"difference\": %lld}\n", time_text(meter).c_str(),
-                    time_text(pc).c_str(), difference);
+        std::printf(
+            "%s\n",
+            json_text({{"meter", time_text(meter)}, {"pc", time_text(pc)}, {"difference", difference}})
+                .c_str());
     else
         std::printf("meter:      %s\npc:         %s\ndifference: %lld s (meter minus PC)\n",
                     time_text(meter).c_str(), time_text(pc).c_str(), difference);
@@ -1319,6 +1327,12 @@ std::string framing_name(int port)
     return port == QUOR_PUERTO_MODBUS_TCP ? "modbus-tcp" : "rtu";
 }
 
+// Seconds as milliseconds rounded to a tenth, as a number.
+double milliseconds(double seconds)
+{
+    return std::round(seconds * 10000.0) / 10.0;
+}
+
 std::string milliseconds_text(double seconds)
 {
     char text[32];
@@ -1381,28 +1395,29 @@ int cmd_scan(const Args &args)
     std::vector<const Hallazgo *> answered, damaged;
     for (const Hallazgo &h : found)
         (h.clase == HALLAZGO_DANADO ? damaged : answered).push_back(&h);
-    auto setting = [over_tcp](const Hallazgo &h) {
-        return over_tcp ? "\"framing\": " + json_string(framing_name(h.enmarcado))
-                        : "\"baud\": " + std::to_string(h.velocidad) +
-                              ", \"format\": " + json_string(Nombre_Formato(h.modo));
+    auto with_setting = [over_tcp](Json j, const Hallazgo &h) {
+        if (over_tcp) {
+            j["framing"] = framing_name(h.enmarcado);
+        } else {
+            j["baud"] = h.velocidad;
+            j["format"] = Nombre_Formato(h.modo);
+        }
+        return j;
     };
     if (json) {
-        std::string t = "{\"complete\": " + std::string(complete ? "true" : "false") + ", \"found\": [";
-        for (size_t k = 0; k < answered.size(); ++k) {
-            const Hallazgo &h = *answered[k];
-            bool exception = h.clase == HALLAZGO_EXCEPCION;
-            t += std::string(k ? ",\n  " : "\n  ") + "{\"address\": " + std::to_string(h.direccion) + ", " +
-                 setting(h) + ", \"model\": " + (exception ? "null" : json_string(h.nombre)) +
-                 ", \"type\": " + (h.tipo ? json_string(std::string(1, h.tipo)) : "null") +
-                 ", \"exception\": " + (exception ? "true" : "false") +
-                 ", \"ms\": " + milliseconds_text(h.segundos) + "}";
+        Json out = {{"complete", complete}, {"found", Json::array()}, {"damaged", Json::array()}};
+        for (const Hallazgo *h : answered) {
+            bool exception = h->clase == HALLAZGO_EXCEPCION;
+            Json j = with_setting({{"address", h->direccion}}, *h);
+            j["model"] = exception ? Json(nullptr) : Json(h->nombre);
+            j["type"] = h->tipo ? Json(std::string(1, h->tipo)) : Json(nullptr);
+            j["exception"] = exception;
+            j["ms"] = milliseconds(h->segundos);
+            out["found"].push_back(j);
         }
-        t += answered.empty() ? "], \"damaged\": [" : "\n], \"damaged\": [";
-        for (size_t k = 0; k < damaged.size(); ++k)
-            t += std::string(k ? ",\n  " : "\n  ") +
-                 "{\"address\": " + std::to_string(damaged[k]->direccion) + ", " + setting(*damaged[k]) + "}";
-        t += damaged.empty() ? "]}\n" : "\n]}\n";
-        std::fputs(t.c_str(), stdout);
+        for (const Hallazgo *h : damaged)
+            out["damaged"].push_back(with_setting({{"address", h->direccion}}, *h));
+        std::printf("%s\n", json_text(out, 2).c_str());
     } else {
         // Something at a setting that makes no reply, said once a baud rate (or framing).
         std::vector<std::string> said;
@@ -1479,15 +1494,19 @@ int cmd_check(const Args &args)
     progress(1, 1, "");
     const bool timed = c.respuestas + c.excepciones > 0;
     if (json) {
-        std::string times = timed ? "{\"min\": " + milliseconds_text(c.minimo) +
-                                        ", \"median\": " + milliseconds_text(c.mediana) +
-                                        ", \"p95\": " + milliseconds_text(c.p95) +
-                                        ", \"max\": " + milliseconds_text(c.maximo) + "}"
-                                  : "null";
-        std::printf(
-            "{\"transactions\": %d, \"replies\": %d, \"lost\": %d, \"damaged\": %d, \"exceptions\": %d, "
-            "\"reply_ms\": %s}\n",
-            c.pedidas, c.respuestas, c.perdidas, c.danadas, c.excepciones, times.c_str());
+        Json times = nullptr;
+        if (timed)
+            times = {{"min", milliseconds(c.minimo)},
+                     {"median", milliseconds(c.mediana)},
+                     {"p95", milliseconds(c.p95)},
+                     {"max", milliseconds(c.maximo)}};
+        std::printf("%s\n", json_text({{"transactions", c.pedidas},
+                                       {"replies", c.respuestas},
+                                       {"lost", c.perdidas},
+                                       {"damaged", c.danadas},
+                                       {"exceptions", c.excepciones},
+                                       {"reply_ms", times}})
+                                .c_str());
     } else {
         std::printf(
             "transactions: %d\nreplies:      %d\nlost:         %d\ndamaged:      %d\nexceptions:   %d\n",

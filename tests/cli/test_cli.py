@@ -26,7 +26,8 @@ class Meter:
             args.append("--pty")
         else:
             args += ["--tcp", "0"] + (["--rtu"] if kind == "rtu" else [])
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                     errors="replace")
         first = self.proc.stdout.readline().split()
         if kind == "pty":
             self.link = ["--device", first[0]]
@@ -43,7 +44,8 @@ class Meter:
 
 
 def cli(*args, timeout=120, stdin=subprocess.DEVNULL):
-    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=timeout, stdin=stdin)
+    return subprocess.run([CLI, *args], capture_output=True, text=True, errors="replace", timeout=timeout,
+                          stdin=stdin)
 
 
 KINDS = ("modbus-tcp", "rtu", "pty")
@@ -200,6 +202,7 @@ class Commands(Base):
         table = [l.split() for l in r.stdout.splitlines()]
         self.assertEqual(table[0], ["block", "key", "file", "file2", "unit"])
         self.assertEqual(table[1][:2], ["cost_parameters", "active_price_t1"])
+        self.assertIn("zent4-cli: 1 difference\n", r.stderr)
         r = self.run_on("modbus-tcp", "restore", path, "--dry-run")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("active_price_t1", r.stdout)
@@ -215,7 +218,7 @@ class Commands(Base):
         # Clone: a meter that answers, and (serial) an address where none does.
         r = self.run_on("pty", "clone", path, "--addresses", "1,7", "--yes")
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertIn("address 1: ZENT4-EXT: 1 fields written, complete", r.stdout)
+        self.assertIn("address 1: ZENT4-EXT: 1 field written, complete", r.stdout)
         self.assertIn("address 7: no reply", r.stdout)
         self.assertEqual(self.run_on("pty", "diff", path).returncode, 0)
 
@@ -340,6 +343,23 @@ class RestoreThatFails(unittest.TestCase):
                     self.assertIn("the restore is not complete", r.stderr)
                 finally:
                     meter.stop()
+
+
+class ModelTextNotUtf8(unittest.TestCase):
+    def test_identify_and_backup_replace_the_byte(self):
+        # A meter's identification text is single bytes: 0xE9 alone is no UTF-8.
+        meter = Meter("rtu", "--name", os.fsdecode(b"ZENT\xe94"))
+        try:
+            r = subprocess.run([CLI, *meter.link, "identify", "--json"], capture_output=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(json.loads(r.stdout.decode("utf-8"))["model"], "ZENT\ufffd4")
+            path = os.path.join(tempfile.mkdtemp(), "m.json")
+            r = cli(*meter.link, "backup", "-o", path)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(json.load(f)["meter"]["model"], "ZENT\ufffd4")
+        finally:
+            meter.stop()
 
 
 class ScanAndCheck(unittest.TestCase):
