@@ -284,7 +284,9 @@ bool settle_link(int *status)
             usage_error("--device names a serial port; --port must be below 99");
             return false;
         }
-        o.port = platform::register_serial_device(o.device, o.port);
+        // A number of its own at once: asking whether the device already has one would
+        // enumerate every serial device of the system, the slowest step of the start-up.
+        o.port = platform::register_serial_device(o.device, o.port ? o.port : platform::kLastSerialPort);
         if (o.port == 0) {
             usage_error("no free serial port number for --device");
             return false;
