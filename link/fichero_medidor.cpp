@@ -119,9 +119,11 @@ bool Leer_Valor(const Bloque_Registros &b, const Campo_Registro &c, const json &
     return true;
 }
 
+// A text as a JSON string. Texts from the meter are single bytes, not always UTF-8: a byte
+// that makes no UTF-8 is written as U+FFFD rather than refused.
 std::string Cadena(const std::string &s)
 {
-    return json(s).dump();
+    return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 } // namespace

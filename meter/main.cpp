@@ -78,6 +78,10 @@ const char usage[] =
     "                     not carried out, not answered\n"
     "  --seed N           which requests --drop loses (default 1): the same seed and requests\n"
     "                     lose the same ones on every run\n"
+    "  --ignore-writes REGS  registers that do not keep what is written, e.g. 2320-2331,2059:\n"
+    "                     the write is answered as done, a read shows the old values\n"
+    "  --refuse-writes REGS  registers that refuse a write with exception 02, as read-only\n"
+    "                     ones do\n"
     "\n"
     "Wiring faults of the installation, for seeing a master's wiring check (may be given\n"
     "more than once; phases are 1..3):\n"
@@ -155,6 +159,27 @@ std::vector<uint8_t> address_list(const std::string &text)
         at = comma + 1;
     }
     return out;
+}
+
+// "2320-2331,2059": ranges of registers 0..65535 as (first, last).
+std::vector<std::pair<uint16_t, uint16_t>> register_ranges(const std::string &text, const char *flag)
+{
+    std::vector<std::pair<uint16_t, uint16_t>> out;
+    size_t at = 0;
+    for (;;) {
+        size_t comma = text.find(',', at);
+        std::string piece = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        size_t dash = piece.find('-');
+        long first = number(piece.substr(0, dash).c_str(), 0, 65535, flag);
+        long last =
+            dash == std::string::npos ? first : number(piece.substr(dash + 1).c_str(), 0, 65535, flag);
+        if (last < first)
+            bad(std::string(flag) + ": the range " + piece + " runs backwards");
+        out.emplace_back(static_cast<uint16_t>(first), static_cast<uint16_t>(last));
+        if (comma == std::string::npos)
+            return out;
+        at = comma + 1;
+    }
 }
 
 meter::Fault fault_kind(const std::string &name)
@@ -272,6 +297,12 @@ int main(int argc, char **argv)
             fault.exception_code = static_cast<uint8_t>(number(value(), 1, 255, "--fault-code"));
         } else if (flag == "--drop") {
             options.drop_percent = percent(value(), "--drop");
+        } else if (flag == "--ignore-writes") {
+            auto ranges = register_ranges(value(), "--ignore-writes");
+            options.ignored_writes.insert(options.ignored_writes.end(), ranges.begin(), ranges.end());
+        } else if (flag == "--refuse-writes") {
+            auto ranges = register_ranges(value(), "--refuse-writes");
+            options.refused_writes.insert(options.refused_writes.end(), ranges.begin(), ranges.end());
         } else if (flag == "--seed") {
             char *end = nullptr;
             const char *text = value();

@@ -99,6 +99,8 @@ Model::Model(const Options &options, double wall_now, const MeterState *saved)
 {
     type_ = options.type;
     wiring_ = options.wiring;
+    ignored_writes_ = options.ignored_writes;
+    refused_writes_ = options.refused_writes;
     load_defaults(options);
     if (saved) {
         for (const auto &[r, value] : saved->registers)
@@ -658,8 +660,13 @@ std::vector<uint8_t> Model::read(const uint8_t *pdu, size_t size, bool input_reg
 bool Model::store(uint16_t first, const uint8_t *data, int count)
 {
     std::vector<uint16_t> before(holding_.begin() + first, holding_.begin() + first + count);
-    for (int i = 0; i < count; ++i)
-        holding_[static_cast<size_t>(first + i)] = word(data + 2 * i);
+    for (int i = 0; i < count; ++i) {
+        const int r = first + i;
+        bool ignored = std::any_of(ignored_writes_.begin(), ignored_writes_.end(),
+                                   [r](const auto &range) { return r >= range.first && r <= range.second; });
+        if (!ignored)
+            holding_[static_cast<size_t>(r)] = word(data + 2 * i);
+    }
     bool clock_written = first <= reg::clock + 2 && first + count > reg::clock;
     if (clock_written) {
         uint16_t a = holding_[reg::clock], b = holding_[reg::clock + 1], c = holding_[reg::clock + 2];
@@ -681,12 +688,19 @@ bool Model::store(uint16_t first, const uint8_t *data, int count)
     return true;
 }
 
+bool Model::write_refused(uint16_t first, int count) const
+{
+    const int last = first + count - 1;
+    return std::any_of(refused_writes_.begin(), refused_writes_.end(),
+                       [&](const auto &range) { return first <= range.second && last >= range.first; });
+}
+
 std::vector<uint8_t> Model::write_single(const uint8_t *pdu, size_t size)
 {
     if (size != 5)
         return exception_reply(pdu[0], illegal_value);
     uint16_t r = word(pdu + 1);
-    if (!reg::allowed(r, 1, reg::Access::ReadWrite))
+    if (!reg::allowed(r, 1, reg::Access::ReadWrite) || write_refused(r, 1))
         return exception_reply(pdu[0], illegal_address);
     if (!store(r, pdu + 3, 1))
         return exception_reply(pdu[0], illegal_value);
@@ -702,7 +716,7 @@ std::vector<uint8_t> Model::write_multiple(const uint8_t *pdu, size_t size)
     uint8_t bytes = pdu[5];
     if (count < 1 || count > 123 || bytes != 2 * count || size != 6u + bytes)
         return exception_reply(pdu[0], illegal_value);
-    if (!reg::allowed(first, count, reg::Access::ReadWrite))
+    if (!reg::allowed(first, count, reg::Access::ReadWrite) || write_refused(first, count))
         return exception_reply(pdu[0], illegal_address);
     if (!store(first, pdu + 6, count))
         return exception_reply(pdu[0], illegal_value);

@@ -102,6 +102,7 @@ private:
     std::vector<uint8_t> command(const uint8_t *pdu, size_t size);
     std::vector<uint8_t> file_record(const uint8_t *pdu, size_t size);
     bool store(uint16_t first, const uint8_t *data, int count); // false: refused value
+    bool write_refused(uint16_t first, int count) const;        // Options::refused_writes
 
     void load_defaults(const Options &options);
     void generate_history(int days);
@@ -127,6 +128,7 @@ private:
     bool settings_changed_ = false;
     bool frozen_ = false;
     WiringFaults wiring_;
+    std::vector<std::pair<uint16_t, uint16_t>> ignored_writes_, refused_writes_;
 
     // Clock: meter time = wall clock + offset.
     double wall_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,13 @@ struct Options {
     // out, not answered. Which ones follows from `drop_seed` alone, so runs repeat.
     double drop_percent = 0;
     uint64_t drop_seed = 1;
+    // Registers (first, last) that do not keep what a master writes there: the write is
+    // answered as done and a read shows what they held, as on a meter whose setting is
+    // locked. For testing a master's read-back.
+    std::vector<std::pair<uint16_t, uint16_t>> ignored_writes;
+    // Registers (first, last) a master may not write: a write touching them gets exception
+    // 02, as a read-only register does, and is not carried out.
+    std::vector<std::pair<uint16_t, uint16_t>> refused_writes;
 
     // Limits that keep one client from hurting the others.
     int max_clients = 64;               // TCP connections beyond this are closed at once, with a log line

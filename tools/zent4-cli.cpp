@@ -1,6 +1,7 @@
 // zent4-cli: the program's jobs without a window, for scripts. The same link options,
 // engine, pauses, identification and catalogue as the program; data on standard output,
 // messages on standard error.
+#include "link/busqueda.h"
 #include "link/catalogo.h"
 #include "link/conexion.h"
 #include "link/copia_medidor.h"
@@ -17,12 +18,14 @@
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +44,8 @@
 #endif
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 // Exit statuses.
 constexpr int EXIT_DONE = 0;
@@ -86,6 +91,11 @@ const char *const kUsage =
     "  reset energies|demand|maxmin|events [--yes]\n"
     "                                clear counters or the event log (asks first)\n"
     "  raw HEX...                    one request as given, without CRC\n"
+    "  scan [--bauds LIST] [--formats LIST] [--addresses RANGE] [--json]\n"
+    "                                find the meters on the link: the address, baud rate\n"
+    "                                and format (or TCP framing) that answer\n"
+    "  check [--count N] [--json]    N identification transactions: replies, lost, damaged,\n"
+    "                                exceptions and the reply times\n"
     "  COMMAND --help                the command's own options\n"
     "\n"
     "Other options:\n"
@@ -99,7 +109,8 @@ const char *const kUsage =
     "Examples:\n"
     "  zent4-cli --ip 192.168.1.100 identify --json\n"
     "  zent4-cli --device /dev/ttyUSB0 --baud 19200 --address 5 read measurements energies\n"
-    "  zent4-cli --ip 192.168.1.100 backup -o meter.zent4.json\n";
+    "  zent4-cli --ip 192.168.1.100 backup -o meter.zent4.json\n"
+    "  zent4-cli --device /dev/ttyUSB0 scan --addresses 1-20\n";
 
 struct CommandHelp {
     const char *name;
@@ -156,6 +167,31 @@ const CommandHelp kCommandHelp[] = {
             "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
             "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
             "  --hint H  the engine's length hint for functions 14 and 20 (default 0)\n"},
+    {"scan", "usage: zent4-cli [LINK OPTIONS] scan [--bauds LIST] [--formats LIST] [--addresses RANGE]\n"
+             "           [--json]\n"
+             "Finds the meters on the link with the identification request. On a serial port it\n"
+             "tries each baud rate, format and address; each probe waits only as long as a reply\n"
+             "needs at that baud rate. Over TCP/IP it tries Modbus/TCP and then RTU frames over\n"
+             "the addresses (units behind a gateway). Prints a table of what answered: address,\n"
+             "baud rate and format (or framing), model, type and reply time in ms. Bytes that\n"
+             "make no reply are said on standard error (\"something answers at 19200 baud, not\n"
+             "in this format\"), and that format is left for the next.\n"
+             "The link is --port N or --device PATH, or --ip ADDRESS with --tcp-port P; the baud\n"
+             "rate, format and address are what the scan looks for, so --baud, --mode, --address\n"
+             "and --framing are not given.\n"
+             "  --bauds LIST       default 9600,19200,38400,4800,2400\n"
+             "  --formats LIST     default 8N1,8E1,8O1,8N2\n"
+             "  --addresses RANGE  an address or a range, default 1-247\n"
+             "  --json             {\"complete\": ..., \"found\": [...], \"damaged\": [...]}\n"
+             "Ctrl-C or SIGTERM stop it after the probe under way, with what was found so far.\n"
+             "Exit status 0 when something answered, 3 when nothing did.\n"},
+    {"check", "usage: zent4-cli [LINK OPTIONS] check [--count N] [--json]\n"
+              "Proves the link: N identification transactions (default 100) to the meter at\n"
+              "--address with the program's own times, then the replies, the lost requests, the\n"
+              "damaged replies (CRC or length) and the exceptions, and the reply time minimum,\n"
+              "median, 95th percentile and maximum in ms. Ctrl-C or SIGTERM stop it early, with\n"
+              "the counts so far. Exit status 0 when every request had its reply, 1 when some\n"
+              "were lost or damaged, 3 when none came back.\n"},
 };
 
 int usage_error(const std::string &message)
@@ -221,6 +257,7 @@ struct LinkOptions {
     std::string ip;
     int tcp_port = TCP_PORT_MODBUS;
     std::string framing; // "", "modbus-tcp" or "rtu"
+    bool baud_given = false, mode_given = false, address_given = false;
 };
 
 LinkOptions link_options;
@@ -247,7 +284,9 @@ bool settle_link(int *status)
             usage_error("--device names a serial port; --port must be below 99");
             return false;
         }
-        o.port = platform::register_serial_device(o.device, o.port);
+        // A number of its own at once: asking whether the device already has one would
+        // enumerate every serial device of the system, the slowest step of the start-up.
+        o.port = platform::register_serial_device(o.device, o.port ? o.port : platform::kLastSerialPort);
         if (o.port == 0) {
             usage_error("no free serial port number for --device");
             return false;
@@ -345,22 +384,22 @@ int open_and_identify()
 
 // --- Output helpers ---
 
+// JSON text of `j` (one line, or indented by `indent`). Texts from the meter are single
+// bytes: one that makes no UTF-8 comes out as U+FFFD.
+std::string json_text(const Json &j, int indent = -1)
+{
+    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string json_string(const std::string &s)
 {
-    std::string t = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            t += '\\';
-            t += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char e[8];
-            std::snprintf(e, sizeof e, "\\u%04x", c);
-            t += e;
-        } else {
-            t += static_cast<char>(c);
-        }
-    }
-    return t + "\"";
+    return json_text(Json(s));
+}
+
+// "1 difference", "2 differences".
+std::string count_of(long long n, const std::string &thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 std::string csv_field(const std::string &s)
@@ -402,6 +441,24 @@ void progress(int done, int total, const std::string &what)
     std::fflush(stderr);
 }
 
+// Ctrl-C and SIGTERM ask a long job to stop; it ends after the transaction under way and
+// says what it has.
+volatile sig_atomic_t stop_requested = 0;
+
+void request_stop(int)
+{
+    stop_requested = 1;
+}
+
+void catch_stop_signals()
+{
+    struct sigaction action {};
+    action.sa_handler = request_stop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 // --- Commands ---
 
 using Args = std::vector<std::string>;
@@ -420,8 +477,8 @@ int cmd_identify(const Args &args)
         return status;
     std::string type(Tipo_Equipo ? 1 : 0, Tipo_Equipo);
     if (json)
-        std::printf("{\"model\": %s, \"type\": %s, \"address\": %d}\n", json_string(Nombre_Equipo).c_str(),
-                    json_string(type).c_str(), Identidad);
+        std::printf("%s\n",
+                    json_text({{"model", Nombre_Equipo}, {"type", type}, {"address", Identidad}}).c_str());
     else
         std::printf("model:   %s\ntype:    %s\naddress: %d\n", Nombre_Equipo, type.c_str(), Identidad);
     return EXIT_DONE;
@@ -677,9 +734,9 @@ int cmd_backup(const Args &args)
         std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), error.c_str());
         return EXIT_USAGE;
     }
-    std::fprintf(stderr, "zent4-cli: %s (%s, address %d): %zu blocks saved to %s\n",
-                 f.identidad.modelo.c_str(), link_text().c_str(), f.identidad.direccion, f.bloques.size(),
-                 out.c_str());
+    std::fprintf(stderr, "zent4-cli: %s (%s, address %d): %s saved to %s\n", f.identidad.modelo.c_str(),
+                 link_text().c_str(), f.identidad.direccion,
+                 count_of(static_cast<long long>(f.bloques.size()), "block").c_str(), out.c_str());
     return EXIT_DONE;
 }
 
@@ -735,7 +792,7 @@ int cmd_diff(const Args &args)
         return EXIT_DONE;
     }
     print_differences(d, "file", files.size() == 2 ? "file2" : "meter");
-    std::fprintf(stderr, "zent4-cli: %zu differences\n", d.size());
+    std::fprintf(stderr, "zent4-cli: %s\n", count_of(static_cast<long long>(d.size()), "difference").c_str());
     return EXIT_DIFFERENT;
 }
 
@@ -810,7 +867,8 @@ int cmd_restore(const Args &args)
             return EXIT_DONE;
         }
         print_differences(d, "meter", "file");
-        std::fprintf(stderr, "zent4-cli: %zu fields would be written (dry run: nothing written)\n", d.size());
+        std::fprintf(stderr, "zent4-cli: %s would be written (dry run: nothing written)\n",
+                     count_of(static_cast<long long>(d.size()), "field").c_str());
         return EXIT_DONE;
     }
     int status = EXIT_DONE;
@@ -833,7 +891,8 @@ int cmd_restore(const Args &args)
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification\n",
                      Identidad);
     status = report_restore(r, "");
-    std::fprintf(stderr, "zent4-cli: %d fields written and verified%s\n", r.Diferencias_Escritas(),
+    std::fprintf(stderr, "zent4-cli: %s written and verified%s\n",
+                 count_of(r.Diferencias_Escritas(), "field").c_str(),
                  status == EXIT_DONE ? "" : "; the restore is not complete");
     return status;
 }
@@ -864,7 +923,8 @@ int cmd_clone(const Args &args)
     int status = EXIT_DONE;
     if (!open_link(&status))
         return status;
-    if (!confirm("Write " + file + " to " + std::to_string(addresses.size()) + " meters (" + list + ")?",
+    if (!confirm("Write " + file + " to " + count_of(static_cast<long long>(addresses.size()), "meter") +
+                     " (" + list + ")?",
                  yes))
         return EXIT_USAGE;
     Opciones_Restauracion o;
@@ -884,8 +944,8 @@ int cmd_clone(const Args &args)
             for (const Resultado_Bloque &b : r.bloques)
                 failed += b.estado == ESTADO_FALLIDO || b.estado == ESTADO_NO_INTENTADO;
             outcome = report_restore(r, "  ");
-            line = r.modelo + ": " + std::to_string(r.Diferencias_Escritas()) + " fields written, " +
-                   (failed ? std::to_string(failed) + " blocks failed" : std::string("complete"));
+            line = r.modelo + ": " + count_of(r.Diferencias_Escritas(), "field") + " written, " +
+                   (failed ? count_of(failed, "block") + " failed" : std::string("complete"));
         }
         std::printf("address %d: %s\n", c.direccion, line.c_str());
         good += outcome == EXIT_DONE;
@@ -1015,8 +1075,10 @@ int cmd_clock(const Args &args)
     std::tm meter_copy = meter;
     long long difference = static_cast<long long>(std::mktime(&meter_copy)) - static_cast<long long>(now);
     if (json)
-        std::printf("{\"meter\": \"%s\", \"pc\": \"%s\", \"difference\": %lld}\n", time_text(meter).c_str(),
-                    time_text(pc).c_str(), difference);
+        std::printf(
+            "%s\n",
+            json_text({{"meter", time_text(meter)}, {"pc", time_text(pc)}, {"difference", difference}})
+                .c_str());
     else
         std::printf("meter:      %s\npc:         %s\ndifference: %lld s (meter minus PC)\n",
                     time_text(meter).c_str(), time_text(pc).c_str(), difference);
@@ -1073,13 +1135,6 @@ int cmd_reset(const Args &args)
 }
 
 // --- watch ---
-
-volatile sig_atomic_t stop_requested = 0;
-
-void request_stop(int)
-{
-    stop_requested = 1;
-}
 
 // Now as ISO 8601 with milliseconds and the offset of the PC's time zone.
 std::string now_iso_ms()
@@ -1139,11 +1194,7 @@ int cmd_watch(const Args &args)
         return EXIT_USAGE;
     }
     // Ctrl-C and SIGTERM end the watch after the row under way: the file stays whole.
-    struct sigaction action {};
-    action.sa_handler = request_stop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catch_stop_signals();
 
     std::string header = "time";
     for (const Bloque_Registros *b : blocks)
@@ -1195,6 +1246,287 @@ int cmd_watch(const Args &args)
     return failed_rows < rows ? EXIT_DIFFERENT : EXIT_LINK;
 }
 
+// --- scan and check ---
+
+// The words of a comma-separated list ("9600,19200"); an empty word stays in, to be refused.
+std::vector<std::string> split_list(const std::string &text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        words.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return words;
+        start = comma + 1;
+    }
+}
+
+// "9600,19200": baud rates, each once, in the order given.
+bool parse_bauds(const std::string &text, std::vector<int> *bauds)
+{
+    bauds->clear();
+    for (const std::string &w : split_list(text)) {
+        int baud = 0;
+        if (!parse_int(w.c_str(), 50, 4000000, &baud) ||
+            std::find(bauds->begin(), bauds->end(), baud) != bauds->end())
+            return false;
+        bauds->push_back(baud);
+    }
+    return true;
+}
+
+// "8N1,8E1": frame formats by name (any case), each once, as `Modo` codes.
+bool parse_formats(const std::string &text, std::vector<int> *modes)
+{
+    modes->clear();
+    for (std::string w : split_list(text)) {
+        for (char &c : w)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        int mode = -1;
+        for (int m = 0; m < 4; ++m)
+            if (w == Nombre_Formato(m))
+                mode = m;
+        if (mode < 0 || std::find(modes->begin(), modes->end(), mode) != modes->end())
+            return false;
+        modes->push_back(mode);
+    }
+    return true;
+}
+
+// "17" or "1-20": addresses 1..247, the first not above the last.
+bool parse_range(const std::string &text, int *first, int *last)
+{
+    size_t dash = text.find('-');
+    if (dash == std::string::npos)
+        return parse_int(text.c_str(), 1, 247, first) && parse_int(text.c_str(), 1, 247, last);
+    return parse_int(text.substr(0, dash).c_str(), 1, 247, first) &&
+           parse_int(text.substr(dash + 1).c_str(), 1, 247, last) && *first <= *last;
+}
+
+// Left-aligned columns, two spaces apart, no trailing blanks.
+void print_table(const std::vector<std::vector<std::string>> &rows)
+{
+    std::vector<size_t> width;
+    for (const auto &r : rows)
+        for (size_t k = 0; k < r.size(); ++k) {
+            if (width.size() <= k)
+                width.push_back(0);
+            width[k] = std::max(width[k], r[k].size());
+        }
+    for (const auto &r : rows) {
+        std::string line;
+        for (size_t k = 0; k < r.size(); ++k)
+            line += r[k] + (k + 1 < r.size() ? std::string(width[k] - r[k].size() + 2, ' ') : "");
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+std::string framing_name(int port)
+{
+    return port == QUOR_PUERTO_MODBUS_TCP ? "modbus-tcp" : "rtu";
+}
+
+// Seconds as milliseconds rounded to a tenth, as a number.
+double milliseconds(double seconds)
+{
+    return std::round(seconds * 10000.0) / 10.0;
+}
+
+std::string milliseconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds * 1000.0);
+    return text;
+}
+
+int cmd_scan(const Args &args)
+{
+    Busqueda_Serie serial;
+    Busqueda_TCP tcp;
+    bool json = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool has_value = i + 1 < args.size();
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--bauds" && has_value) {
+            if (!parse_bauds(args[++i], &serial.velocidades))
+                return usage_error("scan: --bauds takes baud rates such as 9600,19200, each once");
+        } else if (a == "--formats" && has_value) {
+            if (!parse_formats(args[++i], &serial.modos))
+                return usage_error("scan: --formats takes 8N1, 8E1, 8O1 or 8N2 joined by commas, each once");
+        } else if (a == "--addresses" && has_value) {
+            if (!parse_range(args[++i], &serial.primera, &serial.ultima))
+                return usage_error("scan: --addresses takes an address or a range such as 1-20 (1..247)");
+            tcp.primera = serial.primera;
+            tcp.ultima = serial.ultima;
+        } else {
+            return usage_error("scan: unexpected argument " + a);
+        }
+    }
+    const LinkOptions &o = link_options;
+    if (o.baud_given || o.mode_given || o.address_given)
+        return usage_error("scan: the baud rate, format and address are what it looks for: give --bauds, "
+                           "--formats and --addresses after the command");
+    if (!o.framing.empty())
+        return usage_error("scan: on TCP/IP it tries both framings; leave --framing out");
+    int status = EXIT_DONE;
+    if (!settle_link(&status))
+        return status;
+    const bool over_tcp = Puerto >= PORT_TCP;
+
+    catch_stop_signals();
+    std::vector<Hallazgo> found;
+    auto stop = [](int done, int total) {
+        progress(done, total, "scan");
+        return stop_requested != 0;
+    };
+    int r =
+        over_tcp ? Buscar_TCP(IP, TCP_Puerto, tcp, found, stop) : Buscar_Serie(Puerto, serial, found, stop);
+    progress(1, 1, "");
+    if (r < 0) {
+        const char *why = over_tcp ? platform::tcp_error_text(r) : Quor_Texto_Error_Serie(r);
+        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", link_text().c_str(), why);
+        return EXIT_LINK;
+    }
+    const bool complete = r == 1;
+
+    std::vector<const Hallazgo *> answered, damaged;
+    for (const Hallazgo &h : found)
+        (h.clase == HALLAZGO_DANADO ? damaged : answered).push_back(&h);
+    auto with_setting = [over_tcp](Json j, const Hallazgo &h) {
+        if (over_tcp) {
+            j["framing"] = framing_name(h.enmarcado);
+        } else {
+            j["baud"] = h.velocidad;
+            j["format"] = Nombre_Formato(h.modo);
+        }
+        return j;
+    };
+    if (json) {
+        Json out = {{"complete", complete}, {"found", Json::array()}, {"damaged", Json::array()}};
+        for (const Hallazgo *h : answered) {
+            bool exception = h->clase == HALLAZGO_EXCEPCION;
+            Json j = with_setting({{"address", h->direccion}}, *h);
+            j["model"] = exception ? Json(nullptr) : Json(h->nombre);
+            j["type"] = h->tipo ? Json(std::string(1, h->tipo)) : Json(nullptr);
+            j["exception"] = exception;
+            j["ms"] = milliseconds(h->segundos);
+            out["found"].push_back(j);
+        }
+        for (const Hallazgo *h : damaged)
+            out["damaged"].push_back(with_setting({{"address", h->direccion}}, *h));
+        std::printf("%s\n", json_text(out, 2).c_str());
+    } else {
+        // Something at a setting that makes no reply, said once a baud rate (or framing).
+        std::vector<std::string> said;
+        for (const Hallazgo *h : damaged) {
+            std::string where = over_tcp ? framing_name(h->enmarcado) : std::to_string(h->velocidad);
+            if (std::find(said.begin(), said.end(), where) != said.end())
+                continue;
+            said.push_back(where);
+            std::string which;
+            for (const Hallazgo *g : damaged)
+                if (!over_tcp && g->velocidad == h->velocidad)
+                    which += std::string(which.empty() ? "" : ", ") + Nombre_Formato(g->modo);
+            if (over_tcp)
+                std::fprintf(stderr, "zent4-cli: something answers, not in this framing (%s)\n",
+                             where.c_str());
+            else
+                std::fprintf(stderr, "zent4-cli: something answers at %s baud, not in this format (%s)\n",
+                             where.c_str(), which.c_str());
+        }
+        if (!answered.empty()) {
+            std::vector<std::vector<std::string>> rows;
+            rows.push_back(
+                over_tcp ? std::vector<std::string>{"address", "framing", "model", "type", "ms"}
+                         : std::vector<std::string>{"address", "baud", "format", "model", "type", "ms"});
+            for (const Hallazgo *h : answered) {
+                std::vector<std::string> row = {std::to_string(h->direccion)};
+                if (over_tcp) {
+                    row.push_back(framing_name(h->enmarcado));
+                } else {
+                    row.push_back(std::to_string(h->velocidad));
+                    row.push_back(Nombre_Formato(h->modo));
+                }
+                row.push_back(h->clase == HALLAZGO_EXCEPCION ? "(exception)" : h->nombre);
+                row.push_back(h->tipo ? std::string(1, h->tipo) : "-");
+                row.push_back(milliseconds_text(h->segundos));
+                rows.push_back(row);
+            }
+            print_table(rows);
+        }
+    }
+    if (!complete)
+        std::fprintf(stderr, "zent4-cli: scan stopped; %zu found so far\n", answered.size());
+    if (answered.empty()) {
+        if (!json)
+            std::fprintf(stderr, "zent4-cli: nothing answered\n");
+        return EXIT_LINK;
+    }
+    return EXIT_DONE;
+}
+
+int cmd_check(const Args &args)
+{
+    bool json = false;
+    int count = 100;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if (args[i] == "--count" && i + 1 < args.size()) {
+            if (!parse_int(args[++i].c_str(), 1, 1000000, &count))
+                return usage_error("check: --count takes a number from 1 to 1000000");
+        } else {
+            return usage_error("check: unexpected argument " + args[i]);
+        }
+    }
+    int status = EXIT_DONE;
+    if (!open_link(&status))
+        return status;
+    catch_stop_signals();
+    Resultado_Comprobacion c;
+    int r = Comprobar_Enlace(count, c, [](int done, int total) {
+        progress(done, total, "check");
+        return stop_requested != 0;
+    });
+    progress(1, 1, "");
+    const bool timed = c.respuestas + c.excepciones > 0;
+    if (json) {
+        Json times = nullptr;
+        if (timed)
+            times = {{"min", milliseconds(c.minimo)},
+                     {"median", milliseconds(c.mediana)},
+                     {"p95", milliseconds(c.p95)},
+                     {"max", milliseconds(c.maximo)}};
+        std::printf("%s\n", json_text({{"transactions", c.pedidas},
+                                       {"replies", c.respuestas},
+                                       {"lost", c.perdidas},
+                                       {"damaged", c.danadas},
+                                       {"exceptions", c.excepciones},
+                                       {"reply_ms", times}})
+                                .c_str());
+    } else {
+        std::printf(
+            "transactions: %d\nreplies:      %d\nlost:         %d\ndamaged:      %d\nexceptions:   %d\n",
+            c.pedidas, c.respuestas, c.perdidas, c.danadas, c.excepciones);
+        if (timed)
+            std::printf("reply time:   min %s ms, median %s ms, 95 %% %s ms, max %s ms\n",
+                        milliseconds_text(c.minimo).c_str(), milliseconds_text(c.mediana).c_str(),
+                        milliseconds_text(c.p95).c_str(), milliseconds_text(c.maximo).c_str());
+        else
+            std::printf("reply time:   ---\n");
+    }
+    if (r != 1)
+        std::fprintf(stderr, "zent4-cli: check stopped after %d of %d transactions\n", c.pedidas, count);
+    if (!timed)
+        return EXIT_LINK;
+    return c.perdidas + c.danadas > 0 ? EXIT_DIFFERENT : EXIT_DONE;
+}
+
 struct Command {
     const char *name;
     int (*run)(const Args &);
@@ -1203,7 +1535,7 @@ struct Command {
 const Command kCommands[] = {
     {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
     {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
-    {"reset", cmd_reset},       {"raw", cmd_raw},
+    {"reset", cmd_reset},       {"raw", cmd_raw},         {"scan", cmd_scan},   {"check", cmd_check},
 };
 
 } // namespace
@@ -1236,12 +1568,15 @@ int main(int argc, char **argv)
         } else if (a == "--baud") {
             if (!(v = value(&status)) || !parse_int(v, 50, 4000000, &o.baud))
                 return v ? usage_error("--baud takes a baud rate") : status;
+            o.baud_given = true;
         } else if (a == "--mode") {
             if (!(v = value(&status)) || !parse_int(v, 0, 3, &o.mode))
                 return v ? usage_error("--mode takes 0, 1, 2 or 3") : status;
+            o.mode_given = true;
         } else if (a == "--address") {
             if (!(v = value(&status)) || !parse_int(v, 1, 247, &o.address))
                 return v ? usage_error("--address takes 1..247") : status;
+            o.address_given = true;
         } else if (a == "--ip") {
             if (!(v = value(&status)))
                 return status;

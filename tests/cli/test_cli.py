@@ -26,7 +26,8 @@ class Meter:
             args.append("--pty")
         else:
             args += ["--tcp", "0"] + (["--rtu"] if kind == "rtu" else [])
-        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                     errors="replace")
         first = self.proc.stdout.readline().split()
         if kind == "pty":
             self.link = ["--device", first[0]]
@@ -43,7 +44,8 @@ class Meter:
 
 
 def cli(*args, timeout=120, stdin=subprocess.DEVNULL):
-    return subprocess.run([CLI, *args], capture_output=True, text=True, timeout=timeout, stdin=stdin)
+    return subprocess.run([CLI, *args], capture_output=True, text=True, errors="replace", timeout=timeout,
+                          stdin=stdin)
 
 
 KINDS = ("modbus-tcp", "rtu", "pty")
@@ -69,7 +71,8 @@ class Usage(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertIn("usage: zent4-cli", r.stdout)
         self.assertEqual(cli("--version").stdout.split()[0], "zent4-cli")
-        for command in ("identify", "read", "watch", "raw", "backup", "diff", "restore", "clone", "clock", "reset"):
+        for command in ("identify", "read", "watch", "raw", "backup", "diff", "restore", "clone", "clock", "reset",
+                        "scan", "check"):
             r = cli(command, "--help")
             self.assertEqual((r.returncode, r.stdout.split()[:3]), (0, ["usage:", "zent4-cli", "[LINK"]), command)
         cases = [
@@ -90,6 +93,17 @@ class Usage(unittest.TestCase):
             ["--ip", "127.0.0.1", "read", "energies", "--format", "xml"],
             ["--ip", "127.0.0.1", "raw", "01"],                      # too short
             ["--ip", "127.0.0.1", "raw", "01", "0G"],                # not hex
+            ["--ip", "127.0.0.1", "scan", "--bauds", "9600,9600"],   # a rate twice
+            ["--ip", "127.0.0.1", "scan", "--bauds", "fast"],
+            ["--ip", "127.0.0.1", "scan", "--formats", "8N1,7E1"],
+            ["--ip", "127.0.0.1", "scan", "--addresses", "5-3"],     # runs backwards
+            ["--ip", "127.0.0.1", "scan", "--addresses", "0-3"],
+            ["--ip", "127.0.0.1", "scan", "--addresses"],            # without its value
+            ["--ip", "127.0.0.1", "--address", "5", "scan"],         # what the scan looks for
+            ["--ip", "127.0.0.1", "--framing", "rtu", "--tcp-port", "1502", "scan"],
+            ["scan"],                                                # no link
+            ["--ip", "127.0.0.1", "check", "--count", "0"],
+            ["--ip", "127.0.0.1", "check", "--verbose"],
         ]
         for args in cases:
             r = cli(*args)
@@ -188,6 +202,7 @@ class Commands(Base):
         table = [l.split() for l in r.stdout.splitlines()]
         self.assertEqual(table[0], ["block", "key", "file", "file2", "unit"])
         self.assertEqual(table[1][:2], ["cost_parameters", "active_price_t1"])
+        self.assertIn("zent4-cli: 1 difference\n", r.stderr)
         r = self.run_on("modbus-tcp", "restore", path, "--dry-run")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("active_price_t1", r.stdout)
@@ -203,7 +218,7 @@ class Commands(Base):
         # Clone: a meter that answers, and (serial) an address where none does.
         r = self.run_on("pty", "clone", path, "--addresses", "1,7", "--yes")
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertIn("address 1: ZENT4-EXT: 1 fields written, complete", r.stdout)
+        self.assertIn("address 1: ZENT4-EXT: 1 field written, complete", r.stdout)
         self.assertIn("address 7: no reply", r.stdout)
         self.assertEqual(self.run_on("pty", "diff", path).returncode, 0)
 
@@ -296,6 +311,154 @@ class Commands(Base):
         for bad in (["watch"], ["watch", "nonsense"], ["watch", "demand", "--interval", "0"],
                     ["watch", "demand", "--count", "-1"]):
             self.assertEqual(self.run_on("modbus-tcp", *bad).returncode, 2, bad)
+
+
+class RestoreThatFails(unittest.TestCase):
+    """A restore onto a meter whose first cost price refuses a write, or takes it without
+    keeping it: the statuses 4 and 5, and the other blocks still restored."""
+
+    def test_refused_and_unkept_writes(self):
+        path = os.path.join(tempfile.mkdtemp(), "changed.json")
+        cases = ((["--refuse-writes", "2320"], 4,
+                  "failed, nothing of it written: write 1 of 1: the meter refused it (exception)"),
+                 (["--ignore-writes", "2320"], 5,
+                  "failed after part of it reached the meter: read back differs: active_price_t1"))
+        for extra, status, says in cases:
+            with self.subTest(extra=extra):
+                meter = Meter("rtu", *extra)
+                try:
+                    if not os.path.exists(path):  # the meters start alike: one file serves both
+                        r = cli(*meter.link, "backup", "-o", path)
+                        self.assertEqual(r.returncode, 0, r.stderr)
+                        with open(path) as f:
+                            saved = json.load(f)
+                        saved["blocks"]["cost_parameters"]["active_price_t1"] += 1
+                        saved["blocks"]["emission_parameters"]["co2_factor_t1"] += 1
+                        with open(path, "w") as f:
+                            json.dump(saved, f)
+                    r = cli(*meter.link, "restore", path, "--yes")
+                    self.assertEqual(r.returncode, status, r.stdout + r.stderr)
+                    self.assertIn("\ncost_parameters      " + says + "\n", r.stdout)
+                    self.assertRegex(r.stdout, r"emission_parameters +written and verified")
+                    self.assertIn("the restore is not complete", r.stderr)
+                finally:
+                    meter.stop()
+
+
+class ModelTextNotUtf8(unittest.TestCase):
+    def test_identify_and_backup_replace_the_byte(self):
+        # A meter's identification text is single bytes: 0xE9 alone is no UTF-8.
+        meter = Meter("rtu", "--name", os.fsdecode(b"ZENT\xe94"))
+        try:
+            r = subprocess.run([CLI, *meter.link, "identify", "--json"], capture_output=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(json.loads(r.stdout.decode("utf-8"))["model"], "ZENT\ufffd4")
+            path = os.path.join(tempfile.mkdtemp(), "m.json")
+            r = cli(*meter.link, "backup", "-o", path)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(json.load(f)["meter"]["model"], "ZENT\ufffd4")
+        finally:
+            meter.stop()
+
+
+class ScanAndCheck(unittest.TestCase):
+    """The scan and the link check wired to the command line: narrow ranges, the routines'
+    own sweeps are tested below the command line."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.bus = Meter("pty", "--address", "2,5", "--baud", "19200", "--format", "8E1")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.bus.stop()
+
+    def scan(self, *args, **kw):
+        return cli(*self.bus.link, "scan", *args, **kw)
+
+    def test_serial_scan_finds_the_meters_and_says_what_answers_otherwise(self):
+        r = self.scan("--bauds", "9600,19200", "--formats", "8N1,8E1", "--addresses", "1-6", "--json")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        data = json.loads(r.stdout)
+        self.assertIs(data["complete"], True)
+        self.assertEqual([(f["address"], f["baud"], f["format"], f["model"], f["type"], f["exception"])
+                          for f in data["found"]],
+                         [(2, 19200, "8E1", "ZENT4-EXT", "3", False), (5, 19200, "8E1", "ZENT4-EXT", "3", False)])
+        self.assertTrue(all(isinstance(f["ms"], (int, float)) for f in data["found"]))
+        # The first meter's address garbles every other setting; each is left there.
+        self.assertEqual(sorted((d["baud"], d["format"], d["address"]) for d in data["damaged"]),
+                         [(9600, "8E1", 2), (9600, "8N1", 2), (19200, "8N1", 2)])
+        self.assertEqual(r.stderr, "")  # the findings are in the JSON
+
+        r = self.scan("--bauds", "19200", "--formats", "8n1,8e1", "--addresses", "2-5")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([l.split()[:5] for l in r.stdout.splitlines()],
+                         [["address", "baud", "format", "model", "type"],
+                          ["2", "19200", "8E1", "ZENT4-EXT", "3"], ["5", "19200", "8E1", "ZENT4-EXT", "3"]])
+        self.assertIn("something answers at 19200 baud, not in this format (8N1)", r.stderr)
+
+    def test_serial_scan_where_nothing_answers(self):
+        r = self.scan("--bauds", "19200", "--formats", "8E1", "--addresses", "6-7", "--json")
+        self.assertEqual(r.returncode, 3)
+        self.assertEqual(json.loads(r.stdout), {"complete": True, "found": [], "damaged": []})
+        r = self.scan("--bauds", "19200", "--formats", "8E1", "--addresses", "6")
+        self.assertEqual((r.returncode, r.stdout), (3, ""))
+        self.assertIn("nothing answered", r.stderr)
+
+    def test_sigterm_stops_the_scan_with_what_was_found(self):
+        # The whole range takes about 25 s; the two meters answer within the first second.
+        proc = subprocess.Popen([CLI, *self.bus.link, "scan", "--bauds", "19200", "--formats", "8E1", "--json"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        time.sleep(3)
+        sent = time.monotonic()
+        proc.send_signal(signal.SIGTERM)
+        out, err = proc.communicate(timeout=10)
+        self.assertLess(time.monotonic() - sent, 1.0)
+        self.assertEqual(proc.returncode, 0, err)
+        data = json.loads(out)
+        self.assertIs(data["complete"], False)
+        self.assertEqual([f["address"] for f in data["found"]], [2, 5])
+        self.assertIn("scan stopped; 2 found so far", err)
+
+    def test_tcp_scan_tells_the_framing(self):
+        for kind in ("modbus-tcp", "rtu"):
+            with self.subTest(kind=kind):
+                meter = Meter(kind)
+                try:
+                    r = cli(*meter.link[:4], "scan", "--addresses", "1", "--json")
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    found = json.loads(r.stdout)["found"]
+                    self.assertEqual([(f["address"], f["framing"], f["model"]) for f in found],
+                                     [(1, kind, "ZENT4-EXT")])
+                finally:
+                    meter.stop()
+
+    def test_check_counts_and_statuses(self):
+        lossy = Meter("pty", "--drop", "10", "--seed", "7")
+        try:
+            # The seventh request (counted from 1) is the first this seed loses.
+            r = cli(*lossy.link, "check", "--count", "8", "--json")
+            self.assertEqual(r.returncode, 1, r.stderr)
+            c = json.loads(r.stdout)
+            self.assertEqual({k: c[k] for k in ("transactions", "replies", "lost", "damaged", "exceptions")},
+                             {"transactions": 8, "replies": 7, "lost": 1, "damaged": 0, "exceptions": 0})
+            t = c["reply_ms"]
+            self.assertTrue(0 <= t["min"] <= t["median"] <= t["p95"] <= t["max"], t)
+        finally:
+            lossy.stop()
+        r = cli(*self.bus.link, "--baud", "19200", "--mode", "2", "--address", "5", "check", "--count", "3")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.splitlines()
+        self.assertEqual([l.split(":")[0] for l in lines],
+                         ["transactions", "replies", "lost", "damaged", "exceptions", "reply time"])
+        self.assertEqual(lines[1].split(), ["replies:", "3"])
+        self.assertRegex(lines[5], r"^reply time: +min [0-9.]+ ms, median [0-9.]+ ms, 95 % [0-9.]+ ms, max [0-9.]+ ms$")
+        r = cli(*self.bus.link, "--baud", "19200", "--mode", "2", "--address", "9", "check", "--count", "2",
+                "--json")
+        self.assertEqual(r.returncode, 3)
+        self.assertEqual(json.loads(r.stdout)["lost"], 2)
+        self.assertIsNone(json.loads(r.stdout)["reply_ms"])
 
 
 if __name__ == "__main__":

@@ -85,6 +85,20 @@ TEST(Fichero_Medidor, TheTextReadsBackToTheSameValuesAndIsWrittenTheSameAgain)
     EXPECT_EQ(d[0].valor_b, "2.50");
 }
 
+TEST(Fichero_Medidor, AModelTextThatIsNotUtf8IsSavedWithAReplacementCharacter)
+{
+    // A meter's identification text is single bytes: 0xE9 alone is no UTF-8.
+    Fichero_Medidor f = Fichero_Minimo();
+    f.identidad.modelo = "ZENT\xE9"
+                         "4";
+    std::string texto = Texto_Fichero(f);
+    Fichero_Medidor g;
+    std::string error;
+    ASSERT_TRUE(Leer_Fichero(texto, &g, &error)) << error;
+    EXPECT_EQ(g.identidad.modelo, "ZENT\xEF\xBF\xBD"
+                                  "4");
+}
+
 TEST(Fichero_Medidor, ABadFileIsRefusedWithAMessageNamingThePlace)
 {
     const std::string bueno = Texto_Fichero(Fichero_Minimo());

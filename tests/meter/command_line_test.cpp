@@ -52,6 +52,8 @@ TEST(CommandLine, RefusesWhatItCannotServe)
         {"--pty --drop 101", 2, "--drop wants a share from 0 to 100"},
         {"--pty --drop ten", 2, "--drop wants a share from 0 to 100"},
         {"--pty --seed -1", 2, "--seed wants a whole number from 0 up"},
+        {"--pty --ignore-writes 2320-2300", 2, "--ignore-writes: the range 2320-2300 runs backwards"},
+        {"--pty --refuse-writes 70000", 2, "--refuse-writes wants a number from 0 to 65535"},
         {"--pty --state " + bad_state, 1,
          "zent4-meter: the state file " + bad_state + " line 2: 'garbage' is neither a register"},
     };

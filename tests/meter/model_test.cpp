@@ -353,6 +353,28 @@ TEST_F(ModelTest, ConfigurationBlocksKeepWhatIsWritten)
     EXPECT_EQ(call(m, read_pdu(150, 1, 4)), Bytes({4, 2, 0, 3}));
 }
 
+TEST_F(ModelTest, LockedRegistersIgnoreOrRefuseWrites)
+{
+    options.ignored_writes = {{2321, 2322}};
+    options.refused_writes = {{2330, 2330}};
+    Model m(options, start);
+    const uint16_t locked[2] = {m.get(2321), m.get(2322)};
+    // Answered as done; the registers around the locked ones take the write.
+    EXPECT_EQ(call(m, write_pdu(2320, {11, 12, 13, 14})), Bytes({16, 0x09, 0x10, 0, 4}));
+    EXPECT_EQ(m.get(2320), 11);
+    EXPECT_EQ(m.get(2321), locked[0]);
+    EXPECT_EQ(m.get(2322), locked[1]);
+    EXPECT_EQ(m.get(2323), 14);
+    EXPECT_EQ(call(m, {6, 0x09, 0x11, 0, 99}), Bytes({6, 0x09, 0x11, 0, 99}));
+    EXPECT_EQ(m.get(2321), locked[0]);
+    // A write touching a refused register is not carried out at all.
+    const uint16_t kept = m.get(2329);
+    EXPECT_EQ(call(m, write_pdu(2329, {1, 2})), exception(16, meter::illegal_address));
+    EXPECT_EQ(call(m, {6, 0x09, 0x1A, 0, 1}), exception(6, meter::illegal_address));
+    EXPECT_EQ(m.get(2329), kept);
+    EXPECT_EQ(call(m, write_pdu(2331, {5})), Bytes({16, 0x09, 0x1B, 0, 1}));
+}
+
 TEST_F(ModelTest, IdentificationCarriesNameAndType)
 {
     options.name = "ZENT4-TCP";
