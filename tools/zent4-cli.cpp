@@ -14,6 +14,7 @@
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
 #include "tools/hexadecimal.h"
+#include "tools/informe_salto.h"
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,8 @@ const char *const kUsage =
     "  reset energies|demand|maxmin|events [--yes]\n"
     "                                clear counters or the event log (asks first)\n"
     "  raw HEX...                    one request as given, without CRC\n"
+    "  report -o FILE.pdf [--site S] [--installer I] [--notes N]\n"
+    "                                the commissioning report (see 'report --help')\n"
     "  COMMAND --help                the command's own options\n"
     "\n"
     "Other options:\n"
@@ -156,6 +159,12 @@ const CommandHelp kCommandHelp[] = {
             "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
             "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
             "  --hint H  the engine's length hint for functions 14 and 20 (default 0)\n"},
+    {"report", "usage: zent4-cli [LINK OPTIONS] report -o FILE.pdf [--site S] [--installer I] [--notes N]\n"
+               "                 [--language N] [--seconds S]\n"
+               "Reads the meter, checks the installation and writes the commissioning report\n"
+               "(PDF, in the program's language) with the meter file beside it (FILE.zent4.json);\n"
+               "the checks to standard output. Run by zent4-report beside zent4-cli: its --help\n"
+               "tells the rest.\n"},
 };
 
 int usage_error(const std::string &message)
@@ -1201,9 +1210,22 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
-    {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
-    {"reset", cmd_reset},       {"raw", cmd_raw},
+    {"identify", cmd_identify},
+    {"read", cmd_read},
+    {"watch", cmd_watch},
+    {"backup", cmd_backup},
+    {"diff", cmd_diff},
+    {"restore", cmd_restore},
+    {"clone", cmd_clone},
+    {"clock", cmd_clock},
+    {"reset", cmd_reset},
+    {"raw", cmd_raw},
+    // The report is a program of its own (tools/informe.cpp), given the link settled here.
+    {"report",
+     [](const Args &a) {
+         int s = 0;
+         return settle_link(&s) ? Ejecutar_Informe(a) : s;
+     }},
 };
 
 } // namespace

@@ -133,7 +133,7 @@ const Lugar &Lugar_De(int n)
         {298, 300, &Boton},
         {301, 302, &Estado},
         {303, 303, &Aviso},
-        {214, 399, &Estado},
+        {214, 599, &Estado},
     };
     for (const auto &t : tramos)
         if (n >= t.desde && n <= t.hasta)
