@@ -9,8 +9,21 @@
 #include "link/escrituras.h"
 #include "link/identificacion.h"
 #include "link/registros.h"
+#include "link/motor.h"
 #include "link/tramas.h"
+#include "platform/port_names.h"
 #include "platform/wait.h"
+
+std::string Texto_Enlace_Actual()
+{
+    if (Puerto >= 99)
+        return "tcp " + std::string(IP) + ":" + std::to_string(TCP_Puerto) +
+               (Quor_Enmarcado_MBAP(Puerto, TCP_Puerto) ? " modbus-tcp" : " rtu");
+    static const char *const formatos[] = {"8N1", "8O1", "8E1", "8N2"};
+    std::string dispositivo = platform::serial_device_for_port(Puerto);
+    return "serial " + (dispositivo.empty() ? std::to_string(Puerto) : dispositivo) + " " +
+           std::to_string(Velocidad) + " " + formatos[Modo & 3];
+}
 
 bool Datos_Informe::Completo() const
 {

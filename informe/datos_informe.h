@@ -67,6 +67,10 @@ struct Opciones_Informe {
     int eventos = EVENTOS_INFORME;
 };
 
+// How the link reaches the meter now, as the meter file keeps it ("tcp 127.0.0.1:502
+// modbus-tcp", "serial /dev/ttyUSB0 9600 8E1").
+std::string Texto_Enlace_Actual();
+
 // Reads the report's data from the meter on the link now open: the identification (its
 // failure ends the reading with its result), the clock, the live values sampled over
 // `segundos_promedio`, harmonics, energies, energy and time, demand, the event interval,

@@ -324,7 +324,7 @@ void Valores(Paginas &p, const Datos_Informe &d)
         char rotulo[64];
         Rotulo_Variable(k, rotulo);
         int dec = Decimales_Variable(k);
-        filas.push_back({{Q(rotulo)},
+        filas.push_back({{Q(rotulo).trimmed()},
                          {Q(Numero(d.media[k], dec))},
                          {Q(Numero(d.minimo[k], dec))},
                          {Q(Numero(d.maximo[k], dec))},
@@ -542,7 +542,7 @@ void Configuracion(Paginas &p, const Datos_Informe &d)
             filas.push_back(
                 {{Q(c.clave), Gris}, {Q(c.descripcion)}, {Q(Texto_Valor(c, bf.valores[i]))}, {Q(c.unidad)}});
         }
-        p.Tabla({w * 0.22, w * 0.56, w * 0.14, w * 0.08},
+        p.Tabla({w * 0.19, w * 0.51, w * 0.22, w * 0.08},
                 {M(TEXTO_INFORME_CAMPO), "", M(TEXTO_INFORME_VALOR), M(TEXTO_INFORME_UNIDAD)}, filas,
                 {false, false, true, false});
     }

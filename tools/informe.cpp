@@ -85,18 +85,6 @@ void on_signal(int)
     stop_requested = 1;
 }
 
-// How the meter was reached, for the report and the meter file.
-std::string link_text()
-{
-    if (Puerto >= PORT_TCP)
-        return "tcp " + std::string(IP) + ":" + std::to_string(TCP_Puerto) +
-               (Quor_Enmarcado_MBAP(Puerto, TCP_Puerto) ? " modbus-tcp" : " rtu");
-    static const char *const kFormats[] = {"8N1", "8O1", "8E1", "8N2"};
-    std::string device = platform::serial_device_for_port(Puerto);
-    return "serial " + (device.empty() ? std::to_string(Puerto) : device) + " " + std::to_string(Velocidad) +
-           " " + kFormats[Modo & 3];
-}
-
 // The message table of section `language` (1-based); false after a message.
 bool load_language(int language)
 {
@@ -235,7 +223,8 @@ int main(int argc, char **argv)
     if (opened < 0) {
         const char *why =
             Puerto < PORT_TCP ? Quor_Texto_Error_Serie(opened) : platform::tcp_error_text(opened);
-        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", link_text().c_str(), why);
+        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", Texto_Enlace_Actual().c_str(),
+                     why);
         return EXIT_LINK;
     }
 
@@ -248,7 +237,7 @@ int main(int argc, char **argv)
     opciones.segundos_promedio = seconds;
     Datos_Informe d;
     int r = Leer_Datos_Informe(
-        &d, link_text(), opciones, [terminal](int done, int total, const std::string &what) {
+        &d, Texto_Enlace_Actual(), opciones, [terminal](int done, int total, const std::string &what) {
             if (terminal && total > 0) {
                 constexpr int kWidth = 30;
                 int filled = std::min(done, total) * kWidth / total;
