@@ -4,6 +4,7 @@
 #include "app/acerca_de.h"
 #include "app/buscar.h"
 #include "app/conexion.h"
+#include "app/informe.h"
 #include "app/monitor.h"
 #include "app/principal.h"
 #include "lang/idioma.h"
@@ -35,6 +36,11 @@ void Registrar_Callbacks()
     REGISTRAR(ZENT4_Buscar_Usar);
     REGISTRAR(ZENT4_Buscar_Tabla);
     REGISTRAR(ZENT4_Salir_Buscar);
+
+    // The commissioning report.
+    REGISTRAR_MENU(ZENT4_Informe);
+    REGISTRAR(ZENT4_Escribir_Informe);
+    REGISTRAR(ZENT4_Salir_Informe);
 
     // The traffic monitor.
     REGISTRAR_MENU(ZENT4_Monitor);

@@ -5,6 +5,7 @@
 #include "app/monitor.h"
 #include "app/opciones.h"
 #include "app/semaforo.h"
+#include "informe/textos_informe.h"
 #include "lang/idioma.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -144,6 +145,7 @@ void CargaInicialTextosIdiomas(int panel)
         ui::set_label(panel, t.control, Mensaje(t.entrada));
     Rotular_Entramado_TCP(panel);
     ui::set_label(panel, MAIN_BUSCAR, Mensaje(TEXTO_BUSCAR_EQUIPO));
+    ui::set_menu_item_text(panel, MAIN_INFORME, Mensaje(TEXTO_INFORME_MENU));
     ui::set_menu_item_text(panel, MAIN_MONITOR, Mensaje(TEXTO_MONITOR));
     // The rest of the panel in the user's language too: the menus, the exit button, the
     // lamp's tooltip and why the function buttons are dimmed, and the question's answers.

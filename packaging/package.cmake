@@ -14,8 +14,9 @@ identifies it, shows its live values, reads and writes its configuration and tar
 and downloads, exports and clears its event log, in the user's language.
 
 The package also holds zent4-cli, the program's meter jobs (reads, backups, restores, \
-the clock) for scripts, zent4-meter, a simulated meter, and zent4-link, which sends one \
-request through the program's link engine.")
+the clock, the commissioning report with zent4-report) for scripts, zent4-meter, a \
+simulated meter, and zent4-link, which sends one request through the program's link \
+engine.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

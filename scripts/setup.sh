@@ -8,7 +8,7 @@ PACKAGES=(
   libqt6opengl6-dev libqt6svg6 libxlsxwriter-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl mbpoll
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core clang-format
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core clang-format poppler-utils
   dpkg-dev help2man desktop-file-utils librsvg2-bin debootstrap
   clang libclang-rt-14-dev ccache
 )

@@ -15,6 +15,7 @@
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
 #include "tools/hexadecimal.h"
+#include "tools/informe_salto.h"
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,8 @@ const char *const kUsage =
     "                                and format (or TCP framing) that answer\n"
     "  check [--count N] [--json]    N identification transactions: replies, lost, damaged,\n"
     "                                exceptions and the reply times\n"
+    "  report -o FILE.pdf [--site S] [--installer I] [--notes N]\n"
+    "                                the commissioning report (see 'report --help')\n"
     "  COMMAND --help                the command's own options\n"
     "\n"
     "Other options:\n"
@@ -192,6 +195,12 @@ const CommandHelp kCommandHelp[] = {
               "median, 95th percentile and maximum in ms. Ctrl-C or SIGTERM stop it early, with\n"
               "the counts so far. Exit status 0 when every request had its reply, 1 when some\n"
               "were lost or damaged, 3 when none came back.\n"},
+    {"report", "usage: zent4-cli [LINK OPTIONS] report -o FILE.pdf [--site S] [--installer I] [--notes N]\n"
+               "                 [--language N] [--seconds S]\n"
+               "Reads the meter, checks the installation and writes the commissioning report\n"
+               "(PDF, in the program's language) with the meter file beside it (FILE.zent4.json);\n"
+               "the checks to standard output. Run by zent4-report beside zent4-cli: its --help\n"
+               "tells the rest.\n"},
 };
 
 int usage_error(const std::string &message)
@@ -1533,9 +1542,24 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
-    {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
-    {"reset", cmd_reset},       {"raw", cmd_raw},         {"scan", cmd_scan},   {"check", cmd_check},
+    {"identify", cmd_identify},
+    {"read", cmd_read},
+    {"watch", cmd_watch},
+    {"backup", cmd_backup},
+    {"diff", cmd_diff},
+    {"restore", cmd_restore},
+    {"clone", cmd_clone},
+    {"clock", cmd_clock},
+    {"reset", cmd_reset},
+    {"raw", cmd_raw},
+    {"scan", cmd_scan},
+    {"check", cmd_check},
+    // The report is a program of its own (tools/informe.cpp), given the link settled here.
+    {"report",
+     [](const Args &a) {
+         int s = 0;
+         return settle_link(&s) ? Ejecutar_Informe(a) : s;
+     }},
 };
 
 } // namespace

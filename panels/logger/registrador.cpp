@@ -32,120 +32,10 @@
 
 int Refrescar_Eventos = 0;
 
-const char *const Nombres_Variables[NUM_VARIABLES] = {
-    "0: V1 (V)",
-    "1: V2 (V)",
-    "2: V3 (V)",
-    "3: V12 (V)",
-    "4: V23 (V)",
-    "5: V31(V)",
-    "6: I1 (A)",
-    "7: I2 (A)",
-    "8: I3 (A)",
-    "9: In (A)",
-    "10: P1 (kW)",
-    "11: P2 (kW)",
-    "12: P3 (kW)",
-    "13: P (kW)",
-    "14: Q1 (kvar)",
-    "15: Q2 (kvar)",
-    "16: Q3 (kvar)",
-    "17: Q (kvar)",
-    "18: S1 (kVA)",
-    "19: S2 (kVA)",
-    "20: S3 (kVA)",
-    "21: S (kVA)",
-    "22: PF1",
-    "23: PF2",
-    "24: PF3",
-    "25: PF",
-    "26: F (Hz)",
-    "27: Unavg (V)",
-    "28: Ulavg (V)",
-    "29: Iavg (A)",
-    "30: Phase angle of V1 ( °)",
-    "31: Phase angle of V2 ( °)",
-    "32: Phase angle of V3 ( °)",
-    "33: Phase angle of I1 ( °)",
-    "34: Phase angle of I2 ( °)",
-    "35: Phase angle of I3 ( °)",
-    "36: Positive-sequence component of voltage (V)",
-    "37: Negative-sequence component of voltage (V)",
-    "38: Zero-sequence component of voltage (V)",
-    "39: Unbalance factor of voltage",
-    "40: Reserved",
-    "41: Positive-sequence component of current (A)",
-    "42: Negative-sequence component of current (A)",
-    "43: Zero-sequence component of current (A)",
-    "44: Unbalance factor of current",
-    "45: Reserved",
-    "46: THD-V1 (%)",
-    "47: THD-V2 (%)",
-    "48: THD-V3 (%)",
-    "49: THD-I1 (%)",
-    "50: THD-I2 (%)",
-    "51: THD-I3 (%)",
-    "52: EP+ (kWh)",
-    "53: EP- (kWh)",
-    "54: EQ+ (kvarh)",
-    "55: EQ- (kvarh)",
-    "56: EVA",
-    "57: EQI",
-    "58: EQII",
-    "59: EQIII",
-    "60: EQIV (kvarh)",
-};
-
-const char *const Nombres_Energias[5] = {"kWh+", "kWh-", "kvarh+", "kvarh-", "kVAh"};
-
-void Rotulo_Variable(int codigo, char *destino)
-{
-    if (codigo >= 0 && codigo < NUM_VARIABLES) {
-        Copiar_Desde(Nombres_Variables[codigo], destino, 3);
-        return;
-    }
-    std::snprintf(destino, 64, "? (%d)", codigo);
-}
-
-namespace {
-
-// Floor and ceiling of a quotient of whole numbers, for negative numerators too.
-long long Cociente_Abajo(long long a, long long b)
-{
-    long long q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-long long Cociente_Arriba(long long a, long long b)
-{
-    return -Cociente_Abajo(-a, b);
-}
-
-long long Minutos_Del_Mes(int dia, int hora, int minuto)
-{
-    return 60LL * (24LL * (dia - 1) + hora) + minuto;
-}
-
-} // namespace
-
-// Computed from whole minutes, so an interval that does not divide 60 still lands on the
-// records the meter takes.
-long long Slot_Inicio(int dia, int hora, int minuto, int intervalo)
-{
-    return Cociente_Arriba(Minutos_Del_Mes(dia, hora, minuto), intervalo);
-}
-
-long long Slot_Fin(int dia, int hora, int minuto, int intervalo)
-{
-    return Cociente_Abajo(Minutos_Del_Mes(dia, hora, minuto), intervalo);
-}
-
 namespace {
 
 // The highest record index the field layout asks for.
 constexpr long long INDICE_MAXIMO = 119600;
-constexpr int VALORES_CAMPOS = 17;
-constexpr int VALORES_ENERGIA = 5;
 constexpr int COLUMNAS_EXPORTADAS = 36;
 
 struct Seleccion_Registros {
@@ -158,25 +48,6 @@ struct Seleccion_Registros {
     long long ultimo_slot = 0;
 };
 
-// One row of the table as it was downloaded: what the export writes.
-struct Fila_Evento {
-    int sello[6];
-    int valores; // 5 or 17
-    float valor[VALORES_CAMPOS];
-};
-
-// The decimals a variable is shown with: its quantity's resolution, whatever the size of
-// the value, so 100001.5 kWh is not shown as 100002 nor 1e6 as an exponent.
-int Decimales_Variable(int codigo)
-{
-    if ((codigo >= 6 && codigo <= 25) || codigo == 29 || (codigo >= 41 && codigo <= 43))
-        return 3; // currents, powers, power factors
-    if (codigo == 40 || codigo == 45 || codigo < 0 || codigo >= NUM_VARIABLES)
-        return 3; // reserved or unknown
-    return 2;     // voltages, frequency, angles, unbalance, THD, energies
-}
-
-constexpr int DECIMALES_ENERGIA = 2;
 // The decimals each value column shows now: the export writes every value with them.
 int Decimales_Columnas[VALORES_CAMPOS] = {};
 
@@ -442,30 +313,25 @@ void Decimales_Columna(int panel, int columna, int decimales)
     ui::set_column_format(panel, REGISTRADOR_TABLA, columna, formato);
 }
 
+// One row of the table as it was downloaded is what the export writes.
 void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsigned char *registro,
                   const unsigned char *codigos)
 {
-    Fila_Evento f{};
+    Fila_Evento f = Decodificar_Evento(registro, s.campos);
     ui::insert_rows(panel, REGISTRADOR_TABLA, -1, 1);
-    for (int c = 0; c < 6; ++c) {
-        f.sello[c] = registro[c];
-        ui::set_cell_int(panel, REGISTRADOR_TABLA, fila, c + 1, registro[c]);
-    }
+    for (int c = 0; c < 6; ++c)
+        ui::set_cell_int(panel, REGISTRADOR_TABLA, fila, c + 1, f.sello[c]);
     char rotulo[64];
     if (s.campos) {
-        f.valores = VALORES_CAMPOS;
         for (int k = 0; k < VALORES_CAMPOS; ++k) {
             int codigo = Leer_Registro_16(codigos, k);
-            f.valor[k] = Leer_Float(registro + 8, k);
             ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
             Rotulo_Variable(codigo, rotulo);
             Columna(panel, 7 + k, rotulo, true);
             Decimales_Columna(panel, 7 + k, Decimales_Variable(codigo));
         }
     } else {
-        f.valores = VALORES_ENERGIA;
         for (int k = 0; k < VALORES_ENERGIA; ++k) {
-            f.valor[k] = Leer_Float(registro + 6, k);
             ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
             Columna(panel, 7 + k, Nombres_Energias[k], true);
             Decimales_Columna(panel, 7 + k, DECIMALES_ENERGIA);
@@ -521,7 +387,7 @@ void Descargar(int panel)
         if (resultado != 1) {
             if (mostrado)
                 break;
-        } else if (registro[6] != 0xFF) {
+        } else if (!Evento_Vacio(registro)) {
             mostrado = true;
             Mostrar_Fila(panel, fila++, s, registro, codigos);
         }

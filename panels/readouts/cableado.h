@@ -1,6 +1,6 @@
-// Wiring check of the measurements panel: from the 30 live values, the commonest wiring
-// faults of an installation as a short line of hints in the user's language (empty when
-// all is well).
+// Wiring check of the measurements panel: the wiring diagnosis of the 30 live values
+// (link/diagnostico_cableado.h) as a short line of hints in the user's language (empty
+// when all is well).
 #pragma once
 
 #include <string>
@@ -13,10 +13,6 @@ enum Texto_Cableado {
     TEXTO_DESEQUILIBRIO_TENSION = 233,   // followed by the percentage
     TEXTO_FP_INVEROSIMIL = 234,          // "implausible power factor" (after the phase)
 };
-
-// Above these the imbalance is worth a hint (largest deviation from the mean, %).
-constexpr double DESEQUILIBRIO_CORRIENTE_MAXIMO = 25.0;
-constexpr double DESEQUILIBRIO_TENSION_MAXIMO = 3.0;
 
 // `v` holds the measurements in the meter's order (V1 V2 V3 V12 V23 V31 I1 I2 I3 In,
 // P1 P2 P3 P, Q1.., S1.., PF1 PF2 PF3 PF, F, averages).

@@ -5,6 +5,7 @@
 // Ends with 0 when every panel opened and was saved, 1 otherwise. Pop-ups are recorded
 // on stderr, not shown. Each new panel adds a step to `vistas` below.
 #include "app/caminos.h"
+#include "app/informe.h"
 #include "app/principal.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -36,7 +37,7 @@ void esperar(double segundos)
     platform::delay(segundos);
 }
 
-std::vector<Vista> vistas(uint16_t puerto_medidor)
+std::vector<Vista> vistas(uint16_t puerto_medidor, const std::string &salida)
 {
     return {
         {"main", [] { return panel_principal; }, nullptr},
@@ -56,6 +57,32 @@ std::vector<Vista> vistas(uint16_t puerto_medidor)
              return panel_acerca_de;
          },
          [](int p) { ui::user_close(p); }},
+        // The commissioning report's dialog after it wrote its report, and the report's
+        // first two pages as pdftoppm renders them.
+        {"report",
+         [salida] {
+             ui::user_menu(panel_principal, MAIN_INFORME);
+             if (panel_informe <= 0)
+                 return -1;
+             ui::set_text(panel_informe, INFORME_SITIO, "Planta Norte, cuadro general");
+             ui::set_text(panel_informe, INFORME_INSTALADOR, "J. P\xe9rez");
+             ui::set_text(panel_informe, INFORME_NOTAS, "Puesta en marcha tras el cambio de trafos");
+             std::string pdf = salida + "/report.pdf";
+             ui::set_file_dialog_handler(
+                 [pdf](bool, const std::string &, const std::string &) { return pdf; });
+             Opciones_Informe_Panel.segundos_promedio = 3;
+             Escribir_Informe_Panel(panel_informe);
+             ui::set_file_dialog_handler(nullptr);
+             for (int pagina : {1, 2}) {
+                 std::string orden = "pdftoppm -png -r 80 -singlefile -f " + std::to_string(pagina) + " -l " +
+                                     std::to_string(pagina) + " '" + pdf + "' '" + salida + "/report-page-" +
+                                     std::to_string(pagina) + "'";
+                 if (std::system(orden.c_str()) != 0)
+                     std::fprintf(stderr, "gallery: pdftoppm did not render page %d\n", pagina);
+             }
+             return panel_informe;
+         },
+         [](int) { ui::user_commit(panel_informe, INFORME_SALIR); }},
         // Then every function panel, the way a user reaches it (app/caminos.cpp): a new
         // panel's picture is its line in that table.
     };
@@ -97,7 +124,7 @@ int main(int argc, char **argv)
     }
     int fallos = 0;
     int n = 0;
-    std::vector<Vista> todas = vistas(puerto);
+    std::vector<Vista> todas = vistas(puerto, salida);
     for (const Camino_Panel &c : Caminos_Paneles()) {
         const Camino_Panel *camino = &c;
         todas.push_back({c.nombre,

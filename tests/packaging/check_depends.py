@@ -126,7 +126,8 @@ def main():
     covered = closure(declared, deps, provides)
     own_prefix = (root + "/usr/") if root else None
 
-    binaries = [os.path.join(root + "/usr/bin", b) for b in ("ZENT4", "zent4-meter", "zent4-link", "zent4-cli")]
+    programs = ("ZENT4", "zent4-meter", "zent4-link", "zent4-cli", "zent4-report")
+    binaries = [os.path.join(root + "/usr/bin", b) for b in programs]
     named = {}  # library path -> the binaries that name it
     required = set()
     for b in binaries:

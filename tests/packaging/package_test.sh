@@ -28,7 +28,7 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes, made in $(($(now_
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
-for f in /usr/bin/ZENT4 /usr/bin/zent4-meter /usr/bin/zent4-link /usr/bin/zent4-cli \
+for f in /usr/bin/ZENT4 /usr/bin/zent4-meter /usr/bin/zent4-link /usr/bin/zent4-cli /usr/bin/zent4-report \
          /usr/share/zent4/ZENT4.uir /usr/share/zent4/language.ini /usr/share/zent4/zent4.png \
          /usr/share/zent4/trffc_a.ico /usr/share/zent4/trffc_b.ico \
          /usr/share/zent4/trffc_c.ico /usr/share/zent4/trffc_d.ico \
@@ -36,7 +36,8 @@ for f in /usr/bin/ZENT4 /usr/bin/zent4-meter /usr/bin/zent4-link /usr/bin/zent4-
          /usr/share/icons/hicolor/scalable/apps/zent4.svg \
          /usr/share/icons/hicolor/48x48/apps/zent4.png \
          /usr/share/man/man1/ZENT4.1.gz /usr/share/man/man1/zent4-meter.1.gz \
-         /usr/share/man/man1/zent4-link.1.gz /usr/share/man/man1/zent4-cli.1.gz; do
+         /usr/share/man/man1/zent4-link.1.gz /usr/share/man/man1/zent4-cli.1.gz \
+         /usr/share/man/man1/zent4-report.1.gz; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 
@@ -53,7 +54,7 @@ check_system() {
   icon=$(sed -n 's/^Icon=//p' "$apps/zent4.desktop")
   [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
     fail "$label: the icon $icon of the desktop entry is not installed"
-  for page in ZENT4 zent4-meter zent4-link zent4-cli; do
+  for page in ZENT4 zent4-meter zent4-link zent4-cli zent4-report; do
     zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH NAME' ||
       fail "$label: the manual page of $page has no NAME section"
   done
