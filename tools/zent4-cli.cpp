@@ -1389,7 +1389,12 @@ int cmd_scan(const Args &args)
     progress(1, 1, "");
     if (r < 0) {
         const char *why = over_tcp ? platform::tcp_error_text(r) : Quor_Texto_Error_Serie(r);
-        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", link_text().c_str(), why);
+        // The baud rate and format are the scan's, not the link options' defaults.
+        std::string device = over_tcp ? "" : platform::serial_device_for_port(Puerto);
+        std::string where = over_tcp         ? "tcp " + std::string(IP) + ":" + std::to_string(TCP_Puerto)
+                            : device.empty() ? "serial port " + std::to_string(Puerto)
+                                             : "serial " + device;
+        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", where.c_str(), why);
         return EXIT_LINK;
     }
     const bool complete = r == 1;
