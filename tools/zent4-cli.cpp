@@ -436,18 +436,29 @@ bool stderr_is_terminal()
     return isatty(STDERR_FILENO) == 1;
 }
 
+constexpr int kProgressWidth = 30;
+
+// Clears the progress bar's line, wherever the bar stood.
+void progress_clear()
+{
+    if (stderr_is_terminal()) {
+        std::fprintf(stderr, "\r%*s\r", kProgressWidth + 40, "");
+        std::fflush(stderr);
+    }
+}
+
 // A progress bar on standard error, only on a terminal.
 void progress(int done, int total, const std::string &what)
 {
     if (!stderr_is_terminal() || total <= 0)
         return;
-    constexpr int kWidth = 30;
-    int filled = done * kWidth / total;
+    int filled = done * kProgressWidth / total;
     std::fprintf(stderr, "\r[%s%s] %d/%d %-24.24s", std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(kWidth - filled), ' ').c_str(), done, total, what.c_str());
-    if (done >= total)
-        std::fprintf(stderr, "\r%*s\r", kWidth + 40, "");
+                 std::string(static_cast<size_t>(kProgressWidth - filled), ' ').c_str(), done, total,
+                 what.c_str());
     std::fflush(stderr);
+    if (done >= total)
+        progress_clear();
 }
 
 // Ctrl-C and SIGTERM ask a long job to stop; it ends after the transaction under way and
@@ -1395,10 +1406,15 @@ int cmd_scan(const Args &args)
     };
     int r =
         over_tcp ? Buscar_TCP(IP, TCP_Puerto, tcp, found, stop) : Buscar_Serie(Puerto, serial, found, stop);
-    progress(1, 1, "");
+    progress_clear();
     if (r < 0) {
         const char *why = over_tcp ? platform::tcp_error_text(r) : Quor_Texto_Error_Serie(r);
-        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", link_text().c_str(), why);
+        // The baud rate and format are the scan's, not the link options' defaults.
+        std::string device = over_tcp ? "" : platform::serial_device_for_port(Puerto);
+        std::string where = over_tcp         ? "tcp " + std::string(IP) + ":" + std::to_string(TCP_Puerto)
+                            : device.empty() ? "serial port " + std::to_string(Puerto)
+                                             : "serial " + device;
+        std::fprintf(stderr, "zent4-cli: cannot open the link (%s): %s\n", where.c_str(), why);
         return EXIT_LINK;
     }
     const bool complete = r == 1;
@@ -1502,7 +1518,7 @@ int cmd_check(const Args &args)
         progress(done, total, "check");
         return stop_requested != 0;
     });
-    progress(1, 1, "");
+    progress_clear();
     const bool timed = c.respuestas + c.excepciones > 0;
     if (json) {
         Json times = nullptr;

@@ -2,9 +2,11 @@
 //   1. Start-up: from the spawn of `zent4-cli ... raw 01 03 00 00 00 01` to the first byte
 //      of its request on a listening loopback socket, and on a pseudo-terminal given
 //      with --device; and `--version` spawn to exit.
-//   2. `read all` and `watch` against the simulated meter (in this process) on each link
-//      kind: the whole run against the pause-bound time (transactions × the engine's fixed
-//      pause), so what is left is the tool's own time per transaction.
+//   2. Against the simulated meter (in this process) on each link kind, the tool's own
+//      time per transaction beyond the engine's fixed pauses: `read all` against
+//      `identify` (the same start-up and identification, so the difference is the block
+//      reads), and `watch` paced by the link (a row a transaction) from its rows' time
+//      stamps (whole milliseconds: the mean of 100 gaps is the figure to read).
 //   bench_cli PATH/TO/zent4-cli [RUNS [start-up]]  (default 30 start-up runs, 5 of each read;
 //                                                   "start-up": that part alone)
 #include "bench/banco.h"
@@ -194,53 +196,83 @@ int main(int argc, char **argv)
     medidor.start();
     const double pausa = Tiempos_Enlace.pausa;
     constexpr int kLecturas = 5;
-    struct Trabajo {
-        const char *nombre;
-        std::vector<std::string> args;
-    };
-    const Trabajo trabajos[] = {
-        {"read all", {"read", "all", "--format", "csv"}},
-        {"watch measurements (60 rows, paced by the link)",
-         {"watch", "measurements", "--interval", "0.01", "--count", "60"}},
-    };
-    for (const Trabajo &t : trabajos) {
-        for (const Enlace_Banco &e : enlaces) {
-            std::vector<std::string> args = {cli};
-            if (e.tcp) {
-                args.insert(args.end(), {"--ip", "127.0.0.1", "--tcp-port", std::to_string(e.tcp),
+    for (const Enlace_Banco &e : enlaces) {
+        std::vector<std::string> enlace = {cli};
+        if (e.tcp)
+            enlace.insert(enlace.end(), {"--ip", "127.0.0.1", "--tcp-port", std::to_string(e.tcp),
                                          "--framing", e.puerto == 100 ? "modbus-tcp" : "rtu"});
-            } else {
-                args.insert(args.end(), {"--device", platform::serial_device_for_port(e.puerto)});
+        else
+            enlace.insert(enlace.end(), {"--device", platform::serial_device_for_port(e.puerto)});
+        // The engine's pauses per transaction: after each reply, and with Modbus/TCP
+        // framing also after each request is written.
+        const double pausas_ms = (e.pausa / 0.15) * pausa * 1000.0;
+        auto correr = [&](const std::vector<std::string> &orden, long *transacciones) {
+            std::vector<std::string> args = enlace;
+            args.insert(args.end(), orden.begin(), orden.end());
+            long antes = static_cast<long>(medidor.requests_seen());
+            auto inicio = Clock::now();
+            int estado = Esperar(Lanzar(args, true));
+            double ms = Milisegundos(Clock::now() - inicio);
+            *transacciones = static_cast<long>(medidor.requests_seen()) - antes;
+            if (estado != 0) {
+                std::fprintf(stderr, "bench_cli: %s on %s ended with %d\n", orden[0].c_str(), e.nombre,
+                             estado);
+                std::exit(1);
             }
-            args.insert(args.end(), t.args.begin(), t.args.end());
-            std::vector<double> sobra, sobra_sin_arranque;
-            long transacciones = 0;
-            double total = 0;
-            for (int k = 0; k < kLecturas; ++k) {
-                long antes = static_cast<long>(medidor.requests_seen());
-                auto inicio = Clock::now();
-                int estado = Esperar(Lanzar(args, true));
-                double ms = Milisegundos(Clock::now() - inicio);
-                long n = static_cast<long>(medidor.requests_seen()) - antes;
-                if (estado != 0 || n <= 0) {
-                    std::fprintf(stderr, "bench_cli: %s on %s ended with %d after %ld requests\n", t.nombre,
-                                 e.nombre, estado, n);
-                    return 1;
-                }
-                // The pauses the engine must make: after each reply, and with Modbus/TCP
-                // framing also after each request is written.
-                double limite = static_cast<double>(n) * (e.pausa / 0.15) * pausa * 1000.0;
-                sobra.push_back((ms - limite) / static_cast<double>(n));
-                sobra_sin_arranque.push_back((ms - arranque.mediana - limite) / static_cast<double>(n));
-                transacciones = n;
-                total += ms;
-            }
-            Cifras a = Resumen(sobra), b = Resumen(sobra_sin_arranque);
-            std::printf("%s, %s: %ld transactions, %.0f ms a run; beyond the pauses %.2f ms a transaction "
-                        "(%.2f..%.2f), %.2f without the start-up\n",
-                        t.nombre, e.nombre, transacciones, total / kLecturas, a.mediana, a.minimo, a.maximo,
-                        b.mediana);
+            return ms;
+        };
+        // read all against identify, run in turns: the same start-up and identification,
+        // so what is left is the block reads alone.
+        std::vector<double> todo, identificar;
+        long n_todo = 0, n_identificar = 0;
+        for (int k = 0; k < kLecturas; ++k) {
+            todo.push_back(correr({"read", "all", "--format", "csv"}, &n_todo));
+            identificar.push_back(correr({"identify"}, &n_identificar));
         }
+        const long n = n_todo - n_identificar;
+        const double resto = Resumen(todo).mediana - Resumen(identificar).mediana;
+        std::printf("%-16s read all: %ld transactions, %.0f ms; identify: %ld, %.0f ms; the %ld block reads "
+                    "%.2f ms a transaction beyond the pauses\n",
+                    e.nombre, n_todo, Resumen(todo).mediana, n_identificar, Resumen(identificar).mediana, n,
+                    (resto - static_cast<double>(n) * pausas_ms) / static_cast<double>(n));
+
+        // watch paced by the link: a row a transaction, the rows' own time stamps apart.
+        std::string csv = "/tmp/bench_cli_watch_" + std::to_string(getpid()) + ".csv";
+        long n_watch = 0;
+        correr({"watch", "measurements", "--interval", "0.01", "--count", "101", "-o", csv}, &n_watch);
+        std::vector<double> huecos;
+        if (FILE *f = std::fopen(csv.c_str(), "r")) {
+            char linea[8192];
+            double anterior = -1;
+            bool cabecera = true;
+            while (std::fgets(linea, sizeof linea, f)) {
+                if (cabecera) {
+                    cabecera = false;
+                    continue;
+                }
+                int h = 0, m = 0;
+                double seg = 0;
+                if (std::sscanf(linea + 11, "%d:%d:%lf", &h, &m, &seg) != 3)
+                    continue;
+                double t = h * 3600.0 + m * 60.0 + seg;
+                if (anterior >= 0)
+                    huecos.push_back((t - anterior) * 1000.0 - pausas_ms);
+                anterior = t;
+            }
+            std::fclose(f);
+            std::remove(csv.c_str());
+        }
+        if (huecos.empty()) {
+            std::fprintf(stderr, "bench_cli: watch wrote no rows on %s\n", e.nombre);
+            return 1;
+        }
+        Cifras w = Resumen(huecos);
+        double media = 0;
+        for (double h : huecos)
+            media += h / static_cast<double>(huecos.size());
+        std::printf(
+            "%-16s watch: %zu row gaps beyond the pauses: median %.1f ms, mean %.2f, min %.1f, max %.1f\n",
+            e.nombre, huecos.size(), w.mediana, media, w.minimo, w.maximo);
     }
     return 0;
 }

@@ -120,6 +120,10 @@ class Usage(unittest.TestCase):
         r = cli("--ip", "127.0.0.1", "--tcp-port", str(port), "identify")
         self.assertEqual(r.returncode, 3)
         self.assertIn("cannot open the link", r.stderr)
+        for command in ("scan", "check"):
+            r = cli("--device", "/dev/zent4-no-such-line", command)
+            self.assertEqual(r.returncode, 3, command)
+            self.assertIn("cannot open the link (serial /dev/zent4-no-such-line", r.stderr)
 
 
 class Commands(Base):
