@@ -1,24 +1,14 @@
-// The event log: the logger panel (selection, download, export, reset) and the names of
-// the meter's selectable variables.
+// The logger panel: the choice of records, the download into its table, the export and
+// the clearing of the log. The log itself (names, slots, selection, download) is in link/.
 #pragma once
+
+// The names of the recorded variables, the slots and the download live in link/.
+#include "link/descarga_eventos.h"
+#include "link/eventos.h"
 
 // 1 after the event-field panel sent a new configuration: the logger's timer then
 // downloads again, so the captions follow.
 extern int Refrescar_Eventos;
-
-// The meter's 61 selectable variables, by code: "code: name (unit)".
-constexpr int NUM_VARIABLES = 61;
-extern const char *const Nombres_Variables[NUM_VARIABLES];
-extern const char *const Nombres_Energias[5];
-
-// The caption of a field-layout column for a variable code: the name from its fourth
-// character on, or "? (N)" for a code the table lacks (as the selectors show it). `destino` holds 64 bytes.
-void Rotulo_Variable(int codigo, char *destino);
-
-// Slots count whole intervals of `intervalo` minutes from day 1, 00:00 of a month: the
-// first record at or after day/hour/minute, and the last one at or before it.
-long long Slot_Inicio(int dia, int hora, int minuto, int intervalo);
-long long Slot_Fin(int dia, int hora, int minuto, int intervalo);
 
 int ZENT4_Registrador(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 // The last-records switch: the newest N records (the count mode), chosen by default.
@@ -43,7 +33,6 @@ int ZENT4_Salir_Eventos(int panel, int control, int event, void *callbackData, i
                         int eventData2);
 
 void Inicializar_Registrador(int panel);
-unsigned int Leer_Numero_Registros();
 void Descargar_Registros(int panel);
 // True while a download runs (its buttons are dimmed meanwhile).
 bool Descarga_En_Curso();
