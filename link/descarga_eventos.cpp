@@ -16,7 +16,8 @@ Fin_Descarga Descargar_Eventos(const Pedido_Eventos &p, const Avisos_Descarga &a
 {
     // The interval read re-reads the type first: the layout follows the type just read.
     unsigned char intervalo[2] = {};
-    if (Leer_Intervalo_Eventos(Puerto, Identidad, intervalo, Telefono, TCP_Puerto, IP) != 1)
+    d->fallo = Leer_Intervalo_Eventos(Puerto, Identidad, intervalo, Telefono, TCP_Puerto, IP);
+    if (d->fallo != 1)
         return DESCARGA_SIN_INTERVALO;
     Estado_Registro e;
     e.tipo = Tipo_Equipo;
@@ -32,6 +33,8 @@ Fin_Descarga Descargar_Eventos(const Pedido_Eventos &p, const Avisos_Descarga &a
         e.guardados = Leer_Numero_Registros();
         fin = Seleccionar_Registros(p, e, &s);
     }
+    if (fin == DESCARGA_SIN_SELLO)
+        d->fallo = e.sello_leido;
     if (fin == DESCARGA_LOG_VACIO)
         d->filas.clear();
     if (fin != DESCARGA_HECHA)
@@ -39,7 +42,8 @@ Fin_Descarga Descargar_Eventos(const Pedido_Eventos &p, const Avisos_Descarga &a
 
     d->filas.clear();
     d->con_codigos = false;
-    if (Leer_Registros(2300, VALORES_CAMPOS) != 1)
+    d->fallo = Leer_Registros(2300, VALORES_CAMPOS);
+    if (d->fallo != 1)
         return DESCARGA_SIN_CAMPOS;
     d->con_codigos = true;
     for (int k = 0; k < VALORES_CAMPOS; ++k)

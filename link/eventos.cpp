@@ -246,6 +246,7 @@ void Recorrer_Seleccion(const Seleccion_Registros &s, const Lector_Evento &leer,
     d->total = Direcciones_Seleccion(s);
     d->pedidos = 0;
     d->parada = false;
+    d->fallo = 1;
     if (avisos.empezar)
         avisos.empezar(*d);
     bool mostrado = false, parar = false;
@@ -259,6 +260,8 @@ void Recorrer_Seleccion(const Seleccion_Registros &s, const Lector_Evento &leer,
         const Fila_Evento *nueva = nullptr;
         // A failure once a row was found ends the loop; before, the address is skipped.
         bool fin = resultado != 1 && mostrado;
+        if (fin)
+            d->fallo = resultado;
         if (resultado == 1 && registro[6] != 0xFF) {
             mostrado = true;
             Fila_Evento f{};

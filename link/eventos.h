@@ -116,6 +116,7 @@ struct Eventos_Descargados {
     long long total = 0;   // addresses the selection asks for
     long long pedidos = 0; // record requests sent
     bool parada = false;   // stopped before the end
+    int fallo = 1;         // the result of the read that ended the download early (1: none)
 };
 
 // Reads one record of `registros` registers at a position (index or slot) and month area

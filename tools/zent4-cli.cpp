@@ -13,6 +13,7 @@
 #include "link/tramas.h"
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
+#include "tools/cli_events.h"
 #include "tools/hexadecimal.h"
 #include "platform/text_file.h"
 
@@ -83,6 +84,8 @@ const char *const kUsage =
     "                                restore the file onto several addresses of the link\n"
     "  clock [--json] [--sync | --set \"YYYY-MM-DD HH:MM:SS\"]\n"
     "                                the meter's time, the PC's and the difference\n"
+    "  events [--last N | --from \"YYYY-MM-DD HH:MM\" --to \"YYYY-MM-DD HH:MM\"] -o FILE.xlsx|FILE.csv\n"
+    "                                download the event log into a workbook or CSV\n"
     "  reset energies|demand|maxmin|events [--yes]\n"
     "                                clear counters or the event log (asks first)\n"
     "  raw HEX...                    one request as given, without CRC\n"
@@ -152,6 +155,7 @@ const CommandHelp kCommandHelp[] = {
               "Clears the energy counters, the demand, the maximum and minimum values or the\n"
               "event log with the meter's access code, as the program's buttons do. Asks on a\n"
               "terminal; without one it refuses unless --yes is given.\n"},
+    {"events", kEventsHelp},
     {"raw", "usage: zent4-cli [LINK OPTIONS] raw [--hint H] HEX...\n"
             "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
             "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
@@ -1195,15 +1199,20 @@ int cmd_watch(const Args &args)
     return failed_rows < rows ? EXIT_DIFFERENT : EXIT_LINK;
 }
 
+int run_events(const Args &args)
+{
+    return cmd_events(args, {usage_error, open_and_identify, exit_for, progress});
+}
+
 struct Command {
     const char *name;
     int (*run)(const Args &);
 };
 
 const Command kCommands[] = {
-    {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch}, {"backup", cmd_backup},
-    {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone}, {"clock", cmd_clock},
-    {"reset", cmd_reset},       {"raw", cmd_raw},
+    {"identify", cmd_identify}, {"read", cmd_read},       {"watch", cmd_watch},   {"backup", cmd_backup},
+    {"diff", cmd_diff},         {"restore", cmd_restore}, {"clone", cmd_clone},   {"clock", cmd_clock},
+    {"reset", cmd_reset},       {"raw", cmd_raw},         {"events", run_events},
 };
 
 } // namespace
