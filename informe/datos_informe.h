@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/copia_medidor.h"
-#include "link/eventos.h"
+#include "link/descarga_eventos.h"
 #include "link/fichero_medidor.h"
 
 constexpr int MEDIDAS_INFORME = 30;     // the live quantities (V1 .. Iavg)

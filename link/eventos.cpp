@@ -1,11 +1,8 @@
 #include "link/eventos.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "link/catalogo.h"
-#include "link/conexion.h"
-#include "link/identificacion.h"
-#include "link/registros.h"
 #include "link/tramas.h"
 
 const char *const Nombres_Variables[NUM_VARIABLES] = {
@@ -77,10 +74,21 @@ const char *const Nombres_Energias[5] = {"kWh+", "kWh-", "kvarh+", "kvarh-", "kV
 void Rotulo_Variable(int codigo, char *destino)
 {
     if (codigo >= 0 && codigo < NUM_VARIABLES) {
-        Copiar_Desde(Nombres_Variables[codigo], destino, 3);
+        std::snprintf(destino, 64, "%s", Nombres_Variables[codigo] + 3);
         return;
     }
     std::snprintf(destino, 64, "? (%d)", codigo);
+}
+
+// Whatever the size of the value, so 100001.5 kWh is not shown as 100002 nor 1e6 as an
+// exponent.
+int Decimales_Variable(int codigo)
+{
+    if ((codigo >= 6 && codigo <= 25) || codigo == 29 || (codigo >= 41 && codigo <= 43))
+        return 3; // currents, powers, power factors
+    if (codigo == 40 || codigo == 45 || codigo < 0 || codigo >= NUM_VARIABLES)
+        return 3; // reserved or unknown
+    return 2;     // voltages, frequency, angles, unbalance, THD, energies
 }
 
 namespace {
@@ -102,6 +110,20 @@ long long Minutos_Del_Mes(int dia, int hora, int minuto)
     return 60LL * (24LL * (dia - 1) + hora) + minuto;
 }
 
+bool Sello_Vacio(const unsigned char *sello)
+{
+    for (int k = 0; k < 6; ++k)
+        if (sello[k] != 0xFF)
+            return false;
+    return true;
+}
+
+bool Sello_Valido(const unsigned char *sello)
+{
+    return sello[1] >= 1 && sello[1] <= 12 && sello[2] >= 1 && sello[2] <= 31 && sello[3] <= 23 &&
+           sello[4] <= 59 && sello[5] <= 59;
+}
+
 } // namespace
 
 // Computed from whole minutes, so an interval that does not divide 60 still lands on the
@@ -116,104 +138,145 @@ long long Slot_Fin(int dia, int hora, int minuto, int intervalo)
     return Cociente_Abajo(Minutos_Del_Mes(dia, hora, minuto), intervalo);
 }
 
-// The decimals a variable is shown with: its quantity's resolution, whatever the size of
-// the value, so 100001.5 kWh is not shown as 100002 nor 1e6 as an exponent.
-int Decimales_Variable(int codigo)
+Fin_Descarga Comprobar_Registro(char tipo, int intervalo)
 {
-    if ((codigo >= 6 && codigo <= 25) || codigo == 29 || (codigo >= 41 && codigo <= 43))
-        return 3; // currents, powers, power factors
-    if (codigo == 40 || codigo == 45 || codigo < 0 || codigo >= NUM_VARIABLES)
-        return 3; // reserved or unknown
-    return 2;     // voltages, frequency, angles, unbalance, THD, energies
+    if (tipo < '1' || tipo > '4')
+        return DESCARGA_SIN_REGISTRO;
+    if (intervalo == 0)
+        return DESCARGA_INTERVALO_CERO;
+    return DESCARGA_HECHA;
 }
 
-bool Evento_Vacio(const unsigned char *registro)
+Fin_Descarga Seleccionar_Registros(const Pedido_Eventos &p, const Estado_Registro &e, Seleccion_Registros *s)
 {
-    return registro[6] == 0xFF;
-}
+    Fin_Descarga previo = Comprobar_Registro(e.tipo, e.intervalo);
+    if (previo != DESCARGA_HECHA)
+        return previo;
+    *s = Seleccion_Registros{};
+    s->campos = e.tipo == '3' || e.tipo == '4';
+    const int intervalo = e.intervalo;
+    const unsigned char *sello = e.sello;
 
-Fila_Evento Decodificar_Evento(const unsigned char *registro, bool campos)
-{
-    Fila_Evento f{};
-    for (int c = 0; c < 6; ++c)
-        f.sello[c] = registro[c];
-    // The field layout has two bytes before its values that are not shown.
-    f.valores = campos ? VALORES_CAMPOS : VALORES_ENERGIA;
-    for (int k = 0; k < f.valores; ++k)
-        f.valor[k] = Leer_Float(registro + (campos ? 8 : 6), k);
-    return f;
-}
-
-namespace {
-
-bool Bisiesto(int anio)
-{
-    return (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
-}
-
-int Dias_Del_Mes(int anio, int mes)
-{
-    static const int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return mes == 2 && Bisiesto(anio) ? 29 : dias[(mes - 1) % 12];
-}
-
-} // namespace
-
-int Leer_Eventos_Recientes(int cantidad, Eventos_Recientes *e, const std::function<bool()> &parar)
-{
-    e->filas.clear();
-    unsigned char intervalo[2] = {};
-    int r = Leer_Intervalo_Eventos(Puerto, Identidad, intervalo, Telefono, TCP_Puerto, IP);
-    if (r != 1)
-        return r;
-    if (Tipo_Equipo == '1' || Tipo_Equipo == '2')
-        e->campos = false;
-    else if (Tipo_Equipo == '3' || Tipo_Equipo == '4')
-        e->campos = true;
-    else
-        return -1;
-    e->intervalo = intervalo[1];
-    if (e->campos) {
-        if ((r = Leer_Registros(REGISTRO_CAMPOS_EVENTOS, VALORES_CAMPOS)) != 1)
-            return r;
-        for (int k = 0; k < VALORES_CAMPOS; ++k)
-            e->codigos[k] = Leer_Registro_16(Trama_Respuesta + 3, k);
+    // The newest record's time stamp. Only the field layout counts its records back from
+    // it; the energy layout addresses them by calendar, so there the query's answer
+    // (failed, or an empty stamp) ends nothing.
+    if (s->campos) {
+        if (e.sello_leido != 1)
+            return DESCARGA_SIN_SELLO;
+        if (Sello_Vacio(sello))
+            return DESCARGA_LOG_VACIO;
+        if (!Sello_Valido(sello))
+            return DESCARGA_SELLO_NO_VALIDO;
     }
-    if (e->intervalo == 0)
-        return 1;
-    // The newest record's stamp: the field layout counts back from it by index, the
-    // energy layout by calendar slot from its month area.
-    unsigned char sello[8] = {};
-    if ((r = Leer_Registro_Evento(Puerto, Identidad, sello, 0, -1, 4, Telefono, TCP_Puerto, IP)) != 1)
-        return r;
-    if (Evento_Vacio(sello) || sello[1] < 1 || sello[1] > 12 || sello[2] < 1 || sello[2] > 31)
-        return 1; // an empty log
-    int anio = 2000 + sello[0], mes = sello[1];
-    long long slot = Slot_Fin(sello[2], sello[3], sello[4], e->intervalo);
-    int registros = Registros_Por_Evento();
-    bool alguno = false;
-    for (int k = 0; k < cantidad; ++k) {
-        int posicion = k;
-        if (!e->campos) {
-            while (slot < 0) {
-                // Back into the month before: its last slot.
-                mes = mes == 1 ? 12 : mes - 1;
-                anio -= mes == 12;
-                slot = Slot_Fin(Dias_Del_Mes(anio, mes), 23, 59, e->intervalo);
-            }
-            posicion = static_cast<int>(slot--);
+    long long slot_reciente = Slot_Fin(sello[2], sello[3], sello[4], intervalo);
+
+    int area_bajo_prueba = 0;
+    if (p.modo == EVENTOS_ULTIMOS) {
+        // The last N records, oldest first, up to the newest.
+        long long n = std::max(0LL, p.numero);
+        if (s->campos) {
+            // No further back than the log goes.
+            if (e.guardados < 0)
+                return DESCARGA_FALTA_CUENTA;
+            n = std::min(n, e.guardados);
+            s->N = n;
+            s->primer_indice = std::max(0LL, n - 1);
+        } else {
+            // The newest record's month area, back to the start of that month at most.
+            if (!Sello_Valido(sello))
+                return DESCARGA_SELLO_NO_VALIDO;
+            s->area_mes = sello[1] - 1;
+            area_bajo_prueba = s->area_mes;
+            s->primer_slot = std::max(0LL, slot_reciente - n + 1);
+            s->N = n > 0 ? slot_reciente - s->primer_slot + 1 : 0;
         }
-        unsigned char registro[2 * 38 + 2] = {};
-        int leido = Leer_Registro_Evento(Puerto, Identidad, registro, posicion, mes - 1, registros, Telefono,
-                                         TCP_Puerto, IP);
-        if (leido == 1 && !Evento_Vacio(registro)) {
-            alguno = true;
-            e->filas.push_back(Decodificar_Evento(registro, e->campos));
-        } else if (leido != 1 && alguno) {
-            break; // as the download: a failure after a record ends the run
+    } else if (p.modo == EVENTOS_POR_FECHA) {
+        const Momento_Eventos &d = p.desde, &h = p.hasta;
+        long long inicio = Slot_Inicio(d.dia, d.hora, d.minuto, intervalo);
+        long long fin = Slot_Fin(h.dia, h.hora, h.minuto, intervalo);
+        if (!s->campos) {
+            bool al_reves = d.mes > h.mes || (d.mes == h.mes && d.dia > h.dia) ||
+                            (d.mes == h.mes && d.dia == h.dia && d.hora > h.hora);
+            if (al_reves)
+                return DESCARGA_FUERA;
+            s->rango = true;
+            s->area_mes = d.mes - 1;
+            area_bajo_prueba = s->area_mes;
+            s->primer_slot = inicio;
+            s->ultimo_slot = fin;
+        } else {
+            s->primer_indice = slot_reciente - inicio;
+            s->N = fin - inicio + 1;
         }
-        if (parar && parar())
+    } else {
+        s->N = p.numero;
+        long long inicio = Slot_Inicio(p.desde.dia, p.desde.hora, p.desde.minuto, intervalo);
+        if (s->campos) {
+            s->primer_indice = slot_reciente - inicio;
+        } else {
+            s->area_mes = p.desde.mes - 1;
+            area_bajo_prueba = s->area_mes;
+            s->primer_slot = inicio;
+        }
+    }
+
+    // The checks: a count of 0 or more; the index under test within the log; a month
+    // area within the year (an area outside 0..11 is never one the meter has).
+    long long bajo_prueba = s->campos ? s->primer_indice : (s->rango ? 0 : s->area_mes);
+    bool fuera = s->N < 0 || bajo_prueba < 0 || bajo_prueba > INDICE_MAXIMO_EVENTOS ||
+                 (!s->campos && (area_bajo_prueba < 0 || area_bajo_prueba > 11)) ||
+                 (!s->campos && s->primer_slot < 0);
+    if (fuera)
+        return DESCARGA_FUERA;
+    // The field layout counts down to the newest record, index 0, and no further.
+    if (s->campos && s->N > s->primer_indice + 1)
+        s->N = s->primer_indice + 1;
+    return DESCARGA_HECHA;
+}
+
+long long Direcciones_Seleccion(const Seleccion_Registros &s)
+{
+    return s.rango ? std::max(0LL, s.ultimo_slot - s.primer_slot + 1) : s.N;
+}
+
+void Recorrer_Seleccion(const Seleccion_Registros &s, const Lector_Evento &leer,
+                        const Avisos_Descarga &avisos, Eventos_Descargados *d)
+{
+    d->campos = s.campos;
+    d->total = Direcciones_Seleccion(s);
+    d->pedidos = 0;
+    d->parada = false;
+    d->fallo = 1;
+    if (avisos.empezar)
+        avisos.empezar(*d);
+    bool mostrado = false, parar = false;
+    long long indice = s.primer_indice, slot = s.primer_slot, n = s.N;
+    const int registros = s.campos ? REGISTROS_EVENTO_CAMPOS : REGISTROS_EVENTO_ENERGIA;
+    while (!parar && (s.rango ? slot <= s.ultimo_slot : n-- > 0)) {
+        long long posicion = s.campos ? indice-- : slot++;
+        unsigned char registro[2 * REGISTROS_EVENTO_CAMPOS + 2] = {};
+        int resultado = leer(static_cast<int>(posicion), s.area_mes, registros, registro);
+        ++d->pedidos;
+        const Fila_Evento *nueva = nullptr;
+        // A failure once a row was found ends the loop; before, the address is skipped.
+        bool fin = resultado != 1 && mostrado;
+        if (fin)
+            d->fallo = resultado;
+        if (resultado == 1 && registro[6] != 0xFF) {
+            mostrado = true;
+            Fila_Evento f{};
+            for (int c = 0; c < 6; ++c)
+                f.sello[c] = registro[c];
+            f.valores = s.campos ? VALORES_CAMPOS : VALORES_ENERGIA;
+            for (int k = 0; k < f.valores; ++k)
+                f.valor[k] = Leer_Float(registro + (s.campos ? 8 : 6), k);
+            d->filas.push_back(f);
+            nueva = &d->filas.back();
+        }
+        if (avisos.avance)
+            parar = avisos.avance(*d, nueva);
+        if (fin)
             break;
     }
-    return 1;
+    d->parada = parar;
 }

@@ -1,9 +1,10 @@
-// The meter's event log below the panels: the names of the recordable variables, the
-// slot arithmetic of the calendar addressing, the decoding of one record and the read
-// of the newest records. The logger panel downloads with them; the commissioning report
-// lists the newest records with them.
+// The meter's event log apart from the link: the names of the variables it records, the
+// slot arithmetic, the choice of the records a download fetches and the loop that fetches
+// them through a reader it is given. Nothing here sends a byte: the download routine
+// (link/descarga_eventos.h) brings the engine, tests bring a fake log.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,8 +16,8 @@ extern const char *const Nombres_Energias[5];
 // The caption of a field-layout column for a variable code: the name from its fourth
 // character on, or "? (N)" for a code the table lacks (as the selectors show it). `destino` holds 64 bytes.
 void Rotulo_Variable(int codigo, char *destino);
-// The decimals a variable is shown with: its quantity's resolution, whatever the size of
-// the value, so 100001.5 kWh is not shown as 100002 nor 1e6 as an exponent.
+
+// The decimals a variable is shown and exported with: its quantity's resolution.
 int Decimales_Variable(int codigo);
 constexpr int DECIMALES_ENERGIA = 2;
 
@@ -25,36 +26,113 @@ constexpr int DECIMALES_ENERGIA = 2;
 long long Slot_Inicio(int dia, int hora, int minuto, int intervalo);
 long long Slot_Fin(int dia, int hora, int minuto, int intervalo);
 
-constexpr int VALORES_CAMPOS = 17;            // values of a field-layout record (types '3', '4')
-constexpr int VALORES_ENERGIA = 5;            // values of an energy-layout record (types '1', '2')
-constexpr int REGISTRO_CAMPOS_EVENTOS = 2300; // the 17 event field codes
+// The highest record index the field layout asks for.
+constexpr long long INDICE_MAXIMO_EVENTOS = 119600;
+constexpr int VALORES_CAMPOS = 17;
+constexpr int VALORES_ENERGIA = 5;
+// Registers of one record: energy layout (types '1', '2') and field layout ('3', '4').
+constexpr int REGISTROS_EVENTO_ENERGIA = 13;
+constexpr int REGISTROS_EVENTO_CAMPOS = 38;
 
-// One record as it came: the time stamp (year - 2000, month, day, hour, minute, second)
-// and its values.
+// The three ways of choosing records.
+enum Modo_Eventos {
+    EVENTOS_ULTIMOS,       // the newest N records, oldest first
+    EVENTOS_POR_REGISTROS, // N records from a day, hour and minute
+    EVENTOS_POR_FECHA,     // every record from one time to another
+};
+
+// A time of the selection; the year takes no part in the slots.
+struct Momento_Eventos {
+    int dia = 1, mes = 1, hora = 0, minuto = 0;
+};
+
+// What the user asked for.
+struct Pedido_Eventos {
+    Modo_Eventos modo = EVENTOS_ULTIMOS;
+    long long numero = 0;  // N of the last records or of the by-records mode
+    Momento_Eventos desde; // the by-records start, or the start of the by-date range
+    Momento_Eventos hasta; // the end of the by-date range
+};
+
+// The log as read before the selection: the type just re-read, the record interval, the
+// answer to the time-stamp query and, when the selection needed it, the stored count.
+struct Estado_Registro {
+    char tipo = 0;
+    int intervalo = 0;           // minutes (low byte of register 2052)
+    int sello_leido = 0;         // the time-stamp query's result (1 success)
+    unsigned char sello[8] = {}; // its bytes: year - 2000, month, day, hour, minute, second
+    long long guardados = -1;    // stored records (registers 2050-2051); -1 not read
+};
+
+// Why a selection or a download ended.
+enum Fin_Descarga {
+    DESCARGA_HECHA,           // the records were fetched (or the loop was stopped)
+    DESCARGA_SIN_INTERVALO,   // the record-interval read failed
+    DESCARGA_SIN_REGISTRO,    // the meter's type has no event log
+    DESCARGA_INTERVALO_CERO,  // the record interval is 0: no slot can be worked out
+    DESCARGA_SIN_SELLO,       // the time-stamp query failed (field layout)
+    DESCARGA_LOG_VACIO,       // the log holds no record (field layout)
+    DESCARGA_SELLO_NO_VALIDO, // the newest record's time stamp is not a date
+    DESCARGA_FUERA,           // the selection lies outside the log
+    DESCARGA_SIN_CAMPOS,      // the event field codes could not be read
+    DESCARGA_FALTA_CUENTA,    // the selection needs the stored-record count: read it, ask again
+};
+
+// The index range to fetch.
+struct Seleccion_Registros {
+    bool campos = false; // field layout (age addressing); else the energy layout
+    bool rango = false;  // calendar range loop (energy layout, by date)
+    long long N = 0;     // records of a counted loop
+    long long primer_indice = 0;
+    int area_mes = 0;
+    long long primer_slot = 0;
+    long long ultimo_slot = 0;
+};
+
+// The checks that need neither the stamp nor the count: a type with a log, an interval.
+Fin_Descarga Comprobar_Registro(char tipo, int intervalo);
+
+// The selection: DESCARGA_HECHA with `s` filled, or why there is nothing to fetch. It asks
+// for the stored count (DESCARGA_FALTA_CUENTA) only when the last records of the field
+// layout are wanted and `e.guardados` is -1.
+Fin_Descarga Seleccionar_Registros(const Pedido_Eventos &p, const Estado_Registro &e, Seleccion_Registros *s);
+
+// Addresses the selection asks for (the length of the loop when nothing ends it early).
+long long Direcciones_Seleccion(const Seleccion_Registros &s);
+
+// One record as it was downloaded.
 struct Fila_Evento {
     int sello[6];
-    int valores; // VALORES_ENERGIA or VALORES_CAMPOS
+    int valores; // 5 or 17
     float valor[VALORES_CAMPOS];
 };
 
-// Byte 6 of a record is 0xFF when the meter has no record there.
-bool Evento_Vacio(const unsigned char *registro);
-// The record's bytes (as Leer_Registro_Evento gives them) in the field layout (`campos`)
-// or the energy layout.
-Fila_Evento Decodificar_Evento(const unsigned char *registro, bool campos);
-
-// The newest records, newest first.
-struct Eventos_Recientes {
-    bool campos = false;              // field layout; else the energy layout
-    int intervalo = 0;                // minutes between records (0: the log is stopped)
-    int codigos[VALORES_CAMPOS] = {}; // the field layout's variable codes
+// What a download brought: the layout and the field codes its captions come from, and the rows.
+struct Eventos_Descargados {
+    bool campos = true;
+    int intervalo = 0;        // minutes between records, as read (register 2052)
+    bool con_codigos = false; // the field codes were read
+    uint16_t codigos[VALORES_CAMPOS] = {};
     std::vector<Fila_Evento> filas;
+    long long total = 0;   // addresses the selection asks for
+    long long pedidos = 0; // record requests sent
+    bool parada = false;   // stopped before the end
+    int fallo = 1;         // the result of the read that ended the download early (1: none)
 };
 
-// Reads the interval, the newest record's stamp and, one record a request, the last
-// `cantidad` record places before it (empty places give no row), on the link now open.
-// `parar` (may be empty) is asked after each request; true stops. Returns 1 (also when
-// stopped or when the log is stopped or empty), or the failed read's result when the
-// interval, the stamp or the field codes could not be read, or -1 for a meter type
-// without an event log.
-int Leer_Eventos_Recientes(int cantidad, Eventos_Recientes *e, const std::function<bool()> &parar = {});
+// Reads one record of `registros` registers at a position (index or slot) and month area
+// into `destino` (2 bytes a register); the transaction's result, 1 for success.
+using Lector_Evento = std::function<int(int posicion, int area_mes, int registros, unsigned char *destino)>;
+
+// What the loop tells its caller: once before the first request, then after each request
+// with the row it added (nullptr when none); the answer true stops the loop there.
+struct Avisos_Descarga {
+    std::function<void(const Eventos_Descargados &)> empezar;
+    std::function<bool(const Eventos_Descargados &, const Fila_Evento *nueva)> avance;
+};
+
+// The loop: one request per address, oldest wanted record first. An address that cannot
+// be read is skipped until a row has been found, and ends the loop after; an empty
+// record (byte 6 is 0xFF) gives no row. Appends to `d->filas`.
+void Recorrer_Seleccion(const Seleccion_Registros &s, const Lector_Evento &leer,
+                        const Avisos_Descarga &avisos, Eventos_Descargados *d);

@@ -121,24 +121,7 @@ int Leer_Registro_Evento(int puerto, int esclavo, unsigned char *destino, int po
     if (registros < 0 || 2 * registros + 7 > TAM_RESPUESTA - 2)
         return -2;
     unsigned char pregunta[16] = {};
-    pregunta[0] = static_cast<unsigned char>(esclavo);
-    pregunta[1] = 0x14;
-    pregunta[2] = 7;
-    pregunta[3] = 6;
-    pregunta[4] = static_cast<unsigned char>(QUOR_FICHERO_EVENTOS >> 8);
-    pregunta[5] = static_cast<unsigned char>(QUOR_FICHERO_EVENTOS & 0xFF);
-    if (Tipo_Equipo == '1' || Tipo_Equipo == '2') {
-        pregunta[6] = static_cast<unsigned char>((area_mes >> 8) & 0xFF);
-        pregunta[7] = static_cast<unsigned char>(area_mes & 0xFF);
-        pregunta[8] = static_cast<unsigned char>((posicion >> 8) & 0xFF);
-        pregunta[9] = static_cast<unsigned char>(posicion & 0xFF);
-    } else if (Tipo_Equipo == '3' || Tipo_Equipo == '4') {
-        pregunta[6] = static_cast<unsigned char>((posicion >> 16) & 0xFF);
-        pregunta[7] = static_cast<unsigned char>((posicion >> 8) & 0xFF);
-        pregunta[8] = static_cast<unsigned char>(posicion & 0xFF);
-        pregunta[9] = static_cast<unsigned char>(registros & 0xFF);
-    }
-    // Any other type: no supported meter has one; the addressing bytes stay zero.
+    Quor_Comando_Evento(esclavo, Tipo_Equipo, posicion, area_mes, registros, pregunta);
     unsigned char respuesta[TAM_RESPUESTA] = {};
     int resultado =
         Quor_Transmitir_Modbus(puerto, pregunta, 10, respuesta, 2 * registros, 0, telefono, tcp_puerto, ip);

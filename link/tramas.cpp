@@ -63,6 +63,29 @@ void Quor_Comando_0x0E(int esclavo, int valor, int comando, unsigned char *salid
     salida[7] = QUOR_CIERRE;
 }
 
+void Quor_Comando_Evento(int esclavo, char tipo, int posicion, int area_mes, int registros,
+                         unsigned char *salida)
+{
+    salida[0] = static_cast<unsigned char>(esclavo);
+    salida[1] = 0x14;
+    salida[2] = 7;
+    salida[3] = 6;
+    salida[4] = static_cast<unsigned char>(QUOR_FICHERO_EVENTOS >> 8);
+    salida[5] = static_cast<unsigned char>(QUOR_FICHERO_EVENTOS & 0xFF);
+    salida[6] = salida[7] = salida[8] = salida[9] = 0;
+    if (tipo == '1' || tipo == '2') {
+        salida[6] = static_cast<unsigned char>((area_mes >> 8) & 0xFF);
+        salida[7] = static_cast<unsigned char>(area_mes & 0xFF);
+        salida[8] = static_cast<unsigned char>((posicion >> 8) & 0xFF);
+        salida[9] = static_cast<unsigned char>(posicion & 0xFF);
+    } else if (tipo == '3' || tipo == '4') {
+        salida[6] = static_cast<unsigned char>((posicion >> 16) & 0xFF);
+        salida[7] = static_cast<unsigned char>((posicion >> 8) & 0xFF);
+        salida[8] = static_cast<unsigned char>(posicion & 0xFF);
+        salida[9] = static_cast<unsigned char>(registros & 0xFF);
+    }
+}
+
 uint16_t Quor_CRC16(const unsigned char *buffer, int longitud)
 {
     uint16_t crc = 0xFFFF;

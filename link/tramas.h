@@ -17,6 +17,13 @@ void Quor_Comando_16(int esclavo, int registro, int cantidad, const unsigned cha
 void Quor_Comando_6(int esclavo, int registro, int valor, unsigned char *salida);
 void Quor_Comando_0x5(int esclavo, int bobina, int valor, unsigned char *salida);
 void Quor_Comando_0x0E(int esclavo, int valor, int comando, unsigned char *salida);
+// Function 20, one record of the event file (10 bytes): slave, 0x14, 7, reference type 6,
+// file number, then the record's address as the meter type lays it out. Types '1' and '2'
+// (calendar addressing): month area and slot, two bytes each. Types '3' and '4' (age
+// addressing): the record index in 24 bits and the registers wanted. Any other type has
+// no log: the address bytes stay zero.
+void Quor_Comando_Evento(int esclavo, char tipo, int posicion, int area_mes, int registros,
+                         unsigned char *salida);
 int Quor_Escribir_Comando_6(int puerto, int esclavo, int registro, int valor, int informar_error,
                             const char *telefono, int tcp_puerto, const char *ip);
 

@@ -14,6 +14,7 @@
 #include "link/tramas.h"
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
+#include "tools/cli_events.h"
 #include "tools/hexadecimal.h"
 #include "tools/informe_salto.h"
 #include "platform/text_file.h"
@@ -89,6 +90,8 @@ const char *const kUsage =
     "                                restore the file onto several addresses of the link\n"
     "  clock [--json] [--sync | --set \"YYYY-MM-DD HH:MM:SS\"]\n"
     "                                the meter's time, the PC's and the difference\n"
+    "  events [--last N | --from \"YYYY-MM-DD HH:MM\" --to \"YYYY-MM-DD HH:MM\"] -o FILE.xlsx|FILE.csv\n"
+    "                                download the event log into a workbook or CSV\n"
     "  reset energies|demand|maxmin|events [--yes]\n"
     "                                clear counters or the event log (asks first)\n"
     "  raw HEX...                    one request as given, without CRC\n"
@@ -166,6 +169,7 @@ const CommandHelp kCommandHelp[] = {
               "Clears the energy counters, the demand, the maximum and minimum values or the\n"
               "event log with the meter's access code, as the program's buttons do. Asks on a\n"
               "terminal; without one it refuses unless --yes is given.\n"},
+    {"events", kEventsHelp},
     {"raw", "usage: zent4-cli [LINK OPTIONS] raw [--hint H] HEX...\n"
             "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
             "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
@@ -1552,6 +1556,11 @@ int cmd_check(const Args &args)
     return c.perdidas + c.danadas > 0 ? EXIT_DIFFERENT : EXIT_DONE;
 }
 
+int run_events(const Args &args)
+{
+    return cmd_events(args, {usage_error, open_and_identify, exit_for, progress});
+}
+
 struct Command {
     const char *name;
     int (*run)(const Args &);
@@ -1570,6 +1579,7 @@ const Command kCommands[] = {
     {"raw", cmd_raw},
     {"scan", cmd_scan},
     {"check", cmd_check},
+    {"events", run_events},
     // The report is a program of its own (tools/informe.cpp), given the link settled here.
     {"report",
      [](const Args &a) {

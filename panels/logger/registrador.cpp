@@ -7,16 +7,15 @@
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
-#include "link/conexion.h"
 #include "link/identificacion.h"
-#include "link/motor.h"
 #include "link/registros.h"
 #include "link/tramas.h"
+#include "link/descarga_eventos.h"
+#include "link/exportar_eventos.h"
 #include "panels/common/ayudas.h"
-#include "panels/common/nombres.h"
 #include "panels/common/textos.h"
 #include "panels/logger/textos.h"
-#include "platform/port_names.h"
+#include "panels/logger/textos_libro.h"
 #include "platform/ui.h"
 #include "platform/xlsx.h"
 
@@ -26,7 +25,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -34,24 +32,8 @@ int Refrescar_Eventos = 0;
 
 namespace {
 
-// The highest record index the field layout asks for.
-constexpr long long INDICE_MAXIMO = 119600;
-constexpr int COLUMNAS_EXPORTADAS = 36;
-
-struct Seleccion_Registros {
-    bool campos = false; // field layout (age addressing); else the energy layout
-    bool rango = false;  // calendar range loop (energy layout, by date)
-    long long N = 0;
-    long long primer_indice = 0;
-    int area_mes = 0;
-    long long primer_slot = 0;
-    long long ultimo_slot = 0;
-};
-
-// The decimals each value column shows now: the export writes every value with them.
-int Decimales_Columnas[VALORES_CAMPOS] = {};
-
-std::vector<Fila_Evento> Filas;
+// What the table shows: its rows, and the layout and field codes its captions came from.
+Eventos_Descargados Tabla;
 bool Descargando = false;
 std::string Hora_Descarga;     // when the rows of the table were downloaded (PC clock)
 std::string Exportado;         // the last file exported
@@ -93,145 +75,49 @@ void Estado(int panel, int entrada, bool aviso = true)
     ui::set_status_text(panel, Mensaje(entrada), aviso);
 }
 
-bool Sello_Vacio(const unsigned char *sello)
+// What the user asked for: the way of choosing and its fields (the year fields take no part).
+Pedido_Eventos Pedido_Del_Panel(int panel)
 {
-    for (int k = 0; k < 6; ++k)
-        if (sello[k] != 0xFF)
-            return false;
-    return true;
+    Pedido_Eventos p;
+    if (Leer(panel, REGISTRADOR_POR_FECHA) != 0) {
+        p.modo = EVENTOS_POR_FECHA;
+        p.desde = {Leer(panel, REGISTRADOR_DESDE_DIA), Leer(panel, REGISTRADOR_DESDE_MES),
+                   Leer(panel, REGISTRADOR_DESDE_HORA), Leer(panel, REGISTRADOR_DESDE_MINUTO)};
+        p.hasta = {Leer(panel, REGISTRADOR_HASTA_DIA), Leer(panel, REGISTRADOR_HASTA_MES),
+                   Leer(panel, REGISTRADOR_HASTA_HORA), Leer(panel, REGISTRADOR_HASTA_MINUTO)};
+    } else if (Leer(panel, REGISTRADOR_POR_REGISTROS) != 0) {
+        p.modo = EVENTOS_POR_REGISTROS;
+        p.numero = Leer(panel, REGISTRADOR_REG_NUMERO);
+        p.desde = {Leer(panel, REGISTRADOR_REG_DIA), Leer(panel, REGISTRADOR_REG_MES),
+                   Leer(panel, REGISTRADOR_REG_HORA), Leer(panel, REGISTRADOR_REG_MINUTO)};
+    } else {
+        p.modo = EVENTOS_ULTIMOS;
+        p.numero = Leer(panel, REGISTRADOR_NUMERO);
+    }
+    return p;
 }
 
-bool Sello_Valido(const unsigned char *sello)
+// The status text of a download that fetched nothing.
+int Entrada_Fin(Fin_Descarga fin)
 {
-    return sello[1] >= 1 && sello[1] <= 12 && sello[2] >= 1 && sello[2] <= 31 && sello[3] <= 23 &&
-           sello[4] <= 59 && sello[5] <= 59;
-}
-
-enum Fin_Seleccion {
-    SELECCION_HECHA,
-    SELECCION_TERMINADA, // ended: the table stays as it was
-    SELECCION_LOG_VACIO, // the meter holds no record: the table is emptied
-};
-
-// The selection step: which records the download fetches.
-Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
-{
-    bool por_registros = Leer(panel, REGISTRADOR_POR_REGISTROS) != 0;
-    bool por_fecha = Leer(panel, REGISTRADOR_POR_FECHA) != 0;
-
-    unsigned char intervalo_leido[2] = {};
-    if (Leer_Intervalo_Eventos(Puerto, Identidad, intervalo_leido, Telefono, TCP_Puerto, IP) != 1) {
-        Estado(panel, TEXTO_SIN_INTERVALO);
-        return SELECCION_TERMINADA;
+    switch (fin) {
+    case DESCARGA_SIN_INTERVALO:
+        return TEXTO_SIN_INTERVALO;
+    case DESCARGA_SIN_REGISTRO:
+        return TEXTO_SIN_REGISTRO_EVENTOS;
+    case DESCARGA_INTERVALO_CERO:
+        return TEXTO_INTERVALO_CERO;
+    case DESCARGA_SIN_SELLO:
+        return TEXTO_SIN_SELLO;
+    case DESCARGA_LOG_VACIO:
+        return TEXTO_LOG_VACIO;
+    case DESCARGA_SELLO_NO_VALIDO:
+        return TEXTO_SELLO_NO_VALIDO;
+    case DESCARGA_SIN_CAMPOS:
+        return TEXTO_SIN_CAMPOS;
+    default:
+        return TEXTO_SELECCION_FUERA;
     }
-    // The layout follows the type just re-read, as the requests do.
-    if (Tipo_Equipo == '1' || Tipo_Equipo == '2') {
-        s->campos = false;
-    } else if (Tipo_Equipo == '3' || Tipo_Equipo == '4') {
-        s->campos = true;
-    } else {
-        Estado(panel, TEXTO_SIN_REGISTRO_EVENTOS);
-        return SELECCION_TERMINADA;
-    }
-    int intervalo = intervalo_leido[1];
-    if (intervalo == 0) {
-        Estado(panel, TEXTO_INTERVALO_CERO);
-        return SELECCION_TERMINADA;
-    }
-
-    // The newest record's time stamp. Only the field layout counts its records back from
-    // it; the energy layout addresses them by calendar, so there the query's answer
-    // (failed, or an empty stamp) ends nothing.
-    unsigned char sello[8] = {};
-    int sello_leido = Leer_Registro_Evento(Puerto, Identidad, sello, 0, -1, 4, Telefono, TCP_Puerto, IP);
-    if (s->campos) {
-        if (sello_leido != 1) {
-            Estado(panel, TEXTO_SIN_SELLO);
-            return SELECCION_TERMINADA;
-        }
-        if (Sello_Vacio(sello)) {
-            Estado(panel, TEXTO_LOG_VACIO, false);
-            return SELECCION_LOG_VACIO;
-        }
-        if (!Sello_Valido(sello)) {
-            Estado(panel, TEXTO_SELLO_NO_VALIDO);
-            return SELECCION_TERMINADA;
-        }
-    }
-    long long slot_reciente = Slot_Fin(sello[2], sello[3], sello[4], intervalo);
-
-    int area_bajo_prueba = 0;
-    if (!por_registros && !por_fecha) {
-        // The last N records, oldest first, up to the newest.
-        long long n = std::max(0, Leer(panel, REGISTRADOR_NUMERO));
-        if (s->campos) {
-            // No further back than the log goes.
-            n = std::min(n, static_cast<long long>(Leer_Numero_Registros()));
-            s->N = n;
-            s->primer_indice = std::max(0LL, n - 1);
-        } else {
-            // The newest record's month area, back to the start of that month at most.
-            if (!Sello_Valido(sello)) {
-                Estado(panel, TEXTO_SELLO_NO_VALIDO);
-                return SELECCION_TERMINADA;
-            }
-            s->area_mes = sello[1] - 1;
-            area_bajo_prueba = s->area_mes;
-            s->primer_slot = std::max(0LL, slot_reciente - n + 1);
-            s->N = n > 0 ? slot_reciente - s->primer_slot + 1 : 0;
-        }
-    } else if (por_fecha) {
-        int desde_mes = Leer(panel, REGISTRADOR_DESDE_MES), hasta_mes = Leer(panel, REGISTRADOR_HASTA_MES);
-        int desde_dia = Leer(panel, REGISTRADOR_DESDE_DIA), hasta_dia = Leer(panel, REGISTRADOR_HASTA_DIA);
-        int desde_hora = Leer(panel, REGISTRADOR_DESDE_HORA),
-            hasta_hora = Leer(panel, REGISTRADOR_HASTA_HORA);
-        int desde_minuto = Leer(panel, REGISTRADOR_DESDE_MINUTO);
-        int hasta_minuto = Leer(panel, REGISTRADOR_HASTA_MINUTO);
-        long long inicio = Slot_Inicio(desde_dia, desde_hora, desde_minuto, intervalo);
-        long long fin = Slot_Fin(hasta_dia, hasta_hora, hasta_minuto, intervalo);
-        if (!s->campos) {
-            bool al_reves = desde_mes > hasta_mes || (desde_mes == hasta_mes && desde_dia > hasta_dia) ||
-                            (desde_mes == hasta_mes && desde_dia == hasta_dia && desde_hora > hasta_hora);
-            if (al_reves) {
-                Estado(panel, TEXTO_SELECCION_FUERA);
-                return SELECCION_TERMINADA;
-            }
-            s->rango = true;
-            s->area_mes = desde_mes - 1;
-            area_bajo_prueba = s->area_mes;
-            s->primer_slot = inicio;
-            s->ultimo_slot = fin;
-        } else {
-            s->primer_indice = slot_reciente - inicio;
-            s->N = fin - inicio + 1;
-        }
-    } else {
-        s->N = Leer(panel, REGISTRADOR_REG_NUMERO);
-        long long inicio = Slot_Inicio(Leer(panel, REGISTRADOR_REG_DIA), Leer(panel, REGISTRADOR_REG_HORA),
-                                       Leer(panel, REGISTRADOR_REG_MINUTO), intervalo);
-        if (s->campos) {
-            s->primer_indice = slot_reciente - inicio;
-        } else {
-            s->area_mes = Leer(panel, REGISTRADOR_REG_MES) - 1;
-            area_bajo_prueba = s->area_mes;
-            s->primer_slot = inicio;
-        }
-    }
-
-    // The checks: a count of 0 or more; the index under test within the log; a month
-    // area within the year (an area outside 0..11 is never one the meter has).
-    long long bajo_prueba = s->campos ? s->primer_indice : (s->rango ? 0 : s->area_mes);
-    bool fuera = s->N < 0 || bajo_prueba < 0 || bajo_prueba > INDICE_MAXIMO ||
-                 (!s->campos && (area_bajo_prueba < 0 || area_bajo_prueba > 11)) ||
-                 (!s->campos && s->primer_slot < 0);
-    if (fuera) {
-        Estado(panel, TEXTO_SELECCION_FUERA);
-        return SELECCION_TERMINADA;
-    }
-    // The field layout counts down to the newest record, index 0, and no further.
-    if (s->campos && s->N > s->primer_indice + 1)
-        s->N = s->primer_indice + 1;
-    return SELECCION_HECHA;
 }
 
 // "%1", "%2", "%3" of a message-table entry replaced by numbers.
@@ -307,32 +193,34 @@ void Columna(int panel, int columna, const char *rotulo, bool visible)
 // A value column shows its numbers with a fixed number of decimals.
 void Decimales_Columna(int panel, int columna, int decimales)
 {
-    Decimales_Columnas[columna - 7] = decimales;
     char formato[8];
     std::snprintf(formato, sizeof formato, "%%.%df", decimales);
     ui::set_column_format(panel, REGISTRADOR_TABLA, columna, formato);
 }
 
-// One row of the table as it was downloaded is what the export writes.
-void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsigned char *registro,
-                  const unsigned char *codigos)
+// A row downloaded: into the table, which takes its captions from the download's layout
+// and field codes.
+void Mostrar_Fila(int panel, const Eventos_Descargados &d, const Fila_Evento &f)
 {
-    Fila_Evento f = Decodificar_Evento(registro, s.campos);
+    Tabla.campos = d.campos;
+    Tabla.con_codigos = d.con_codigos;
+    std::copy(std::begin(d.codigos), std::end(d.codigos), std::begin(Tabla.codigos));
+    Tabla.filas.push_back(f);
+    int fila = static_cast<int>(Tabla.filas.size());
     ui::insert_rows(panel, REGISTRADOR_TABLA, -1, 1);
     for (int c = 0; c < 6; ++c)
         ui::set_cell_int(panel, REGISTRADOR_TABLA, fila, c + 1, f.sello[c]);
     char rotulo[64];
-    if (s.campos) {
+    for (int k = 0; k < f.valores; ++k)
+        ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
+    if (d.campos) {
         for (int k = 0; k < VALORES_CAMPOS; ++k) {
-            int codigo = Leer_Registro_16(codigos, k);
-            ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
-            Rotulo_Variable(codigo, rotulo);
+            Rotulo_Variable(d.codigos[k], rotulo);
             Columna(panel, 7 + k, rotulo, true);
-            Decimales_Columna(panel, 7 + k, Decimales_Variable(codigo));
+            Decimales_Columna(panel, 7 + k, Decimales_Variable(d.codigos[k]));
         }
     } else {
         for (int k = 0; k < VALORES_ENERGIA; ++k) {
-            ui::set_cell_double(panel, REGISTRADOR_TABLA, fila, 7 + k, f.valor[k]);
             Columna(panel, 7 + k, Nombres_Energias[k], true);
             Decimales_Columna(panel, 7 + k, DECIMALES_ENERGIA);
         }
@@ -340,80 +228,51 @@ void Mostrar_Fila(int panel, int fila, const Seleccion_Registros &s, const unsig
             if (ui::column_visible(panel, REGISTRADOR_TABLA, c))
                 ui::set_column_visible(panel, REGISTRADOR_TABLA, c, false);
     }
-    Filas.push_back(f);
 }
 
 void Vaciar_Tabla(int panel)
 {
     ui::delete_rows(panel, REGISTRADOR_TABLA, 1, -1);
-    Filas.clear();
+    Tabla.filas.clear();
 }
 
 void Descargar(int panel)
 {
-    Seleccion_Registros s;
-    Fin_Seleccion fin = Seleccionar(panel, &s);
-    if (fin == SELECCION_LOG_VACIO)
-        Vaciar_Tabla(panel);
-    if (fin != SELECCION_HECHA)
-        return;
-
-    Vaciar_Tabla(panel);
-    if (Leer_Registros(2300, 17) != 1) {
-        Estado(panel, TEXTO_SIN_CAMPOS);
-        return;
-    }
-    unsigned char codigos[34];
-    std::memcpy(codigos, Trama_Respuesta + 3, sizeof codigos);
-
-    int fila = 1;
-    bool mostrado = false, parar = false;
-    long long indice = s.primer_indice, slot = s.primer_slot, n = s.N;
-    long long total = s.rango ? std::max(0LL, s.ultimo_slot - s.primer_slot + 1) : s.N;
-    long long pedidos = 0;
-    int registros = Registros_Por_Evento();
     Avance avance;
-    Empezar_Avance(&avance, panel, total);
-    while (!parar && (s.rango ? slot <= s.ultimo_slot : n-- > 0)) {
-        long long posicion = s.campos ? indice-- : slot++;
-        unsigned char registro[2 * 38 + 2] = {};
-        int resultado = Leer_Registro_Evento(Puerto, Identidad, registro, static_cast<int>(posicion),
-                                             s.area_mes, registros, Telefono, TCP_Puerto, IP);
-        ++pedidos;
-        // The window works right after the request, before the row goes in: the link's
-        // pause has just run its events, so little is left, and the new row is painted
-        // during the next request's pause instead of in between two requests.
-        parar = Parada_Pedida(panel);
-        if (resultado != 1) {
-            if (mostrado)
-                break;
-        } else if (!Evento_Vacio(registro)) {
-            mostrado = true;
-            Mostrar_Fila(panel, fila++, s, registro, codigos);
-        }
-        Mostrar_Avance(&avance, pedidos, fila - 1, false);
+    Avisos_Descarga avisos;
+    // The selection is done and the field codes read: the table empties, the bar comes up.
+    avisos.empezar = [&](const Eventos_Descargados &d) {
+        Vaciar_Tabla(panel);
+        Empezar_Avance(&avance, panel, d.total);
+    };
+    // The window works right after the request, before the row goes in: the link's pause
+    // has just run its events, so little is left, and the new row is painted during the
+    // next request's pause instead of in between two requests.
+    avisos.avance = [&](const Eventos_Descargados &d, const Fila_Evento *nueva) {
+        bool parar = Parada_Pedida(panel);
+        if (nueva)
+            Mostrar_Fila(panel, d, *nueva);
+        Mostrar_Avance(&avance, d.pedidos, static_cast<int>(Tabla.filas.size()), false);
+        return parar;
+    };
+    Eventos_Descargados d;
+    Fin_Descarga fin = Descargar_Eventos(Pedido_Del_Panel(panel), avisos, &d);
+    if (fin == DESCARGA_LOG_VACIO || fin == DESCARGA_SIN_CAMPOS)
+        Vaciar_Tabla(panel);
+    if (fin != DESCARGA_HECHA) {
+        Estado(panel, Entrada_Fin(fin), fin != DESCARGA_LOG_VACIO);
+        return;
     }
-    Mostrar_Avance(&avance, pedidos, fila - 1, true);
+    int filas = static_cast<int>(Tabla.filas.size());
+    Mostrar_Avance(&avance, d.pedidos, filas, true);
     Fecha_Hora ahora{};
     Leer_Reloj_PC(&ahora);
     Hora_Descarga = std::string(ahora.texto_fecha) + " " + ahora.texto_hora_completa;
-    std::string final = Con_Numeros(parar ? TEXTO_DESCARGA_PARADA : TEXTO_DESCARGA_HECHA, {fila - 1});
+    std::string final = Con_Numeros(d.parada ? TEXTO_DESCARGA_PARADA : TEXTO_DESCARGA_HECHA, {filas});
     ui::set_status_text(panel, final.c_str());
 }
 
-std::string Texto_Utf8(const std::string &texto)
-{
-    return ui::utf8_text(texto);
-}
-
 } // namespace
-
-unsigned int Leer_Numero_Registros()
-{
-    if (Leer_Registros(2050, 2) != 1)
-        return 0;
-    return Leer_Entero_32(Trama_Respuesta + 3, 0);
-}
 
 bool Descarga_En_Curso()
 {
@@ -455,71 +314,24 @@ void Modo_Ultimos(int panel)
 // the five energies.
 void Cabeceras_Iniciales(int panel)
 {
-    if (Tipo_Equipo == '1' || Tipo_Equipo == '2') {
+    Tabla = Eventos_Descargados{};
+    Tabla.campos = Tipo_Equipo != '1' && Tipo_Equipo != '2';
+    if (!Tabla.campos) {
         for (int k = 0; k < VALORES_ENERGIA; ++k)
             Columna(panel, 7 + k, Nombres_Energias[k], true);
         for (int c = 12; c <= 23; ++c)
             ui::set_column_visible(panel, REGISTRADOR_TABLA, c, false);
         return;
     }
-    if (Leer_Registros(2300, 17) != 1)
+    if (Leer_Registros(2300, VALORES_CAMPOS) != 1)
         return;
+    Tabla.con_codigos = true;
     char rotulo[64];
     for (int k = 0; k < VALORES_CAMPOS; ++k) {
-        Rotulo_Variable(Leer_Registro_16(Trama_Respuesta + 3, k), rotulo);
+        Tabla.codigos[k] = Leer_Registro_16(Trama_Respuesta + 3, k);
+        Rotulo_Variable(Tabla.codigos[k], rotulo);
         Columna(panel, 7 + k, rotulo, true);
     }
-}
-
-// The export's first sheet: which meter, over which link, downloaded when.
-std::string Texto_Enlace()
-{
-    if (Puerto >= 99) {
-        int trama = Quor_Enmarcado_MBAP(Puerto, TCP_Puerto) ? TEXTO_TRAMA_MODBUS_TCP : TEXTO_TRAMA_RTU_TCP;
-        return std::string(IP) + ":" + std::to_string(TCP_Puerto) + ", " + Mensaje(trama);
-    }
-    std::string dispositivo = platform::serial_device_for_port(Puerto);
-    const char *formato = Nombre_Formato(Modo);
-    return (dispositivo.empty() ? "COM" + std::to_string(Puerto) : dispositivo) + ", " +
-           std::to_string(Velocidad) + " baud, " + (formato ? formato : Texto_Codigo_Desconocido(Modo));
-}
-
-std::string Zona_Horaria()
-{
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char desfase[16] = "", nombre[64] = "";
-    std::strftime(desfase, sizeof desfase, "%z", &local);
-    std::strftime(nombre, sizeof nombre, "%Z", &local);
-    std::string z = desfase;
-    if (z.size() == 5)
-        z = "UTC" + z.substr(0, 3) + ":" + z.substr(3);
-    if (nombre[0])
-        z += std::string(" (") + nombre + ")";
-    return z;
-}
-
-platform::Sheet Hoja_Equipo()
-{
-    platform::Sheet hoja;
-    hoja.name = Texto_Utf8(Mensaje(TEXTO_HOJA_EQUIPO));
-    auto fila = [&hoja](int entrada, const std::string &valor) {
-        hoja.rows.push_back({platform::Cell::of_text(Texto_Utf8(Mensaje(entrada))),
-                             platform::Cell::of_text(Texto_Utf8(valor))});
-    };
-    // Row 1 holds the first pair (the sheet has no captions of its own).
-    hoja.captions = {Texto_Utf8(Mensaje(TEXTO_MODELO)), Texto_Utf8(Nombre_Equipo)};
-    fila(8, std::to_string(Identidad));
-    fila(TEXTO_TIPO, std::string(1, Tipo_Equipo));
-    fila(TEXTO_ENLACE, Texto_Enlace());
-    fila(TEXTO_HORA_DESCARGA, Hora_Descarga);
-    fila(TEXTO_ZONA_HORARIA, Zona_Horaria());
-    return hoja;
 }
 
 void Modo_Registros(int panel, bool activo)
@@ -578,7 +390,7 @@ int ZENT4_Registrador(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, REGISTRADOR, &panel_registrador) < 0)
         return 0;
-    Filas.clear();
+    Tabla = Eventos_Descargados{};
     Exportado.clear();
     Carpeta_Exportado.clear();
     Inicializar_Registrador(panel_registrador);
@@ -641,7 +453,7 @@ bool Confirmar_Borrado_Eventos(int panel)
 {
     const std::vector<std::string> botones = {Mensaje(BOTON_EXPORTAR_ANTES),
                                               Mensaje(BOTON_BORRAR_SIN_EXPORTAR), Mensaje(BOTON_CANCELAR)};
-    std::string pregunta = Con_Numeros(PREGUNTA_BORRAR_EVENTOS, {static_cast<long long>(Filas.size())});
+    std::string pregunta = Con_Numeros(PREGUNTA_BORRAR_EVENTOS, {static_cast<long long>(Tabla.filas.size())});
     int respuesta = ui::choice_popup(Mensaje(TITULO_BORRADO), pregunta.c_str(), botones, NO_BORRAR);
     if (respuesta == BORRAR_SIN_EXPORTAR)
         return true;
@@ -650,7 +462,7 @@ bool Confirmar_Borrado_Eventos(int panel)
         return false;
     }
     // An empty table would export nothing and then the log would go: nothing is cleared.
-    if (Filas.empty()) {
+    if (Tabla.filas.empty()) {
         Estado(panel, TEXTO_TABLA_VACIA_SIN_BORRAR);
         return false;
     }
@@ -692,7 +504,7 @@ int ZENT4_Salir_Eventos(int, int, int event, void *, int, int)
         ui::discard_panel(panel_campos_eventos);
         panel_campos_eventos = 0;
     }
-    Filas.clear();
+    Tabla = Eventos_Descargados{};
     Cerrar_Panel(&panel_registrador, REGISTRADOR_TEMPORIZADOR, panel_principal);
     return 0;
 }
@@ -717,7 +529,8 @@ Resultado_Exportacion Exportar_Hoja(const platform::Sheet &hoja, const std::stri
     for (int intento = 0; intento < 100; ++intento) {
         std::string base = platform::free_path(carpeta, nombre, {".xlsx", ".csv"});
         bool ocupado = false;
-        if (!platform::write_xlsx(base + ".xlsx", {Hoja_Equipo(), hoja}, &r.motivo, &ocupado)) {
+        if (!platform::write_xlsx(base + ".xlsx", {Hoja_Equipo(Textos_Libro(), Hora_Descarga), hoja},
+                                  &r.motivo, &ocupado)) {
             if (ocupado)
                 continue;
             r.fallido = base + ".xlsx";
@@ -760,17 +573,7 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT || Descargando)
         return 0;
-    platform::Sheet hoja;
-    for (int c = 1; c <= COLUMNAS_EXPORTADAS; ++c)
-        hoja.captions.push_back(Texto_Utf8(ui::column_label(panel, REGISTRADOR_TABLA, c)));
-    for (const Fila_Evento &f : Filas) {
-        std::vector<platform::Cell> celdas;
-        for (int c = 0; c < 6; ++c)
-            celdas.push_back(platform::Cell::of_int(f.sello[c]));
-        for (int k = 0; k < f.valores; ++k)
-            celdas.push_back(platform::Cell::of_fixed(f.valor[k], Decimales_Columnas[k]));
-        hoja.rows.push_back(std::move(celdas));
-    }
+    platform::Sheet hoja = Hoja_Eventos(Tabla, Textos_Libro());
 
     // Date and time of the name from one reading of the clock.
     Fecha_Hora ahora{};
@@ -780,7 +583,6 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
                   ahora.hora, ahora.minuto);
     std::string carpeta, motivo;
     // The meter first, then the records as the sheet they have always been.
-    hoja.name = "Sheet1";
     if (!platform::export_folder(&carpeta, &motivo)) {
         Avisar_Exportacion(panel, TEXTO_TITULO_EXPORTACION, carpeta, motivo, "");
         return 0;

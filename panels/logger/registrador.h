@@ -1,8 +1,9 @@
-// The event log: the logger panel (selection, download, export, reset).
+// The logger panel: the choice of records, the download into its table, the export and
+// the clearing of the log. The log itself (names, slots, selection, download) is in link/.
 #pragma once
 
-// The names of the variables, the slot arithmetic and the record decoding live below the
-// panels, in link/eventos.h.
+// The names of the recorded variables, the slots and the download live in link/.
+#include "link/descarga_eventos.h"
 #include "link/eventos.h"
 
 // 1 after the event-field panel sent a new configuration: the logger's timer then
@@ -32,7 +33,6 @@ int ZENT4_Salir_Eventos(int panel, int control, int event, void *callbackData, i
                         int eventData2);
 
 void Inicializar_Registrador(int panel);
-unsigned int Leer_Numero_Registros();
 void Descargar_Registros(int panel);
 // True while a download runs (its buttons are dimmed meanwhile).
 bool Descarga_En_Curso();

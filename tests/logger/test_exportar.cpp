@@ -20,6 +20,7 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
+#include "panels/common/textos.h"
 #include "panels/logger/registrador.h"
 #include "panels/common/textos.h"
 #include "panels/logger/textos.h"

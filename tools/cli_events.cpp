@@ -1,0 +1,190 @@
+#include "tools/cli_events.h"
+
+#include "lang/mensajes.h"
+#include "link/copia_medidor.h"
+#include "link/descarga_eventos.h"
+#include "link/exportar_eventos.h"
+#include "link/identificacion.h"
+#include "panels/logger/textos_libro.h"
+#include "platform/ui.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+const char *const kEventsHelp =
+    "usage: zent4-cli [LINK OPTIONS] events [--last N | --from \"YYYY-MM-DD HH:MM\" --to \"YYYY-MM-DD "
+    "HH:MM\"]\n"
+    "                 -o FILE.xlsx|FILE.csv\n"
+    "Downloads the meter's event log as the program's logger panel does (the same\n"
+    "requests) and writes it as the program exports it: FILE.xlsx is the workbook (the\n"
+    "meter's sheet, then the records' sheet), FILE.csv the records alone. Captions come\n"
+    "from the English section of the language file. An existing FILE is never replaced.\n"
+    "  --last N     the newest N records, oldest first (default 10, as the program)\n"
+    "  --from/--to  every record between the two times; the year takes no part, as in\n"
+    "               the program, so the range lies within one month\n"
+    "  -o FILE      the file to write\n"
+    "Ctrl-C or SIGTERM stops the download and writes the rows fetched so far (exit 1).\n";
+
+namespace {
+
+// The tool's exit statuses this command ends with besides the link's.
+constexpr int kExitPartial = 1; // stopped: the rows fetched so far were written
+constexpr int kExitFile = 2;    // the file exists, or could not be written
+
+volatile sig_atomic_t events_stop = 0;
+
+void stop_events(int)
+{
+    events_stop = 1;
+}
+
+// "YYYY-MM-DD HH:MM" into the selection's day, month, hour and minute.
+bool parse_moment(const std::string &text, Momento_Eventos *m)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &year, &month, &day, &hour, &minute, &end) != 5)
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || hour < 0 || minute < 0)
+        return false;
+    *m = {day, month, hour, minute};
+    return true;
+}
+
+bool ends_with(const std::string &s, const std::string &tail)
+{
+    return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+const char *why_nothing(Fin_Descarga fin)
+{
+    switch (fin) {
+    case DESCARGA_SIN_INTERVALO:
+        return "the record interval (register 2052) could not be read";
+    case DESCARGA_SIN_REGISTRO:
+        return "this meter's type has no event log";
+    case DESCARGA_INTERVALO_CERO:
+        return "the meter's record interval is 0: its records cannot be addressed";
+    case DESCARGA_SIN_SELLO:
+        return "the newest record's time stamp could not be read";
+    case DESCARGA_SELLO_NO_VALIDO:
+        return "the newest record's time stamp is not a date";
+    case DESCARGA_SIN_CAMPOS:
+        return "the event field codes (registers 2300-2316) could not be read";
+    default:
+        return "the selection lies outside the log";
+    }
+}
+
+} // namespace
+
+int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
+{
+    Pedido_Eventos pedido;
+    pedido.modo = EVENTOS_ULTIMOS;
+    pedido.numero = 10;
+    bool last = false, from = false, to = false;
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool has_value = i + 1 < args.size();
+        if (a == "--last" && has_value) {
+            char *end = nullptr;
+            long long n = std::strtoll(args[++i].c_str(), &end, 10);
+            if (*end || args[i].empty() || n < 0 || n > 119601)
+                return tool.usage_error("events: --last takes a number of records, 0 to 119601");
+            pedido.numero = n;
+            last = true;
+        } else if (a == "--from" && has_value) {
+            if (!parse_moment(args[++i], &pedido.desde))
+                return tool.usage_error("events: --from takes \"YYYY-MM-DD HH:MM\"");
+            from = true;
+        } else if (a == "--to" && has_value) {
+            if (!parse_moment(args[++i], &pedido.hasta))
+                return tool.usage_error("events: --to takes \"YYYY-MM-DD HH:MM\"");
+            to = true;
+        } else if ((a == "-o" || a == "--output") && has_value) {
+            out = args[++i];
+        } else {
+            return tool.usage_error("events: unexpected argument " + a);
+        }
+    }
+    if (from != to)
+        return tool.usage_error("events: --from and --to go together");
+    if (last && from)
+        return tool.usage_error("events: choose --last or --from/--to, not both");
+    if (from)
+        pedido.modo = EVENTOS_POR_FECHA;
+    bool xlsx = ends_with(out, ".xlsx"), csv = ends_with(out, ".csv");
+    if (!xlsx && !csv)
+        return tool.usage_error("events: -o names the file to write, FILE.xlsx or FILE.csv");
+    std::error_code error;
+    if (std::filesystem::exists(out, error)) {
+        std::fprintf(stderr, "zent4-cli: %s exists: it is not replaced\n", out.c_str());
+        return kExitFile;
+    }
+
+    // The captions as the program's English texts give them.
+    std::string language = ui::find_program_file("language.ini");
+    char **texts = Leer_Textos_Idioma(language.c_str(), 2);
+    if (!texts) {
+        std::fprintf(stderr, "zent4-cli: the English texts of %s cannot be read (the captions)\n",
+                     language.c_str());
+        return kExitFile;
+    }
+    etiqueta = texts;
+
+    int status = tool.open_and_identify();
+    if (status != 0)
+        return status;
+
+    struct sigaction action {};
+    action.sa_handler = stop_events;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    Avisos_Descarga avisos;
+    avisos.avance = [&tool](const Eventos_Descargados &d, const Fila_Evento *) {
+        tool.progress(static_cast<int>(d.pedidos), static_cast<int>(d.total),
+                      std::to_string(d.filas.size()) + " records");
+        return events_stop != 0;
+    };
+    Eventos_Descargados d;
+    Fin_Descarga fin = Descargar_Eventos(pedido, avisos, &d);
+    if (d.total > d.pedidos)
+        tool.progress(static_cast<int>(d.total), static_cast<int>(d.total), "");
+    if (fin == DESCARGA_LOG_VACIO) {
+        std::fprintf(stderr, "zent4-cli: the event log is empty\n");
+    } else if (fin != DESCARGA_HECHA) {
+        std::fprintf(stderr, "zent4-cli: %s", why_nothing(fin));
+        if (d.fallo != 1)
+            std::fprintf(stderr, ": %s", Texto_Resultado(d.fallo).c_str());
+        std::fprintf(stderr, "\n");
+        if (d.fallo != 1)
+            return tool.exit_for(d.fallo);
+        return fin == DESCARGA_SELLO_NO_VALIDO ? tool.exit_for(-2) : kExitFile;
+    } else if (d.fallo != 1) {
+        std::fprintf(stderr, "zent4-cli: the download ended at a record that could not be read: %s\n",
+                     Texto_Resultado(d.fallo).c_str());
+    }
+
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    Textos_Libro_Eventos t = Textos_Libro();
+    platform::Sheet records = Hoja_Eventos(d, t);
+    std::string reason;
+    bool written =
+        xlsx ? platform::write_xlsx(out, {Hoja_Equipo(t, Texto_Hora_Descarga(local)), records}, &reason)
+             : platform::write_csv(out, records, &reason);
+    if (!written) {
+        std::fprintf(stderr, "zent4-cli: %s not written: %s\n", out.c_str(), reason.c_str());
+        return kExitFile;
+    }
+    std::fprintf(stderr, "zent4-cli: %zu records in %s%s\n", d.filas.size(), out.c_str(),
+                 d.parada ? " (stopped)" : "");
+    return d.parada ? kExitPartial : 0;
+}
