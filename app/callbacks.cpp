@@ -5,11 +5,11 @@
 #include "app/buscar.h"
 #include "app/conexion.h"
 #include "app/monitor.h"
-#include "app/principal.h"
+#include "app/panel_principal.h"
 #include "lang/idioma.h"
 #include "lang/paneles.h"
 #include "panels/common/registro.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "ZENT4_uir.h"
 #include "platform/ui.h"
 

@@ -35,3 +35,7 @@ struct Restriccion_Modelo {
 };
 void Restringir_Modelo_Simple(int *panel, int control, int motivo = 0);
 const std::vector<Restriccion_Modelo> &Restricciones_Modelo_Simple();
+// On a plain model (the identified name is "ZENT4" or "ZENT4-TCP") dims every restricted
+// control whose panel is loaded, with its reason as the tooltip. The connection calls it
+// after the identification, and each opening of a panel with restricted controls.
+void Restricciones_Modelo();

@@ -1,19 +1,12 @@
-// The event log: the logger panel (selection, download, export, reset) and the names of
-// the meter's selectable variables.
+// The event log: the logger panel (selection, download, export, reset). The names of the
+// meter's selectable variables are shared with the outputs panel (panels/common/variables.h).
 #pragma once
+
+#include "panels/common/variables.h"
 
 // 1 after the event-field panel sent a new configuration: the logger's timer then
 // downloads again, so the captions follow.
 extern int Refrescar_Eventos;
-
-// The meter's 61 selectable variables, by code: "code: name (unit)".
-constexpr int NUM_VARIABLES = 61;
-extern const char *const Nombres_Variables[NUM_VARIABLES];
-extern const char *const Nombres_Energias[5];
-
-// The caption of a field-layout column for a variable code: the name from its fourth
-// character on, or "? (N)" for a code the table lacks (as the selectors show it). `destino` holds 64 bytes.
-void Rotulo_Variable(int codigo, char *destino);
 
 // Slots count whole intervals of `intervalo` minutes from day 1, 00:00 of a month: the
 // first record at or after day/hour/minute, and the last one at or before it.

@@ -3,16 +3,9 @@
 // all is well).
 #pragma once
 
-#include <string>
+#include "lang/textos.h"
 
-// Message entries of the hints.
-enum Texto_Cableado {
-    TEXTO_TC_INVERTIDO = 230,            // "CT reversed?" (after the phase)
-    TEXTO_SIN_TENSION = 231,             // "no voltage" (after the phase)
-    TEXTO_DESEQUILIBRIO_CORRIENTE = 232, // followed by the percentage
-    TEXTO_DESEQUILIBRIO_TENSION = 233,   // followed by the percentage
-    TEXTO_FP_INVEROSIMIL = 234,          // "implausible power factor" (after the phase)
-};
+#include <string>
 
 // Above these the imbalance is worth a hint (largest deviation from the mean, %).
 constexpr double DESEQUILIBRIO_CORRIENTE_MAXIMO = 25.0;

@@ -1,6 +1,6 @@
 // The readouts' callbacks and restrictions.
 #include "panels/common/registro.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 
 #include "ZENT4_uir.h"
 #include "lang/paneles.h"

@@ -1,7 +1,7 @@
 // Opening and leaving a function panel the program's way.
 #include "tests/app/entorno.h"
 
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/paneles.h"
 #include "ZENT4_uir.h"
 

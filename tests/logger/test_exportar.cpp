@@ -21,7 +21,7 @@
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "panels/logger/registrador.h"
-#include "panels/logger/textos.h"
+#include "lang/textos.h"
 #include "platform/xlsx.h"
 
 using namespace ui;
