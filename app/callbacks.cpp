@@ -8,6 +8,7 @@
 #include "app/panel_principal.h"
 #include "lang/idioma.h"
 #include "lang/paneles.h"
+#include "panels/common/descriptor.h"
 #include "panels/common/registro.h"
 #include "lang/textos.h"
 #include "ZENT4_uir.h"
@@ -49,10 +50,6 @@ void Registrar_Callbacks()
     Registrar_Callbacks_Idioma();
     Registrar_Menu_Idiomas();
 
-    // The function panels, one folder each.
-    Registrar_Lecturas();
-    Registrar_Configuracion();
-    Registrar_Tarifas();
-    Registrar_Registrador();
-    Registrar_Costes();
+    // The function panels: each one's row names its callbacks and restrictions.
+    Registrar_Paneles();
 }

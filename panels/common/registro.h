@@ -1,12 +1,6 @@
-// How each panel folder makes its callbacks known: one registration function per
-// folder, called once at start-up (app/callbacks.cpp). A callback is registered under its
-// own name, so the name a form calls it by and the function cannot drift apart:
-//
-//   void Registrar_Lecturas() {
-//       REGISTRAR(ZENT4_Toma_Datos);
-//       REGISTRAR(ZENT4_Timer_Medidas);
-//       Restringir_Modelo_Simple(&panel_menu_datos, MENU_DATOS_EMISIONES);
-//   }
+// Registering callbacks by their own name, so the name a form calls a callback by and the
+// function cannot drift apart. The panels' rows register theirs (panels/common/descriptor.h);
+// app/callbacks.cpp registers the shell's own.
 #pragma once
 
 #include "platform/ui.h"
@@ -18,12 +12,6 @@
 // A callback that erases data on the meter: no panel opens with the keyboard focus on
 // its button (platform/ui.h), and it asks first (Confirmar_Borrado, panels/common/ayudas.h).
 #define REGISTRAR_DESTRUCTIVO(funcion) ui::register_destructive_callback(#funcion, funcion)
-
-void Registrar_Lecturas();      // panels/readouts
-void Registrar_Configuracion(); // panels/config
-void Registrar_Tarifas();       // panels/tariffs
-void Registrar_Registrador();   // panels/logger
-void Registrar_Costes();        // panels/costs
 
 // The controls the plain models lose: (the variable holding the panel's handle, the
 // control, the message-table entry that says why in the dimmed control's tooltip, 0 for
