@@ -1,10 +1,10 @@
 #include "app/acerca_de.h"
 
-#include "app/principal.h"
+#include "panels/common/programa.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
 

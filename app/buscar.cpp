@@ -2,11 +2,11 @@
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
-#include "app/principal.h"
+#include "panels/common/programa.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/motor.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 #include <cstdio>

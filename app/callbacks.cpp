@@ -6,11 +6,12 @@
 #include "app/conexion.h"
 #include "app/informe.h"
 #include "app/monitor.h"
-#include "app/principal.h"
+#include "app/panel_principal.h"
 #include "lang/idioma.h"
 #include "lang/paneles.h"
+#include "panels/common/descriptor.h"
 #include "panels/common/registro.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "ZENT4_uir.h"
 #include "platform/ui.h"
 
@@ -55,10 +56,6 @@ void Registrar_Callbacks()
     Registrar_Callbacks_Idioma();
     Registrar_Menu_Idiomas();
 
-    // The function panels, one folder each.
-    Registrar_Lecturas();
-    Registrar_Configuracion();
-    Registrar_Tarifas();
-    Registrar_Registrador();
-    Registrar_Costes();
+    // The function panels: each one's row names its callbacks and restrictions.
+    Registrar_Paneles();
 }

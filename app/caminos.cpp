@@ -4,70 +4,40 @@
 
 #include "ZENT4_uir.h"
 #include "lang/paneles.h"
+#include "panels/common/descriptor.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
 
 namespace {
 
-// Steps shared by several ways.
-const Paso_Camino Menu_Datos = {&panel_principal, MAIN_CONSULTA, &panel_menu_datos, MENU_DATOS_SALIR};
-const Paso_Camino Registrador = {&panel_principal, MAIN_REGISTRADOR, &panel_registrador, REGISTRADOR_SALIR};
-const Paso_Camino Menu_Config = {&panel_principal, MAIN_CONFIGURACION, &panel_menu_config, MENU_CONFIG_SALIR};
-const Paso_Camino Equipo = {&panel_menu_config, MENU_CONFIG_EQUIPO, &panel_equipo, EQUIPO_SALIR};
-const Paso_Camino Tarifas = {&panel_principal, MAIN_TARIFAS, &panel_tarifas, TARIFAS_SALIR};
+// The step that opens the panel of row `d`.
+Paso_Camino Paso_Hacia(const Descriptor_Panel &d)
+{
+    const Descriptor_Panel *desde = d.desde ? Buscar_Descriptor(d.desde) : nullptr;
+    return {desde ? desde->panel : &panel_principal, d.boton, d.panel, d.salir};
+}
 
 } // namespace
 
 const std::vector<Camino_Panel> &Caminos_Paneles()
 {
-    static const std::vector<Camino_Panel> caminos = {
-        {1, "data-menu", {Menu_Datos}},
-        {2,
-         "measurements",
-         {Menu_Datos, {&panel_menu_datos, MENU_DATOS_MEDIDAS, &panel_medidas, MEDIDAS_SALIR}}},
-        {3,
-         "energies",
-         {Menu_Datos, {&panel_menu_datos, MENU_DATOS_ENERGIAS, &panel_energias, ENERGIAS_SALIR}}},
-        {4, "demand", {Menu_Datos, {&panel_menu_datos, MENU_DATOS_DEMANDA, &panel_demanda, DEMANDA_SALIR}}},
-        {5,
-         "maximums-minimums",
-         {Menu_Datos, {&panel_menu_datos, MENU_DATOS_MAXIMOS, &panel_maximos, MAXIMOS_SALIR}}},
-        {6,
-         "harmonics",
-         {Menu_Datos, {&panel_menu_datos, MENU_DATOS_ARMONICOS, &panel_armonicos, ARMONICOS_SALIR}}},
-        {7, "costs", {Menu_Datos, {&panel_menu_datos, MENU_DATOS_COSTES, &panel_costes, COSTES_SALIR}}},
-        {8,
-         "energy-time",
-         {Menu_Datos,
-          {&panel_menu_datos, MENU_DATOS_ENERGIA_TIEMPO, &panel_energia_tiempo, ENERGIA_TIEMPO_SALIR}}},
-        {9,
-         "emissions",
-         {Menu_Datos, {&panel_menu_datos, MENU_DATOS_EMISIONES, &panel_emisiones, EMISIONES_SALIR}}},
-        {14, "logger", {Registrador}},
-        {15,
-         "event-fields",
-         {Registrador,
-          {&panel_registrador, REGISTRADOR_CAMPOS, &panel_campos_eventos, CAMPOS_EVENTOS_SALIR}}},
-        {10, "config-menu", {Menu_Config}},
-        {11, "equipment", {Menu_Config, Equipo}},
-        {12,
-         "display",
-         {Menu_Config, {&panel_menu_config, MENU_CONFIG_DISPLAY, &panel_equipo, DISPLAY_SALIR}}},
-        {13, "outputs", {{&panel_principal, MAIN_SALIDAS, &panel_salidas, SALIDAS_SALIR}}},
-        {0, "network", {Menu_Config, Equipo, {&panel_equipo, EQUIPO_RED, &panel_red, RED_SALIR}}},
-        {16, "tariffs", {Tarifas}},
-        {17, "day-profiles", {Tarifas, {&panel_tarifas, TARIFAS_PERFILES, &panel_perfiles, PERFILES_SALIR}}},
-        {18, "holidays", {Tarifas, {&panel_tarifas, TARIFAS_FESTIVOS, &panel_festivos, FESTIVOS_SALIR}}},
-        {19,
-         "tariff-periods",
-         {Tarifas, {&panel_tarifas, TARIFAS_PERIODOS, &panel_periodos, PERIODOS_SALIR}}},
-        {20,
-         "cost-parameters",
-         {Tarifas, {&panel_tarifas, TARIFAS_COSTES, &panel_config_costes, CONFIG_COSTES_SALIR}}},
-        {21,
-         "emission-parameters",
-         {Tarifas, {&panel_tarifas, TARIFAS_EMISIONES, &panel_config_emisiones, CONFIG_EMISIONES_SALIR}}},
-    };
+    // Each row with a button of its own has a way: the steps of the rows it is opened
+    // from, from the main panel on, then its own.
+    static const std::vector<Camino_Panel> caminos = [] {
+        std::vector<Camino_Panel> todos;
+        for (const Descriptor_Panel *d : Descriptores_Paneles()) {
+            if (d->boton == 0)
+                continue;
+            std::vector<Paso_Camino> pasos;
+            for (const Descriptor_Panel *p = d; p; p = p->desde ? Buscar_Descriptor(p->desde) : nullptr) {
+                pasos.insert(pasos.begin(), Paso_Hacia(*p));
+                if (pasos.size() > 8) // a row that names itself on its way: no way
+                    break;
+            }
+            todos.push_back({d->numero, d->nombre, pasos});
+        }
+        return todos;
+    }();
     return caminos;
 }
 

@@ -1,7 +1,8 @@
 // The way to each function panel: the buttons a user presses from the main panel, one
 // step per panel on the way. The program options (--panel N) and the gallery of panels
 // go this way, so what a user cannot reach (a button dimmed or hidden for the connected
-// meter) they cannot reach either. Each new panel adds one line to the table.
+// meter) they cannot reach either. The ways are derived from the panels' rows
+// (panels/common/descriptor.h).
 #pragma once
 
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "ZENT4_uir.h"
 #include "app/semaforo.h"
-#include "app/vigilancia.h"
+#include "panels/common/vigilancia.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -16,7 +16,7 @@
 #include "link/tramas.h"
 #include "platform/port_names.h"
 #include "panels/common/registro.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 namespace {
@@ -206,19 +206,6 @@ void Identificar_Equipo(int panel)
     Atenuar_Botones_Funcion(panel, false);
     Atenuar_Ajustes(panel, true);
     ui::set_int(panel, MAIN_CONECTAR, 1);
-}
-
-void Restricciones_Modelo()
-{
-    if (std::strcmp(Nombre_Equipo, "ZENT4-TCP") != 0 && std::strcmp(Nombre_Equipo, "ZENT4") != 0)
-        return;
-    // Each panel folder adds the controls of its panels (panels/common/registro.h).
-    for (const Restriccion_Modelo &r : Restricciones_Modelo_Simple())
-        if (*r.panel > 0 && ui::panel_exists(*r.panel)) {
-            ui::set_dimmed(*r.panel, r.control, true);
-            if (r.motivo)
-                ui::set_tooltip(*r.panel, r.control, Mensaje(r.motivo));
-        }
 }
 
 int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)

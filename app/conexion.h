@@ -2,6 +2,8 @@
 // the meter and the restrictions of the plain models.
 #pragma once
 
+#include "link/conexion.h"
+
 // The connect switch (commit only).
 int ZENT4_Seleccionar_Puerto(int panel, int control, int event, void *callbackData, int eventData1,
                              int eventData2);
@@ -33,12 +35,8 @@ void Rotular_Entramado_TCP(int panel);
 
 void Aplicar_Conexion(int panel);
 void Identificar_Equipo(int panel);
-void Restricciones_Modelo();
 
 // Fills the port selector with the machine's serial ports (by their system names, with
 // their stable numbers) and "TCP/IP" as 99, keeping the chosen value when it is still
 // offered; then sets the IP and TCP port fields' state. Called once the main panel is loaded.
 void Preparar_Controles_Conexion(int panel);
-
-// The value of the port selector that stands for TCP.
-constexpr int PUERTO_TCP_IP = 99;

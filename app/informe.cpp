@@ -16,7 +16,7 @@
 #include "link/conexion.h"
 #include "link/identificacion.h"
 #include "panels/common/ayudas.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/settings.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"

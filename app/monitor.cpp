@@ -6,7 +6,7 @@
 #include "link/conexion.h"
 #include "link/motor.h"
 #include "link/observador.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "app/semaforo.h"
 
-#include "app/principal.h"
+#include "panels/common/programa.h"
 #include "link/indicador.h"
 #include "platform/tray.h"
 #include "platform/ui.h"

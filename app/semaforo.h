@@ -20,7 +20,7 @@ void Quor_Quitar_Icono_Comunicaciones();
 void Quor_Mostrar_Estado_Icono(int estado);
 // The link is off (not opened, or closed): the lamps go grey until the next transaction.
 void Quor_Semaforo_Enlace_Apagado();
-// The link is lost (app/vigilancia.h): at rest the tray and the corner show the error
+// The link is lost (panels/common/vigilancia.h): at rest the tray and the corner show the error
 // image instead of the idle one, and the lamps are red, until it is back.
 void Quor_Semaforo_Enlace_Perdido(bool perdido);
 // The panel whose corner mirrors the tray (0 for none); it shows the current image at once.

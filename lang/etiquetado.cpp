@@ -1,6 +1,6 @@
 // Panel labelling. Each panel number has the handle variable that must hold the panel,
 // the entry of its title and the entries set on its elements, in the order they are set:
-// one array per panel, in its folder's file (lang/etiquetas_*.cpp).
+// one array per panel, noted by the panel's row in its folder.
 #include "lang/etiquetado.h"
 
 #include "lang/mensajes.h"
@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -15,14 +16,17 @@ namespace {
 // About has a title only.
 const Etiquetado_Panel Acerca_De[] = {{22, &panel_acerca_de, 213, {}}};
 
+std::vector<Etiquetado_Panel> &Anotados()
+{
+    static std::vector<Etiquetado_Panel> anotados(std::begin(Acerca_De), std::end(Acerca_De));
+    return anotados;
+}
+
 const Etiquetado_Panel *Buscar(int numero)
 {
-    for (std::span<const Etiquetado_Panel> filas :
-         {Etiquetado_Lecturas, Etiquetado_Configuracion, Etiquetado_Registrador, Etiquetado_Tarifas,
-          Etiquetado_Costes, std::span<const Etiquetado_Panel>(Acerca_De)})
-        for (const Etiquetado_Panel &p : filas)
-            if (p.numero == numero)
-                return &p;
+    for (const Etiquetado_Panel &p : Anotados())
+        if (p.numero == numero)
+            return &p;
     return nullptr;
 }
 
@@ -56,6 +60,11 @@ void Aplicar_Elemento(int panel, const Elemento_Etiquetado &e)
 }
 
 } // namespace
+
+void Anotar_Etiquetado(const Etiquetado_Panel &p)
+{
+    Anotados().push_back(p);
+}
 
 void CargaTextosIdiomas(int panel, int numero)
 {

@@ -84,12 +84,9 @@ struct Etiquetado_Panel {
     std::span<const Elemento_Etiquetado> elementos;
 };
 
-// Each folder's rows (lang/etiquetas_*.cpp).
-extern const std::span<const Etiquetado_Panel> Etiquetado_Lecturas;      // 1..6
-extern const std::span<const Etiquetado_Panel> Etiquetado_Configuracion; // 10..13
-extern const std::span<const Etiquetado_Panel> Etiquetado_Registrador;   // 14, 15
-extern const std::span<const Etiquetado_Panel> Etiquetado_Tarifas;       // 16..19
-extern const std::span<const Etiquetado_Panel> Etiquetado_Costes;        // 7..9, 20, 21
+// Notes the labelling of a function panel: each panel's row does (panels/common/descriptor.h)
+// as the program starts.
+void Anotar_Etiquetado(const Etiquetado_Panel &p);
 
 // Labels function panel `numero` (1 to 22) when `panel` is the handle held for that
 // number; does nothing otherwise.

@@ -12,3 +12,6 @@ extern int Stops;
 extern char IP[16]; // up to 15 characters
 extern int TCP_Puerto;
 extern char Telefono[32]; // handed to every transaction, never used
+
+// The port number that stands for TCP (the port selector's value for "TCP/IP").
+constexpr int PUERTO_TCP_IP = 99;

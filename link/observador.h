@@ -16,7 +16,7 @@ struct Quor_Observador_Enlace {
 // Installs the observer (nullptr removes it). The structure must outlive its use.
 void Quor_Fijar_Observador(const Quor_Observador_Enlace *observador);
 
-// The keeper of the link (app/vigilancia.h) hears the end of every exchange that was
+// The keeper of the link (panels/common/vigilancia.h) hears the end of every exchange that was
 // written, whether an observer is installed or not: the engine's result and how many
 // bytes came back. nullptr removes it.
 using Quor_Vigia_Enlace = void (*)(int resultado, int bytes_recibidos);

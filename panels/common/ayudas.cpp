@@ -1,8 +1,8 @@
 #include "panels/common/ayudas.h"
 
-#include "app/vigilancia.h"
+#include "panels/common/vigilancia.h"
 #include "lang/mensajes.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 void Atenuar_Controles(int panel, std::initializer_list<int> controles, bool atenuar)

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lang/mensajes.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 namespace {

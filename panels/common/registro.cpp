@@ -1,5 +1,10 @@
 #include "panels/common/registro.h"
 
+#include "lang/mensajes.h"
+#include "link/identificacion.h"
+#include "platform/ui.h"
+
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,4 +28,17 @@ void Restringir_Modelo_Simple(int *panel, int control, int motivo)
 const std::vector<Restriccion_Modelo> &Restricciones_Modelo_Simple()
 {
     return Tabla();
+}
+
+void Restricciones_Modelo()
+{
+    if (std::strcmp(Nombre_Equipo, "ZENT4-TCP") != 0 && std::strcmp(Nombre_Equipo, "ZENT4") != 0)
+        return;
+    // Each panel folder adds the controls of its panels (panels/common/registro.h).
+    for (const Restriccion_Modelo &r : Restricciones_Modelo_Simple())
+        if (*r.panel > 0 && ui::panel_exists(*r.panel)) {
+            ui::set_dimmed(*r.panel, r.control, true);
+            if (r.motivo)
+                ui::set_tooltip(*r.panel, r.control, Mensaje(r.motivo));
+        }
 }

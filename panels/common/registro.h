@@ -1,12 +1,6 @@
-// How each panel folder makes its callbacks known: one registration function per
-// folder, called once at start-up (app/callbacks.cpp). A callback is registered under its
-// own name, so the name a form calls it by and the function cannot drift apart:
-//
-//   void Registrar_Lecturas() {
-//       REGISTRAR(ZENT4_Toma_Datos);
-//       REGISTRAR(ZENT4_Timer_Medidas);
-//       Restringir_Modelo_Simple(&panel_menu_datos, MENU_DATOS_EMISIONES);
-//   }
+// Registering callbacks by their own name, so the name a form calls a callback by and the
+// function cannot drift apart. The panels' rows register theirs (panels/common/descriptor.h);
+// app/callbacks.cpp registers the shell's own.
 #pragma once
 
 #include "platform/ui.h"
@@ -19,12 +13,6 @@
 // its button (platform/ui.h), and it asks first (Confirmar_Borrado, panels/common/ayudas.h).
 #define REGISTRAR_DESTRUCTIVO(funcion) ui::register_destructive_callback(#funcion, funcion)
 
-void Registrar_Lecturas();      // panels/readouts
-void Registrar_Configuracion(); // panels/config
-void Registrar_Tarifas();       // panels/tariffs
-void Registrar_Registrador();   // panels/logger
-void Registrar_Costes();        // panels/costs
-
 // The controls the plain models lose: (the variable holding the panel's handle, the
 // control, the message-table entry that says why in the dimmed control's tooltip, 0 for
 // none). Restricciones_Modelo dims each one whose panel is loaded, in the order added.
@@ -35,3 +23,7 @@ struct Restriccion_Modelo {
 };
 void Restringir_Modelo_Simple(int *panel, int control, int motivo = 0);
 const std::vector<Restriccion_Modelo> &Restricciones_Modelo_Simple();
+// On a plain model (the identified name is "ZENT4" or "ZENT4-TCP") dims every restricted
+// control whose panel is loaded, with its reason as the tooltip. The connection calls it
+// after the identification, and each opening of a panel with restricted controls.
+void Restricciones_Modelo();

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "app/reloj.h"
-#include "app/vigilancia.h"
+#include "panels/common/reloj.h"
+#include "panels/common/vigilancia.h"
 #include "link/registros.h"
 #include "platform/ui.h"
 

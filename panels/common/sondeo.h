@@ -32,7 +32,7 @@ void Sondeo_Reanudar(int panel, int temporizador);
 // was none), and sets the timer of the panel's cycle to try again after the retry
 // interval.
 void Sondeo_Fallo(int panel, int resultado);
-// The link is back (app/vigilancia.h): every panel waiting to try again tries at once.
+// The link is back (panels/common/vigilancia.h): every panel waiting to try again tries at once.
 // Returns how many do.
 int Sondeo_Reintentar_Ya();
 // Forgets a panel that is left (its next opening starts afresh).

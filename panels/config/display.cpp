@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -15,7 +15,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/nombres.h"
-#include "panels/config/textos_config.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "panels/config/enlace.h"
 
 #include "lang/mensajes.h"
-#include "panels/common/textos.h"
-#include "panels/config/textos_config.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ZENT4_uir.h"
-#include "app/conexion.h"
-#include "app/navegacion.h"
+#include "panels/common/registro.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -19,10 +19,9 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/nombres.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "panels/config/enlace.h"
 #include "panels/config/fecha_hora.h"
-#include "panels/config/textos_config.h"
 #include "platform/ui.h"
 #include "platform/wait.h"
 

@@ -1,12 +1,11 @@
 #include "panels/config/fecha_hora.h"
 
 #include "ZENT4_uir.h"
-#include "app/reloj.h"
+#include "panels/common/reloj.h"
 #include "lang/mensajes.h"
 #include "link/identificacion.h"
 #include "panels/common/ayudas.h"
-#include "panels/common/textos.h"
-#include "panels/config/textos_config.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 #include <chrono>

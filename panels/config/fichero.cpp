@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
-#include "app/principal.h"
+#include "panels/common/navegacion.h"
+#include "panels/common/programa.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/catalogo.h"
@@ -17,7 +17,7 @@
 #include "link/motor.h"
 #include "panels/common/ayudas.h"
 #include "panels/config/enlace.h"
-#include "panels/config/textos_config.h"
+#include "lang/textos.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"
 

@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "ZENT4_uir.h"
-#include "app/conexion.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -16,9 +15,8 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "panels/config/enlace.h"
-#include "panels/config/textos_config.h"
 #include "platform/ui.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -17,9 +17,8 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/nombres.h"
-#include "panels/common/textos.h"
-#include "panels/config/textos_config.h"
-#include "panels/logger/registrador.h"
+#include "lang/textos.h"
+#include "panels/common/variables.h"
 #include "platform/ui.h"
 
 int Salidas_Leidas = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -13,8 +13,8 @@
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
-#include "panels/common/textos.h"
-#include "panels/tariffs/envio.h"
+#include "lang/textos.h"
+#include "panels/common/envio.h"
 #include "platform/ui.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "panels/logger/campos_eventos.h"
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
 #include "link/catalogo.h"

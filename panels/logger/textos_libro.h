@@ -4,8 +4,7 @@
 
 #include "lang/mensajes.h"
 #include "link/exportar_eventos.h"
-#include "panels/common/textos.h"
-#include "panels/logger/textos.h"
+#include "lang/textos.h"
 
 inline Textos_Libro_Eventos Textos_Libro()
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
 #include "link/catalogo.h"

@@ -1,7 +1,7 @@
 #include "panels/readouts/energias.h"
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
 #include "link/catalogo.h"
@@ -10,7 +10,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/sondeo.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/ui.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "panels/readouts/menu_datos.h"
 
 #include "ZENT4_uir.h"
-#include "app/conexion.h"
-#include "app/navegacion.h"
+#include "panels/common/registro.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
 #include "platform/ui.h"

@@ -1,7 +1,7 @@
 #include "panels/tariffs/festivos.h"
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -10,8 +10,8 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
-#include "panels/common/textos.h"
-#include "panels/tariffs/envio.h"
+#include "lang/textos.h"
+#include "panels/common/envio.h"
 #include "platform/ui.h"
 
 namespace {
@@ -110,7 +110,7 @@ int ZENT4_Enviar_Festivos(int panel, int, int event, void *, int, int)
     if (r_corta == 1)
         ui::mark_cells_as_read(panel, FESTIVOS_TABLA_CORTA);
     if (r_larga == 1 && r_corta == 1)
-        ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
+        ui::set_status_text(panel, Mensaje(TEXTO_ENVIO_ACEPTADO));
     else
         ui::set_status_text(panel,
                             Mensaje(r_larga != 1 && r_corta != 1 ? TEXTO_FALLO_FESTIVOS

@@ -1,7 +1,7 @@
 #include "panels/tariffs/perfiles.h"
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/paneles.h"
 #include "link/catalogo.h"
@@ -9,8 +9,8 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
-#include "panels/common/textos.h"
-#include "panels/tariffs/envio.h"
+#include "lang/textos.h"
+#include "panels/common/envio.h"
 #include "panels/tariffs/franjas.h"
 #include "platform/ui.h"
 

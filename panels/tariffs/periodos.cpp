@@ -1,7 +1,7 @@
 #include "panels/tariffs/periodos.h"
 
 #include "ZENT4_uir.h"
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
@@ -10,8 +10,8 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
-#include "panels/common/textos.h"
-#include "panels/tariffs/envio.h"
+#include "lang/textos.h"
+#include "panels/common/envio.h"
 #include "panels/tariffs/tarifas.h"
 #include "platform/ui.h"
 

@@ -3,7 +3,7 @@
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
 #include "app/principal.h"
-#include "app/vigilancia.h"
+#include "panels/common/vigilancia.h"
 #include "link/identificacion.h"
 #include "lang/idioma.h"
 #include "lang/mensajes.h"

@@ -14,12 +14,11 @@
 #include "lang/mensajes.h"
 #include "link/busqueda.h"
 #include "link/conexion.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "link/motor.h"
 #include "link/observador.h"
 #include "link/registros.h"
 #include "link/tramas.h"
-#include "panels/common/textos.h"
 
 using namespace ui;
 

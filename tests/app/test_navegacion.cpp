@@ -1,7 +1,7 @@
 // Opening and leaving a function panel the program's way.
 #include "tests/app/entorno.h"
 
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 #include "lang/paneles.h"
 #include "ZENT4_uir.h"
 
@@ -45,11 +45,15 @@ TEST_F(Navegacion, OpeningHidesTheCallerAndLeavingDiscardsThePanelAndShowsWhereT
 // ---- The way to each panel, as --panel N and the gallery go.
 
 #include "app/caminos.h"
+#include "panels/common/descriptor.h"
+#include "panels/common/programa.h"
 #include "meter/simulator.h"
 
 #include <QProcess>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 class Caminos : public Entorno_App {};
 
@@ -93,6 +97,33 @@ TEST_F(Caminos, EachStepIsNamedAfterThePanelItOpens)
     for (const Paso_Camino &p : red->pasos)
         nombres.push_back(Nombre_Paso(p));
     EXPECT_EQ(nombres, (std::vector<std::string>{"config-menu", "equipment", "network"}));
+}
+
+// The rows the ways, the labelling and the registration come from: a name or number given
+// twice, a way through a panel nobody describes, or a callback or form that is not there
+// would send --panel, the gallery or a click astray.
+TEST_F(Caminos, EveryRowIsWholeAndNamesOnlyWhatExists)
+{
+    ASSERT_EQ(Arrancar(), 0);
+    std::set<std::string> nombres;
+    std::set<int> numeros;
+    for (const Descriptor_Panel *d : Descriptores_Paneles()) {
+        SCOPED_TRACE(d->nombre);
+        EXPECT_TRUE(nombres.insert(d->nombre).second);
+        if (d->numero > 0) {
+            EXPECT_TRUE(numeros.insert(d->numero).second);
+        }
+        if (d->desde) {
+            EXPECT_NE(Buscar_Descriptor(d->desde), nullptr);
+        }
+        for (const Callback_Panel &c : d->callbacks)
+            EXPECT_EQ(find_callback(c.nombre), c.funcion) << c.nombre;
+        int p = load_panel(0, FICHERO_UIR, d->formulario);
+        EXPECT_GT(p, 0);
+        if (p > 0)
+            discard_panel(p);
+    }
+    EXPECT_EQ(Caminos_Paneles().size(), 22u);
 }
 
 TEST_F(Caminos, TheProgramOpensAPanelFromTheCommandLineAndSavesWhatIsOpen)

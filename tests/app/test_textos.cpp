@@ -10,7 +10,7 @@
 #include "app/monitor.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "panels/logger/registrador.h"
 #include "platform/ini.h"
 #include "platform/ui_internal.h"

@@ -7,7 +7,7 @@
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
 #include "app/semaforo.h"
-#include "app/vigilancia.h"
+#include "panels/common/vigilancia.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/identificacion.h"

@@ -8,7 +8,7 @@
 #include "app/buscar.h"
 #include "app/conexion.h"
 #include "app/opciones.h"
-#include "app/reloj.h"
+#include "panels/common/reloj.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -16,7 +16,7 @@
 #include "link/motor.h"
 #include "link/protocolo.h"
 #include "link/tramas.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/port_names.h"
 
 using namespace ui;

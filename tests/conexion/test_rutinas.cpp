@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/reloj.h"
+#include "panels/common/reloj.h"
 #include "link/identificacion.h"
 
 TEST(DiaSemana, KnownDates)

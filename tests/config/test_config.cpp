@@ -15,14 +15,14 @@
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
-#include "app/reloj.h"
+#include "panels/common/reloj.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/motor.h"
 #include "link/tramas.h"
 #include "link/bloques.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "panels/logger/registrador.h"
 #include "panels/common/nombres.h"
 #include "panels/common/campos.h"
@@ -32,7 +32,6 @@
 #include "panels/config/equipo.h"
 #include "panels/config/red.h"
 #include "panels/config/salidas.h"
-#include "panels/config/textos_config.h"
 
 using namespace ui;
 

@@ -20,10 +20,8 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "panels/logger/registrador.h"
-#include "panels/common/textos.h"
-#include "panels/logger/textos.h"
 #include "platform/xlsx.h"
 
 using namespace ui;

@@ -17,7 +17,7 @@
 #include "lang/paneles.h"
 #include "panels/logger/campos_eventos.h"
 #include "panels/logger/registrador.h"
-#include "panels/logger/textos.h"
+#include "lang/textos.h"
 #include "platform/wait.h"
 
 using namespace ui;

@@ -13,6 +13,7 @@
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
+#include "panels/common/registro.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"

@@ -10,8 +10,8 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/bloques.h"
-#include "panels/common/textos.h"
-#include "panels/tariffs/envio.h"
+#include "lang/textos.h"
+#include "panels/common/envio.h"
 #include "panels/tariffs/perfiles.h"
 #include "panels/tariffs/tarifas.h"
 
@@ -173,7 +173,7 @@ TEST_F(Tarifas, SendWritesTheThreeBlocksInOrderWithTheirPausesAndReadsBack)
         EXPECT_EQ(r[4].first, 2096);
         EXPECT_EQ(r[5].first, 2193);
         EXPECT_EQ(Modo_Tarifas, 1);
-        EXPECT_EQ(status_text(panel_tarifas), Mensaje(TEXTO_ENVIADO));
+        EXPECT_EQ(status_text(panel_tarifas), Mensaje(TEXTO_ENVIO_ACEPTADO));
         Pulsar(panel_tarifas, TARIFAS_SALIR);
         EXPECT_EQ(panel_tarifas, 0);
         EXPECT_TRUE(panel_visible(panel_principal));
@@ -321,7 +321,7 @@ TEST_F(Tarifas, AProfileIsReadShownEditedAndWrittenWithoutItsFirstTime)
     };
     EXPECT_EQ(Escrituras(), esperadas);
     EXPECT_EQ(medidor->get_register(2161), 0);
-    EXPECT_EQ(status_text(panel_perfiles), Mensaje(TEXTO_ENVIADO));
+    EXPECT_EQ(status_text(panel_perfiles), Mensaje(TEXTO_ENVIO_ACEPTADO));
 
     Pulsar(panel_perfiles, PERFILES_LEER);
     EXPECT_EQ(Celda(panel_perfiles, PERFILES_TABLA_PERFIL, 1, 1), 0);
@@ -434,7 +434,7 @@ TEST_F(Tarifas, HolidaysAreReadAndWrittenDatedListFirst)
     corta[0] = 0x0106;
     corta[21] = 0x1F0C;
     EXPECT_EQ(e[1], (Escritura{16, 2195, corta}));
-    EXPECT_EQ(status_text(panel_festivos), Mensaje(TEXTO_ENVIADO));
+    EXPECT_EQ(status_text(panel_festivos), Mensaje(TEXTO_ENVIO_ACEPTADO));
 
     Pulsar(panel_festivos, FESTIVOS_ACTUALIZAR);
     EXPECT_EQ(Celda(panel_festivos, FESTIVOS_TABLA_LARGA, 10, 3), 2026);
@@ -518,7 +518,7 @@ TEST_F(Periodos, InModeTwoBothTablesAreReadShownAndWritten)
     std::vector<Escritura> esperadas = {{16, 2098, inicios}, {16, 2109, perfiles}};
     EXPECT_EQ(Escrituras(), esperadas);
     EXPECT_EQ(medidor->get_register(2097), 0); // row 1's start is never written
-    EXPECT_EQ(status_text(panel_periodos), Mensaje(TEXTO_ENVIADO));
+    EXPECT_EQ(status_text(panel_periodos), Mensaje(TEXTO_ENVIO_ACEPTADO));
     EXPECT_TRUE(popups.empty());
 }
 
@@ -659,7 +659,7 @@ TEST_F(Tarifas, CostParametersAreReadShownAndWrittenInOneRequestThenAPause)
     EXPECT_EQ(Escrituras(), esperadas);
     EXPECT_EQ(medidor->requests().size(), 1u); // no read-back
     EXPECT_GE(tiempo, 0.5);
-    EXPECT_EQ(status_text(panel_config_costes), Mensaje(TEXTO_ENVIADO));
+    EXPECT_EQ(status_text(panel_config_costes), Mensaje(TEXTO_ENVIO_ACEPTADO));
 
     // Edited, then a failed write: no pause, the status says so.
     set_double(panel_config_costes, CONFIG_COSTES_PARAMETRO_2, 12.34);

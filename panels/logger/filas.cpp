@@ -1,8 +1,12 @@
-// Labelling of the event-log panels.
-#include "lang/etiquetado.h"
+// The event-log panels: one row each, with its labelling
+// (panels/common/descriptor.h).
+#include "panels/common/descriptor.h"
 
 #include "ZENT4_uir.h"
 #include "lang/paneles.h"
+#include "lang/textos.h"
+#include "panels/logger/campos_eventos.h"
+#include "panels/logger/registrador.h"
 
 namespace {
 
@@ -60,11 +64,35 @@ const Elemento_Etiquetado Etiquetas_Campos_Eventos[] = {
     Rotulo(CAMPOS_EVENTOS_SALIR, 392),
 };
 
-const Etiquetado_Panel Filas[] = {
-    {NUMERO_REGISTRADOR, &panel_registrador, 111, Etiquetas_Registrador},
-    {NUMERO_CAMPOS_EVENTOS, &panel_campos_eventos, 121, Etiquetas_Campos_Eventos},
-};
+const Callback_Panel Callbacks_Registrador[] = {
+    LLAMADA(ZENT4_Registrador),           LLAMADA(ZENT4_Cambio_Registros),
+    LLAMADA(ZENT4_Cambio_Ultimos),        LLAMADA(ZENT4_Cambio_fecha),
+    LLAMADA(ZENT4_Descarga_Eventos),      LLAMADA_DESTRUCTIVA(ZENT4_Reset_Eventos),
+    LLAMADA(ZENT4_Exportar_Eventos),      LLAMADA(ZENT4_Abrir_Carpeta_Eventos),
+    LLAMADA(ZENT4_Abrir_Fichero_Eventos), LLAMADA(ZENT4_CamposCC_AutoRefrescar),
+    LLAMADA(ZENT4_Salir_Eventos)};
+const Fila_Panel Fila_Registrador({.numero = NUMERO_REGISTRADOR,
+                                   .nombre = "logger",
+                                   .formulario = REGISTRADOR,
+                                   .panel = &panel_registrador,
+                                   .titulo = 111,
+                                   .etiquetas = Etiquetas_Registrador,
+                                   .boton = MAIN_REGISTRADOR,
+                                   .salir = REGISTRADOR_SALIR,
+                                   .callbacks = Callbacks_Registrador});
+
+const Callback_Panel Callbacks_Campos_Eventos[] = {LLAMADA(ZENT4_Campos_Actualizar),
+                                                   LLAMADA(ZENT4_Enviar_ConfCampos_Eventos),
+                                                   LLAMADA(ZENT4_Salir_ConfCampos_Eventos)};
+const Fila_Panel Fila_Campos_Eventos({.numero = NUMERO_CAMPOS_EVENTOS,
+                                      .nombre = "event-fields",
+                                      .formulario = CAMPOS_EVENTOS,
+                                      .panel = &panel_campos_eventos,
+                                      .titulo = 121,
+                                      .etiquetas = Etiquetas_Campos_Eventos,
+                                      .desde = "logger",
+                                      .boton = REGISTRADOR_CAMPOS,
+                                      .salir = CAMPOS_EVENTOS_SALIR,
+                                      .callbacks = Callbacks_Campos_Eventos});
 
 } // namespace
-
-const std::span<const Etiquetado_Panel> Etiquetado_Registrador = Filas;

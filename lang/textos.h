@@ -1,7 +1,10 @@
-// Names for the message-table entries that several places use: the pop-ups and the
-// program's status texts. (Labels and titles are numbered in the labelling tables.)
+// The names of the message-table entries the code uses (the pop-ups, status texts,
+// questions and the words code-built controls show), one section per area. A name is
+// given once; an entry number has one name, except where two names stand for the same
+// text. Labels and titles are numbered in the labelling arrays of the panels.
 #pragma once
 
+// The pop-ups, the link state, the questions before an erase: what every area shows.
 enum Entrada_Mensaje {
     // Pop-ups.
     AVISO_TITULO_PUERTO = 195,      // caption: serial port / identification failed
@@ -151,4 +154,132 @@ enum Entrada_Nombres {
     TEXTO_SIN_EMISIONES = 458,    // why a button is dimmed: the model has no emissions
     TEXTO_CONECTAR_PRIMERO = 459, // why a button is dimmed: no meter connected
     TEXTO_CORRIENTE_NEUTRO = 460,
+};
+
+// The measurements panel's wiring hints (230..234).
+enum Texto_Cableado {
+    TEXTO_TC_INVERTIDO = 230,            // "CT reversed?" (after the phase)
+    TEXTO_SIN_TENSION = 231,             // "no voltage" (after the phase)
+    TEXTO_DESEQUILIBRIO_CORRIENTE = 232, // followed by the percentage
+    TEXTO_DESEQUILIBRIO_TENSION = 233,   // followed by the percentage
+    TEXTO_FP_INVEROSIMIL = 234,          // "implausible power factor" (after the phase)
+};
+
+// What the tariff and parameter panels say after a Send (250..257).
+enum Texto_Envio {
+    TEXTO_ENVIO_ACEPTADO = 250,   // every write was taken
+    TEXTO_FALLO_PRIMERA = 251,    // the first write failed: nothing changed
+    TEXTO_FALLO_SEGUNDA = 252,    // the second failed: the first one stays
+    TEXTO_FALLO_TERCERA = 253,    // the third failed: the first two stay
+    TEXTO_FALLO_FECHADOS = 254,   // holidays: the dated list failed, the yearly one was written
+    TEXTO_FALLO_ANUALES = 255,    // holidays: the yearly list failed, the dated one was written
+    TEXTO_FALLO_FESTIVOS = 256,   // holidays: both lists failed
+    TEXTO_MODO_DESCONOCIDO = 257, // the meter holds a tariff mode the selector has no item for
+};
+
+// The configuration panels' own status texts (240..249, 303..304).
+enum Entrada_Configuracion {
+    TEXTO_RELOJ_NO_PUESTO = 240,    // the meter's clock was not set
+    TEXTO_FECHA_SIN_DATOS = 241,    // manual date neither typed nor loaded: nothing sent
+    TEXTO_DIRECCION_MAL = 242,      // an address or the MAC is not numbers 0..255: nothing sent
+    TEXTO_INTERVALO_BORRA = 243,    // saving the interval clears the event log
+    TEXTO_ENVIO_INTERRUMPIDO = 244, // a write of a series failed: the earlier ones stay made
+    TEXTO_ENVIADO = 245,            // sent to the meter
+    TITULO_ENLACE_PERDIDO = 246,    // the title of the question before a write that cuts the link
+    PREGUNTA_ENLACE_SERIE = 247,    // the link will be lost: reconnect with address %1, %2 baud, %3
+    PREGUNTA_ENLACE_TCP = 248,      // the TCP link will be lost: reconnect to %1:%2
+    TEXTO_ENLACE_NO_ENVIADO = 249,  // the answer was No: nothing sent
+
+    // Saving the interval clears the event log: the question, and its answer No.
+    PREGUNTA_GUARDAR_INTERVALO = 303,
+    TEXTO_INTERVALO_NO_GUARDADO = 304,
+};
+
+// The meter file's texts (340..369).
+enum Entrada_Fichero {
+    TEXTO_FICHERO_BOTON_GUARDAR = 340,   // Save to file...
+    TEXTO_FICHERO_BOTON_COMPARAR = 341,  // Compare with file...
+    TEXTO_FICHERO_BOTON_RESTAURAR = 342, // Restore from file...
+    TEXTO_FICHERO_BOTON_CLONAR = 343,    // Clone to addresses...
+    TEXTO_FICHERO_TITULO = 344,          // Meter file
+    TEXTO_FICHERO_SOLO_DIFERENCIAS = 345,
+    TEXTO_FICHERO_CON_ENLACE = 346,  // also write address, baud rate, format, IP and port
+    TEXTO_FICHERO_DIRECCIONES = 347, // Addresses (e.g. 1-10,12)
+    TEXTO_FICHERO_OTRO = 348,        // Compare with another file...
+    TEXTO_FICHERO_RESTAURAR = 349,
+    TEXTO_FICHERO_CLONAR = 350,
+    TEXTO_FICHERO_PARAR = 351,
+    TEXTO_FICHERO_COLUMNA_BLOQUE = 352,
+    TEXTO_FICHERO_COLUMNA_CAMPO = 353,
+    TEXTO_FICHERO_COLUMNA_MEDIDOR = 354, // also the model in the clone summary
+    TEXTO_FICHERO_COLUMNA_FICHERO = 355,
+    TEXTO_FICHERO_COLUMNA_UNIDAD = 356,
+    TEXTO_FICHERO_LEYENDO = 357,      // reading %1 (%2 of %3)
+    TEXTO_FICHERO_GUARDADO = 358,     // saved to %1
+    TEXTO_FICHERO_FALLO = 359,        // failed: %1
+    TEXTO_FICHERO_INSERVIBLE = 360,   // the file cannot be used: %1
+    TEXTO_FICHERO_DIFERENCIAS = 361,  // %1 differences
+    TEXTO_FICHERO_DETENIDO = 362,     // stopped
+    TEXTO_FICHERO_BLOQUE_IGUAL = 363, // all %1 fields equal (an identical block, folded)
+    TEXTO_FICHERO_COLUMNA_RESULTADO = 364,
+    TEXTO_FICHERO_COLUMNA_DIRECCION = 365,
+    TEXTO_FICHERO_VERIFICADO = 366, // written and verified
+    TEXTO_FICHERO_YA_IGUAL = 367,   // already equal
+    TEXTO_FICHERO_OMITIDO = 368,    // skipped: this meter has no such block
+    TEXTO_FICHERO_FALLIDO = 369,    // failed
+};
+
+// The equipment panel's names and clock (379..391, 431).
+enum Entrada_Equipo {
+    PREGUNTA_ENLACE_NOMBRES = 379,    // the link will be lost: address %1, %2 (baud rate), %3 (format)
+    TEXTO_VELOCIDAD_SIN_CAMBIO = 380, // a baud-rate code without a name, kept: code %1
+    TEXTO_FORMATO_SIN_CAMBIO = 381,   // a format code without a name, kept: code %1
+    TEXTO_RELOJ_EQUIPO = 382,         // "Meter clock"
+    TEXTO_RELOJ_PC = 383,             // "PC clock"
+    TEXTO_DIFERENCIA_RELOJ = 384,     // "Difference" (seconds the meter is ahead)
+    TEXTO_FECHA_MANUAL = 386,         // the manual-date switch
+    TEXTO_RED = 388,                  // the network settings: button and panel title
+    TEXTO_PALABRA_RED = 389,          // the network word
+    TEXTO_MASCARA = 390,              // "Subnet mask"
+    TEXTO_PUERTA_ENLACE = 391,        // "Gateway"
+    TEXTO_INTERVALO_REGISTRO = 431,   // "Record interval (min)" (display byte B)
+};
+
+// The event-log panels (260..305).
+enum Entrada_Registrador {
+    TEXTO_INTERVALO_CERO = 260,       // the record interval is 0: no slot can be worked out
+    TEXTO_LOG_VACIO = 261,            // the meter's event log holds no record
+    TEXTO_SIN_SELLO = 262,            // the time-stamp query failed
+    TEXTO_SIN_INTERVALO = 263,        // the record-interval read failed
+    TEXTO_SIN_REGISTRO_EVENTOS = 264, // this meter type has no event log
+    TEXTO_SELECCION_FUERA = 265,      // the selection lies outside the log
+    TEXTO_ELEGIR_MODO = 266,          // energy meters: choose by records or by date
+    TEXTO_PROGRESO = 267,             // "address %1 of %2, rows found %3"
+    TEXTO_DESCARGA_PARADA = 268,      // stopped, %1 rows
+    TEXTO_DESCARGA_HECHA = 269,       // finished, %1 rows
+    TEXTO_EXPORTADO = 270,            // "Exported to" (followed by the path)
+    TEXTO_TITULO_EXPORTACION = 271,   // caption: the export failed
+    TEXTO_EXPORTACION_FALLIDA = 272,  // the events could not be saved to (the path follows)
+    TEXTO_SELLO_NO_VALIDO = 273,      // the newest record's time stamp is not a date
+    TEXTO_SIN_CAMPOS = 274,           // the event field codes could not be read
+    TEXTO_SIN_PROGRAMA = 275,         // no program of the desktop opens the exported file
+
+    // The question before the event log is cleared, and its answers.
+    PREGUNTA_BORRAR_EVENTOS = 297,      // every event is lost; Export first saves the %1 of the table
+    BOTON_EXPORTAR_ANTES = 298,         // "Export", then clear
+    BOTON_BORRAR_SIN_EXPORTAR = 299,    // "Reset without export"
+    BOTON_CANCELAR = 300,               // "Cancel"
+    TEXTO_EVENTOS_NO_BORRADOS = 301,    // cancelled: nothing sent
+    TEXTO_EXPORTACION_SIN_BORRAR = 302, // the export failed: the log was not cleared
+    TEXTO_TABLA_VACIA_SIN_BORRAR = 305, // Export chosen with an empty table: nothing cleared
+    TEXTO_EXPORTACION_PARCIAL = 280,    // caption: the workbook was written, the CSV was not
+};
+
+// The export's first sheet: the meter the records came from (414, 417..419; model and
+// type are the common texts).
+enum Entrada_Hoja_Equipo {
+    TEXTO_HOJA_EQUIPO = 414,   // the sheet's name: "Meter"
+    TEXTO_ENLACE = 417,        // the link: port or address, framing
+    TEXTO_HORA_DESCARGA = 418, // when the rows were downloaded
+    TEXTO_ZONA_HORARIA = 419,  // the PC's time zone
 };

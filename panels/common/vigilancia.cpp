@@ -1,8 +1,7 @@
-#include "app/vigilancia.h"
+#include "panels/common/vigilancia.h"
 
 #include "ZENT4_uir.h"
-#include "app/reloj.h"
-#include "app/semaforo.h"
+#include "panels/common/reloj.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
@@ -11,7 +10,7 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/sondeo.h"
-#include "panels/common/textos.h"
+#include "lang/textos.h"
 #include "platform/port_names.h"
 #include "platform/serial_port.h"
 #include "platform/tcp_client.h"
@@ -21,7 +20,16 @@
 
 Tiempos_Vigilancia Tiempos_Enlace_Perdido;
 
+void (*Aviso_Enlace_Perdido)(bool perdido) = nullptr;
+
 namespace {
+
+// The shell's link indicator follows the lost state, when the shell gave one.
+void Avisar_Enlace_Perdido(bool perdido)
+{
+    if (Aviso_Enlace_Perdido)
+        Aviso_Enlace_Perdido(perdido);
+}
 
 constexpr int PUERTO_TCP = 99;
 
@@ -115,7 +123,7 @@ void Perder()
     if (!perdido) {
         perdido = true;
         perdido_desde = Ahora();
-        Quor_Semaforo_Enlace_Perdido(true);
+        Avisar_Enlace_Perdido(true);
     }
     if (Puerto < PUERTO_TCP && platform::serial_gone(Puerto))
         puerto_ido = platform::serial_device_for_port(Puerto);
@@ -133,7 +141,7 @@ void Recuperar()
         return;
     perdido = false;
     puerto_ido.clear();
-    Quor_Semaforo_Enlace_Perdido(false);
+    Avisar_Enlace_Perdido(false);
     Mostrar_Estado();
 }
 
@@ -259,7 +267,7 @@ void Vigilar_Enlace(int panel)
     intentos = 0;
     puerto_ido.clear();
     if (estaba_perdido)
-        Quor_Semaforo_Enlace_Perdido(false);
+        Avisar_Enlace_Perdido(false);
     if (!texto_mostrado.empty() && panel > 0 && ui::panel_exists(panel) &&
         ui::status_text(panel) == texto_mostrado)
         ui::set_status_text(panel, "");

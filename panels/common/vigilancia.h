@@ -25,6 +25,10 @@ struct Tiempos_Vigilancia {
 };
 extern Tiempos_Vigilancia Tiempos_Enlace_Perdido;
 
+// Told when the link is lost (true) and when it is back (false): the shell's indicator
+// (the tray, the corner and the lamps) is set here at start-up; nullptr tells nobody.
+extern void (*Aviso_Enlace_Perdido)(bool perdido);
+
 // The connect switch of `panel` acted (called at the end of every switch action): the
 // keeper starts afresh, watching while the switch is on.
 void Vigilar_Enlace(int panel);

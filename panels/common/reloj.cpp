@@ -1,4 +1,4 @@
-#include "app/reloj.h"
+#include "panels/common/reloj.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "app/navegacion.h"
+#include "panels/common/navegacion.h"
 
-#include "app/principal.h"
+#include "panels/common/programa.h"
 #include "lang/paneles.h"
 #include "panels/common/sondeo.h"
 #include "platform/ui.h"

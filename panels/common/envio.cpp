@@ -1,4 +1,4 @@
-#include "panels/tariffs/envio.h"
+#include "panels/common/envio.h"
 
 #include "lang/mensajes.h"
 #include "platform/ui.h"
@@ -6,7 +6,7 @@
 void Informar_Envio(int panel, int resultado, int fallido)
 {
     if (resultado == 1) {
-        ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
+        ui::set_status_text(panel, Mensaje(TEXTO_ENVIO_ACEPTADO));
         return;
     }
     int entrada = fallido <= 0   ? TEXTO_FALLO_PRIMERA
