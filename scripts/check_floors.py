@@ -5,10 +5,12 @@ its own floor, never up or sideways.
   platform/            our run-time on Qt
   link/   lang/        the link, the languages (side by side, neither uses the other)
   panels/common/       what the panels share: navigation, clock, link keeper, helpers
+  informe/             the commissioning report (beside panels/common: link, lang, platform)
   panels/<area>/       the function panels; an area uses only its own folder and common/
-  app/                 the shell: start-up, the main panel, connection, descriptors' users
+  app/   tools/        the shells: the program, and the command-line programs; both use
+                       every floor below them but the panel areas
 
-The simulated meter and the tools use the link core and the platform only. Prints each
+The simulated meter uses the link core and the platform only. Prints each
 include that breaks this and exits 1; exits 0 when every include is in place.
 Usage: check_floors.py [SOURCE_DIR]"""
 import pathlib
@@ -40,7 +42,7 @@ def allowed(src, inc):
         "link": {"platform"},
         "lang": {"platform"},
         "meter": {"link"},
-        "tools": {"link", "platform"},
+        "informe": {"platform", "link", "lang"},
     }
     if top in below:
         return itop in below[top]
@@ -49,13 +51,15 @@ def allowed(src, inc):
             return True
         return area != "common" and itop == "panels" and iarea == "common"
     if top == "app":
-        return itop in ("platform", "link", "lang", "panels")
+        return itop in ("platform", "link", "lang", "panels", "informe")
+    if top == "tools":
+        return itop in ("platform", "link", "lang", "informe") or (itop == "panels" and iarea == "common")
     return True
 
 
 def main():
     faults = []
-    for top in ("platform", "link", "lang", "panels", "app", "meter", "tools"):
+    for top in ("platform", "link", "lang", "panels", "informe", "app", "meter", "tools"):
         for f in sorted((ROOT / top).rglob("*")):
             if f.suffix not in (".h", ".cpp"):
                 continue

@@ -5,7 +5,7 @@
 #include "link/descarga_eventos.h"
 #include "link/exportar_eventos.h"
 #include "link/identificacion.h"
-#include "panels/logger/textos_libro.h"
+#include "panels/common/textos_libro.h"
 #include "platform/ui.h"
 
 #include <signal.h>

@@ -13,7 +13,7 @@
 #include "link/exportar_eventos.h"
 #include "panels/common/ayudas.h"
 #include "lang/textos.h"
-#include "panels/logger/textos_libro.h"
+#include "panels/common/textos_libro.h"
 #include "platform/ui.h"
 #include "platform/xlsx.h"
 
