@@ -201,11 +201,11 @@ bool valid_ip(const std::string &text)
 // The exit status an engine result calls for.
 int exit_for(int result)
 {
-    if (result == 1)
+    if (result == ENLACE_BIEN)
         return EXIT_DONE;
-    if (result == -3)
+    if (result == ENLACE_EXCEPCION)
         return EXIT_EXCEPTION;
-    if (result == REGISTROS_RECHAZADO)
+    if (result == ENLACE_CANTIDAD_RECHAZADA)
         return EXIT_USAGE;
     return EXIT_LINK;
 }
@@ -317,18 +317,18 @@ bool open_link(int *status)
 int identify_meter()
 {
     int result = Identificar_Medidor();
-    if (result != 1)
+    if (result != ENLACE_BIEN)
         return result;
     Leer_Tipo_Equipo();
     Leer_Nombre_Equipo();
-    return 1;
+    return ENLACE_BIEN;
 }
 
 // Identifies, with a message when the meter does not answer; the exit status.
 int identify_or_fail()
 {
     int r = identify_meter();
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification: %s\n",
                      Identidad, Texto_Resultado(r).c_str());
     return exit_for(r);
@@ -478,20 +478,20 @@ int cmd_read(const Args &args)
         if (!Bloque_Disponible(b, Tipo_Equipo, Nombre_Equipo)) {
             std::fprintf(stderr, "zent4-cli: this meter (%s) has no block %s\n", Nombre_Equipo,
                          b.nombre.c_str());
-            r.result = REGISTROS_RECHAZADO;
+            r.result = ENLACE_CANTIDAD_RECHAZADA;
         } else {
             r.result = Leer_Bloque(b, r.data.data());
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 std::fprintf(stderr, "zent4-cli: %s: %s\n", b.nombre.c_str(),
                              Texto_Resultado(r.result).c_str());
         }
-        if (r.result == 1)
+        if (r.result == ENLACE_BIEN)
             ++good;
         else if (first_failure == 1)
             first_failure = r.result;
         reads.push_back(std::move(r));
         // Without a reply the rest would only wait out their time-outs.
-        if (reads.back().result != 1 && exit_for(reads.back().result) == EXIT_LINK)
+        if (reads.back().result != ENLACE_BIEN && exit_for(reads.back().result) == EXIT_LINK)
             break;
     }
     progress(static_cast<int>(blocks.size()), static_cast<int>(blocks.size()), "");
@@ -500,7 +500,7 @@ int cmd_read(const Args &args)
         std::string t = "{";
         bool first_block = true;
         for (const BlockRead &r : reads) {
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 continue;
             t += first_block ? "\n  " : ",\n  ";
             first_block = false;
@@ -519,7 +519,7 @@ int cmd_read(const Args &args)
     } else if (format == "csv") {
         std::printf("block,key,value,unit\n");
         for (const BlockRead &r : reads) {
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 continue;
             std::vector<std::string> values = value_texts(*r.block, r.data);
             for (size_t i = 0; i < values.size(); ++i) {
@@ -530,7 +530,7 @@ int cmd_read(const Args &args)
         }
     } else {
         for (const BlockRead &r : reads) {
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 continue;
             size_t key_width = 0, value_width = 0;
             std::vector<std::string> values = value_texts(*r.block, r.data);
@@ -585,7 +585,7 @@ int cmd_raw(const Args &args)
     for (int k = 0; k < Longitud_Respuesta; ++k)
         std::printf(" %02X", answer[k]);
     std::printf("\n");
-    if (result != 1)
+    if (result != ENLACE_BIEN)
         std::fprintf(stderr, "zent4-cli: %s\n", Texto_Resultado(result).c_str());
     return exit_for(result);
 }
@@ -629,7 +629,7 @@ int read_meter(Fichero_Medidor *f)
     std::string error;
     int r = Leer_Medidor(f, link_text(), kProgress, &error);
     progress(1, 1, "");
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: reading the meter failed: %s: %s\n", error.c_str(),
                      Texto_Resultado(r).c_str());
         return exit_for(r);
@@ -911,7 +911,7 @@ int read_meter_clock(std::tm *t)
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_RELOJ);
     std::vector<unsigned char> data(static_cast<size_t>(2 * Registros_Bloque(b)));
     int r = Leer_Bloque(b, data.data());
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         return r;
     auto field = [&](const char *key) {
         return static_cast<int>(
@@ -1006,7 +1006,7 @@ int cmd_clock(const Args &args)
     std::tm meter{};
     int r = read_meter_clock(&meter);
     std::time_t now = std::time(nullptr);
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: reading the meter's clock: %s\n", Texto_Resultado(r).c_str());
         return exit_for(r);
     }
@@ -1063,7 +1063,7 @@ int cmd_reset(const Args &args)
                  yes))
         return EXIT_USAGE;
     int r = Enviar_Comando_Acceso(command);
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: the meter did not clear its %s: %s\n", what,
                      Texto_Resultado(r).c_str());
         return exit_for(r);
@@ -1162,7 +1162,7 @@ int cmd_watch(const Args &args)
         for (const Bloque_Registros *b : blocks) {
             std::vector<unsigned char> data(static_cast<size_t>(2 * Registros_Bloque(*b)));
             int r = Leer_Bloque(*b, data.data());
-            if (r == 1) {
+            if (r == ENLACE_BIEN) {
                 for (const std::string &v : value_texts(*b, data))
                     row += "," + csv_field(v == "null" ? "" : v);
             } else {

@@ -24,7 +24,7 @@ void Aviso(int entrada_titulo, int entrada_texto, ui::PopupIcon icono)
 
 void Resultado_Lectura(int panel, int resultado, std::initializer_list<int> botones_escritura)
 {
-    bool leido = resultado == 1;
+    bool leido = resultado == ENLACE_BIEN;
     Atenuar_Controles(panel, botones_escritura, !leido);
     // A dimmed write button says why.
     for (int c : botones_escritura)
@@ -46,7 +46,7 @@ bool Confirmar_Borrado(int panel, int entrada_pregunta, int entrada_no)
 
 void Resultado_Orden(int panel, int resultado, int entrada_exito, int entrada_fallo)
 {
-    if (resultado == 1)
+    if (resultado == ENLACE_BIEN)
         ui::set_status_text(panel, entrada_exito ? Mensaje(entrada_exito) : "");
     else if (entrada_fallo)
         ui::set_status_text(panel, Mensaje(entrada_fallo), true);

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "link/resultado.h"
 #include "platform/ui.h"
 
 // Dims (or undims) / hides (or shows) each control of the list.

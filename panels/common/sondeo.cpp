@@ -54,7 +54,7 @@ int Sondeo_Ciclo(int panel, int temporizador, int registro, int cantidad, int fu
 int Sondeo_Leer(int panel, int registro, int cantidad, int funcion)
 {
     int resultado = Leer(funcion, registro, cantidad);
-    if (resultado != 1)
+    if (resultado != ENLACE_BIEN)
         Sondeo_Fallo(panel, resultado);
     return resultado;
 }

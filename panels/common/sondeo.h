@@ -10,13 +10,15 @@
 // stale marking:
 //
 //   int ZENT4_Timer_X(int panel, int control, int event, void *, int, int) {
-//       if (event != EVENT_TIMER_TICK || Sondeo_Ciclo(panel, control, 86, 64) != 1)
+//       if (event != EVENT_TIMER_TICK || Sondeo_Ciclo(panel, control, 86, 64) != ENLACE_BIEN)
 //           return 0;
 //       Mostrar_Bloque(panel, Bloque_X, Destinos_X, Trama_Respuesta + 3);
 //       Sondeo_Reanudar(panel, control);
 //       return 0;
 //   }
 #pragma once
+
+#include "link/resultado.h"
 
 // Stops the timer and reads `cantidad` registers from `registro` with function 3 (4 with
 // `funcion` 4) into the shared buffers. Returns the transaction's result (1 = read); on a

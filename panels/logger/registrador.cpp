@@ -274,7 +274,7 @@ Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
     unsigned char sello[8] = {};
     int sello_leido = Leer_Registro_Evento(Puerto, Identidad, sello, 0, -1, 4, Telefono, TCP_Puerto, IP);
     if (s->campos) {
-        if (sello_leido != 1) {
+        if (sello_leido != ENLACE_BIEN) {
             Estado(panel, TEXTO_SIN_SELLO);
             return SELECCION_TERMINADA;
         }
@@ -493,7 +493,7 @@ void Descargar(int panel)
         return;
 
     Vaciar_Tabla(panel);
-    if (Leer_Registros(2300, 17) != 1) {
+    if (Leer_Registros(2300, 17) != ENLACE_BIEN) {
         Estado(panel, TEXTO_SIN_CAMPOS);
         return;
     }
@@ -518,7 +518,7 @@ void Descargar(int panel)
         // pause has just run its events, so little is left, and the new row is painted
         // during the next request's pause instead of in between two requests.
         parar = Parada_Pedida(panel);
-        if (resultado != 1) {
+        if (resultado != ENLACE_BIEN) {
             if (mostrado)
                 break;
         } else if (registro[6] != 0xFF) {
@@ -544,7 +544,7 @@ std::string Texto_Utf8(const std::string &texto)
 
 unsigned int Leer_Numero_Registros()
 {
-    if (Leer_Registros(2050, 2) != 1)
+    if (Leer_Registros(2050, 2) != ENLACE_BIEN)
         return 0;
     return Leer_Entero_32(Trama_Respuesta + 3, 0);
 }
@@ -596,7 +596,7 @@ void Cabeceras_Iniciales(int panel)
             ui::set_column_visible(panel, REGISTRADOR_TABLA, c, false);
         return;
     }
-    if (Leer_Registros(2300, 17) != 1)
+    if (Leer_Registros(2300, 17) != ENLACE_BIEN)
         return;
     char rotulo[64];
     for (int k = 0; k < VALORES_CAMPOS; ++k) {

@@ -71,12 +71,12 @@ int ZENT4_Timer_Armonicos(int panel, int control, int event, void *, int, int)
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_ARMONICOS);
     const Tramo_Registros &primera = b.tramos[0], &segunda = b.tramos[1];
     if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, primera.registro, primera.cantidad) != 1)
+        Sondeo_Ciclo(panel, control, primera.registro, primera.cantidad) != ENLACE_BIEN)
         return 0;
     // Nothing is shown until both reads succeeded.
     unsigned char datos[2 * (RESUMEN + VALORES_TABLA)];
     std::memcpy(datos, Trama_Respuesta + 3, static_cast<size_t>(2 * primera.cantidad));
-    if (Sondeo_Leer(panel, segunda.registro, segunda.cantidad) != 1)
+    if (Sondeo_Leer(panel, segunda.registro, segunda.cantidad) != ENLACE_BIEN)
         return 0;
     std::memcpy(datos + Posicion_Registro(b, segunda.registro), Trama_Respuesta + 3,
                 static_cast<size_t>(2 * segunda.cantidad));

@@ -40,14 +40,14 @@ int Valor_Celda(int panel, int tabla, int fila, int columna)
 int Leer_Festivos(int panel)
 {
     int r = Leer_Registros(Festivos().tramos[0].registro, FILAS_CORTA);
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         for (int f = 1; f <= FILAS_CORTA; ++f) {
             ui::set_cell_int(panel, FESTIVOS_TABLA_CORTA, f, 1, Trama_Respuesta[3 + 2 * (f - 1)]);
             ui::set_cell_int(panel, FESTIVOS_TABLA_CORTA, f, 2, Trama_Respuesta[4 + 2 * (f - 1)]);
         }
         r = Leer_Registros(Festivos().tramos[1].registro, 2 * FILAS_LARGA);
     }
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         for (int k = 0; k < FILAS_LARGA; ++k) {
             const unsigned char *d = Trama_Respuesta + 3 + 4 * k;
             ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 1, d[2]);

@@ -55,20 +55,20 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
          "[S]\n0000 = a\n0001 = b\n0002 = c\n0003 = d\n0004 = e\n0006 = g\n",
          1,
          NUM_MENSAJES,
-         {{0, "a"}, {4, "e"}, {5, "#0005"}, {6, "#0006"}, {NUM_MENSAJES - 1, "#0499"}}},
+         {{0, "a"}, {4, "e"}, {5, "#0005"}, {6, "#0006"}, {NUM_MENSAJES - 1, "#0599"}}},
         {"a short section",
          Seccion("S", 10, "t"),
          1,
          NUM_MENSAJES,
-         {{9, "t 9"}, {10, "#0010"}, {NUM_MENSAJES - 1, "#0499"}}},
+         {{9, "t 9"}, {10, "#0010"}, {NUM_MENSAJES - 1, "#0599"}}},
         {"extra items that are not numbered make the table longer",
          Seccion("S", NUM_MENSAJES, "t") + "title = x\nnote = y\n",
          1,
          NUM_MENSAJES + 2,
          {{0, "t 0"},
           {NUM_MENSAJES - 1, "t " + std::to_string(NUM_MENSAJES - 1)},
-          {NUM_MENSAJES, "#0500"},
-          {NUM_MENSAJES + 1, "#0501"}}},
+          {NUM_MENSAJES, "#0600"},
+          {NUM_MENSAJES + 1, "#0601"}}},
         {"tags are matched as written",
          "[S]\n0000 = a\n1 = one\n001 = one again\n",
          1,
@@ -84,7 +84,7 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
          2,
          NUM_MENSAJES,
          {{0, "a 0"}, {1, "a 1"}, {2, "#0002"}}},
-        {"an empty section", "[S]\n", 1, NUM_MENSAJES, {{0, "#0000"}, {NUM_MENSAJES - 1, "#0499"}}},
+        {"an empty section", "[S]\n", 1, NUM_MENSAJES, {{0, "#0000"}, {NUM_MENSAJES - 1, "#0599"}}},
         {"CR line ends",
          "[Uno]\r0000 = u\r[Dos]\r0000 = d0\r0001 = d1\r",
          2,
@@ -117,7 +117,7 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
     ASSERT_NE(etiqueta, nullptr);
     EXPECT_STREQ(Mensaje(2), "t 2");
     EXPECT_STREQ(Mensaje(3), "#0003");
-    EXPECT_STREQ(Mensaje(NUM_MENSAJES), "#0500");
+    EXPECT_STREQ(Mensaje(NUM_MENSAJES), "#0600");
     EXPECT_STREQ(Mensaje(1 << 30), "#1073741824");
     // The same placeholder text every time: callers may keep the pointer.
     EXPECT_EQ(Mensaje(NUM_MENSAJES), Mensaje(NUM_MENSAJES));
@@ -128,7 +128,7 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
     etiqueta = propia;
     EXPECT_STREQ(Mensaje(7), "mine");
     EXPECT_STREQ(Mensaje(8), "#0008");
-    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0501");
+    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0601");
 }
 
 TEST_F(Tabla_Mensajes, MissingSectionOrFileShowsTheMessageAndBuildsNothing)
