@@ -202,17 +202,6 @@ void Poner_A_Cero()
 
 } // namespace
 
-std::string Bytes_Hex(const unsigned char *trama, int longitud)
-{
-    std::string texto;
-    char par[4];
-    for (int i = 0; i < longitud; ++i) {
-        std::snprintf(par, sizeof par, i ? " %02X" : "%02X", trama[i]);
-        texto += par;
-    }
-    return texto;
-}
-
 std::string Significado_Resultado(int resultado, const unsigned char *trama, int longitud, bool mbap)
 {
     if (resultado == ENLACE_BIEN)

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "link/tramas.h"
 #include "meter/civil_time.h"
 #include "meter/framing.h"
 #include "meter/line.h"
@@ -172,17 +173,6 @@ Request decode(const std::vector<uint8_t> &frame, bool rtu)
         break;
     }
     return r;
-}
-
-std::string hex(const uint8_t *bytes, size_t size)
-{
-    std::string out;
-    char piece[4];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(piece, sizeof piece, i ? " %02X" : "%02X", bytes[i]);
-        out += piece;
-    }
-    return out;
 }
 
 } // namespace
@@ -359,7 +349,7 @@ struct Simulator::Impl {
     void trace(const char *what, const uint8_t *bytes, size_t size)
     {
         if (options.trace)
-            std::fprintf(stderr, "%s %s\n", what, hex(bytes, size).c_str());
+            std::fprintf(stderr, "%s %s\n", what, Bytes_Hex(bytes, static_cast<int>(size)).c_str());
     }
 
     // Prints "zent4-meter: <text>" unless a line of that kind went out in the last

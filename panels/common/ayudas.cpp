@@ -5,10 +5,22 @@
 #include "panels/common/textos.h"
 #include "platform/ui.h"
 
-void Atenuar_Controles(int panel, std::initializer_list<int> controles, bool atenuar)
+void Atenuar_Controles(int panel, std::span<const int> controles, bool atenuar)
 {
     for (int c : controles)
         ui::set_dimmed(panel, c, atenuar);
+}
+
+void Atenuar_Controles(int panel, std::initializer_list<int> controles, bool atenuar)
+{
+    Atenuar_Controles(panel, std::span<const int>(controles.begin(), controles.size()), atenuar);
+}
+
+int Leer_Entero(int panel, int control)
+{
+    int v = 0;
+    ui::get_int(panel, control, &v);
+    return v;
 }
 
 void Mostrar_Controles(int panel, std::initializer_list<int> controles, bool mostrar)

@@ -198,25 +198,6 @@ const int Botones_Descarga[] = {REGISTRADOR_DESCARGAR,    REGISTRADOR_RESET, REG
                                 REGISTRADOR_CAMPOS,       REGISTRADOR_SALIR, REGISTRADOR_ABRIR_CARPETA,
                                 REGISTRADOR_ABRIR_FICHERO};
 
-void Atenuar(int panel, const int *controles, size_t n, bool atenuar)
-{
-    for (size_t k = 0; k < n; ++k)
-        ui::set_dimmed(panel, controles[k], atenuar);
-}
-
-template <size_t N>
-void Atenuar(int panel, const int (&controles)[N], bool atenuar)
-{
-    Atenuar(panel, controles, N, atenuar);
-}
-
-int Leer(int panel, int control)
-{
-    int v = 0;
-    ui::get_int(panel, control, &v);
-    return v;
-}
-
 void Estado(int panel, int entrada, bool aviso = true)
 {
     ui::set_status_text(panel, Mensaje(entrada), aviso);
@@ -245,8 +226,8 @@ enum Fin_Seleccion {
 // The selection step: which records the download fetches.
 Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
 {
-    bool por_registros = Leer(panel, REGISTRADOR_POR_REGISTROS) != 0;
-    bool por_fecha = Leer(panel, REGISTRADOR_POR_FECHA) != 0;
+    bool por_registros = Leer_Entero(panel, REGISTRADOR_POR_REGISTROS) != 0;
+    bool por_fecha = Leer_Entero(panel, REGISTRADOR_POR_FECHA) != 0;
 
     unsigned char intervalo_leido[2] = {};
     if (Leer_Intervalo_Eventos(Puerto, Identidad, intervalo_leido, Telefono, TCP_Puerto, IP) != 1) {
@@ -292,7 +273,7 @@ Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
     int area_bajo_prueba = 0;
     if (!por_registros && !por_fecha) {
         // The last N records, oldest first, up to the newest.
-        long long n = std::max(0, Leer(panel, REGISTRADOR_NUMERO));
+        long long n = std::max(0, Leer_Entero(panel, REGISTRADOR_NUMERO));
         if (s->campos) {
             // No further back than the log goes.
             n = std::min(n, static_cast<long long>(Leer_Numero_Registros()));
@@ -310,12 +291,14 @@ Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
             s->N = n > 0 ? slot_reciente - s->primer_slot + 1 : 0;
         }
     } else if (por_fecha) {
-        int desde_mes = Leer(panel, REGISTRADOR_DESDE_MES), hasta_mes = Leer(panel, REGISTRADOR_HASTA_MES);
-        int desde_dia = Leer(panel, REGISTRADOR_DESDE_DIA), hasta_dia = Leer(panel, REGISTRADOR_HASTA_DIA);
-        int desde_hora = Leer(panel, REGISTRADOR_DESDE_HORA),
-            hasta_hora = Leer(panel, REGISTRADOR_HASTA_HORA);
-        int desde_minuto = Leer(panel, REGISTRADOR_DESDE_MINUTO);
-        int hasta_minuto = Leer(panel, REGISTRADOR_HASTA_MINUTO);
+        int desde_mes = Leer_Entero(panel, REGISTRADOR_DESDE_MES),
+            hasta_mes = Leer_Entero(panel, REGISTRADOR_HASTA_MES);
+        int desde_dia = Leer_Entero(panel, REGISTRADOR_DESDE_DIA),
+            hasta_dia = Leer_Entero(panel, REGISTRADOR_HASTA_DIA);
+        int desde_hora = Leer_Entero(panel, REGISTRADOR_DESDE_HORA),
+            hasta_hora = Leer_Entero(panel, REGISTRADOR_HASTA_HORA);
+        int desde_minuto = Leer_Entero(panel, REGISTRADOR_DESDE_MINUTO);
+        int hasta_minuto = Leer_Entero(panel, REGISTRADOR_HASTA_MINUTO);
         long long inicio = Slot_Inicio(desde_dia, desde_hora, desde_minuto, intervalo);
         long long fin = Slot_Fin(hasta_dia, hasta_hora, hasta_minuto, intervalo);
         if (!s->campos) {
@@ -335,13 +318,14 @@ Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
             s->N = fin - inicio + 1;
         }
     } else {
-        s->N = Leer(panel, REGISTRADOR_REG_NUMERO);
-        long long inicio = Slot_Inicio(Leer(panel, REGISTRADOR_REG_DIA), Leer(panel, REGISTRADOR_REG_HORA),
-                                       Leer(panel, REGISTRADOR_REG_MINUTO), intervalo);
+        s->N = Leer_Entero(panel, REGISTRADOR_REG_NUMERO);
+        long long inicio =
+            Slot_Inicio(Leer_Entero(panel, REGISTRADOR_REG_DIA), Leer_Entero(panel, REGISTRADOR_REG_HORA),
+                        Leer_Entero(panel, REGISTRADOR_REG_MINUTO), intervalo);
         if (s->campos) {
             s->primer_indice = slot_reciente - inicio;
         } else {
-            s->area_mes = Leer(panel, REGISTRADOR_REG_MES) - 1;
+            s->area_mes = Leer_Entero(panel, REGISTRADOR_REG_MES) - 1;
             area_bajo_prueba = s->area_mes;
             s->primer_slot = inicio;
         }
@@ -564,10 +548,10 @@ void Descargar_Registros(int panel)
     if (Descargando)
         return;
     Descargando = true;
-    Atenuar(panel, Botones_Descarga, true);
+    Atenuar_Controles(panel, Botones_Descarga, true);
     Descargar(panel);
     ui::set_visible(panel, REGISTRADOR_PROGRESO, false);
-    Atenuar(panel, Botones_Descarga, false);
+    Atenuar_Controles(panel, Botones_Descarga, false);
     Descargando = false;
 }
 
@@ -580,8 +564,8 @@ void Modo_Ultimos(int panel)
     ui::set_int(panel, REGISTRADOR_ULTIMOS, 1);
     ui::set_int(panel, REGISTRADOR_POR_REGISTROS, 0);
     ui::set_int(panel, REGISTRADOR_POR_FECHA, 0);
-    Atenuar(panel, Grupo_Registros, true);
-    Atenuar(panel, Grupo_Fechas, true);
+    Atenuar_Controles(panel, Grupo_Registros, true);
+    Atenuar_Controles(panel, Grupo_Fechas, true);
     ui::set_dimmed(panel, REGISTRADOR_NUMERO, false);
 }
 
@@ -658,15 +642,15 @@ platform::Sheet Hoja_Equipo()
 
 void Modo_Registros(int panel, bool activo)
 {
-    Atenuar(panel, Grupo_Registros, !activo);
-    Atenuar(panel, Grupo_Fechas, true);
+    Atenuar_Controles(panel, Grupo_Registros, !activo);
+    Atenuar_Controles(panel, Grupo_Fechas, true);
     ui::set_dimmed(panel, REGISTRADOR_NUMERO, activo);
 }
 
 void Modo_Fechas(int panel, bool activo)
 {
-    Atenuar(panel, Grupo_Registros, true);
-    Atenuar(panel, Grupo_Fechas, !activo);
+    Atenuar_Controles(panel, Grupo_Registros, true);
+    Atenuar_Controles(panel, Grupo_Fechas, !activo);
     ui::set_dimmed(panel, REGISTRADOR_NUMERO, activo);
 }
 
@@ -724,7 +708,7 @@ int ZENT4_Cambio_Registros(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    bool activo = Leer(panel, REGISTRADOR_POR_REGISTROS) != 0;
+    bool activo = Leer_Entero(panel, REGISTRADOR_POR_REGISTROS) != 0;
     ui::set_int(panel, REGISTRADOR_POR_FECHA, 0);
     ui::set_int(panel, REGISTRADOR_ULTIMOS, 0);
     if (activo)
@@ -745,7 +729,7 @@ int ZENT4_Cambio_fecha(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    bool activo = Leer(panel, REGISTRADOR_POR_FECHA) != 0;
+    bool activo = Leer_Entero(panel, REGISTRADOR_POR_FECHA) != 0;
     ui::set_int(panel, REGISTRADOR_POR_REGISTROS, 0);
     ui::set_int(panel, REGISTRADOR_ULTIMOS, 0);
     if (activo)

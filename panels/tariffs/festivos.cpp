@@ -52,7 +52,7 @@ int Leer_Festivos(int panel)
             const unsigned char *d = Trama_Respuesta + 3 + 4 * k;
             ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 1, d[2]);
             ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 2, d[3]);
-            ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 3, (d[0] << 8) | d[1]);
+            ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 3, Leer_Registro_16(d, 0));
         }
     }
     // What the tables hold now is what was read: edits are marked from here on.
