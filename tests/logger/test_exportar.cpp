@@ -143,9 +143,9 @@ TEST_F(Exportar, WorkbookHoldsTheCaptionsAndTheRowsExactly)
         QJsonArray p = equipo[f].toArray();
         return std::make_pair(p[0].toString().toStdString(), p[1].toString().toStdString());
     };
-    EXPECT_EQ(par(0), std::make_pair(std::string(Mensaje(415)), std::string("ZENT4-EXT")));
+    EXPECT_EQ(par(0), std::make_pair(std::string(Mensaje(338)), std::string("ZENT4-EXT")));
     EXPECT_EQ(par(1), std::make_pair(std::string(Mensaje(8)), std::string("1")));
-    EXPECT_EQ(par(2), std::make_pair(std::string(Mensaje(416)), std::string("3")));
+    EXPECT_EQ(par(2), std::make_pair(std::string(Mensaje(339)), std::string("3")));
     EXPECT_EQ(par(3).first, Mensaje(417));
     EXPECT_EQ(par(3).second, "127.0.0.1:" + std::to_string(TCP_Puerto) + ", " + Mensaje(219));
     EXPECT_EQ(par(4).first, Mensaje(418));
