@@ -470,7 +470,7 @@ int cmd_read(const Args &args)
 
     std::vector<BlockRead> reads;
     int good = 0;
-    int first_failure = 1;
+    int first_failure = ENLACE_BIEN;
     for (size_t k = 0; k < blocks.size(); ++k) {
         const Bloque_Registros &b = *blocks[k];
         progress(static_cast<int>(k), static_cast<int>(blocks.size()), b.nombre);
@@ -487,7 +487,7 @@ int cmd_read(const Args &args)
         }
         if (r.result == ENLACE_BIEN)
             ++good;
-        else if (first_failure == 1)
+        else if (first_failure == ENLACE_BIEN)
             first_failure = r.result;
         reads.push_back(std::move(r));
         // Without a reply the rest would only wait out their time-outs.
@@ -925,7 +925,7 @@ int read_meter_clock(std::tm *t)
     t->tm_min = field("minute");
     t->tm_sec = field("second");
     t->tm_isdst = -1;
-    return 1;
+    return ENLACE_BIEN;
 }
 
 // Sets the meter's clock to `t` (local time) with the set-clock command; the exit status.

@@ -230,7 +230,7 @@ Fin_Seleccion Seleccionar(int panel, Seleccion_Registros *s)
     bool por_fecha = Leer_Entero(panel, REGISTRADOR_POR_FECHA) != 0;
 
     unsigned char intervalo_leido[2] = {};
-    if (Leer_Intervalo_Eventos(Puerto, Identidad, intervalo_leido, Telefono, TCP_Puerto, IP) != 1) {
+    if (Leer_Intervalo_Eventos(Puerto, Identidad, intervalo_leido, Telefono, TCP_Puerto, IP) != ENLACE_BIEN) {
         Estado(panel, TEXTO_SIN_INTERVALO);
         return SELECCION_TERMINADA;
     }

@@ -105,17 +105,17 @@ int ZENT4_Enviar_Festivos(int panel, int, int event, void *, int, int)
     Resultado_Escritura r = Escribir_Bloque(b, datos);
     int r_larga = r.resultados[0], r_corta = r.resultados[1];
     // A list the meter took holds what its table shows.
-    if (r_larga == 1)
+    if (r_larga == ENLACE_BIEN)
         ui::mark_cells_as_read(panel, FESTIVOS_TABLA_LARGA);
-    if (r_corta == 1)
+    if (r_corta == ENLACE_BIEN)
         ui::mark_cells_as_read(panel, FESTIVOS_TABLA_CORTA);
-    if (r_larga == 1 && r_corta == 1)
+    if (r_larga == ENLACE_BIEN && r_corta == ENLACE_BIEN)
         ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
     else
         ui::set_status_text(panel,
-                            Mensaje(r_larga != 1 && r_corta != 1 ? TEXTO_FALLO_FESTIVOS
-                                    : r_larga != 1               ? TEXTO_FALLO_FECHADOS
-                                                                 : TEXTO_FALLO_ANUALES),
+                            Mensaje(r_larga != ENLACE_BIEN && r_corta != ENLACE_BIEN ? TEXTO_FALLO_FESTIVOS
+                                    : r_larga != ENLACE_BIEN                         ? TEXTO_FALLO_FECHADOS
+                                                                                     : TEXTO_FALLO_ANUALES),
                             true);
     return 0;
 }

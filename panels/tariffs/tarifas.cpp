@@ -104,7 +104,7 @@ int Leer_Config_Tarifas(int panel)
     // The sub-panels read the mode from here: it is the meter's from this moment on, not
     // from the timer's first tick.
     Seguir_Modo(panel);
-    return 1;
+    return ENLACE_BIEN;
 }
 
 int ZENT4_Tarifas(int panel, int, int event, void *, int, int)
