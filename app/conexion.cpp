@@ -197,7 +197,7 @@ void Identificar_Equipo(int panel)
     ui::get_int(panel, MAIN_CONECTAR, &estaba_encendido);
     ui::set_int(panel, MAIN_CONECTAR, 0);
 
-    if (Identificar_Medidor() != 1) {
+    if (Identificar_Medidor() != ENLACE_BIEN) {
         if (estaba_encendido)
             ui::message_popup(Mensaje(195), Con_Destino(Mensaje(198)).c_str());
         Ajustar_Campos_TCP(panel);

@@ -58,16 +58,18 @@ std::string Hora_Actual()
 const char *Nombre_Fallo(int resultado)
 {
     switch (resultado) {
-    case -1:
+    case ENLACE_SIN_RESPUESTA:
         return Mensaje(TEXTO_FALLO_SIN_RESPUESTA);
-    case -2:
+    case ENLACE_DANADA:
         return Mensaje(TEXTO_FALLO_DANADA);
-    case -3:
+    case ENLACE_EXCEPCION:
         return Mensaje(TEXTO_FALLO_EXCEPCION);
-    case -4:
+    case ENLACE_SILENCIO_TCP:
         return Mensaje(TEXTO_FALLO_TIEMPO);
-    case -5:
+    case ENLACE_CERRADA:
         return Mensaje(TEXTO_FALLO_CERRADA);
+    case ENLACE_CANTIDAD_RECHAZADA:
+        return Mensaje(TEXTO_FALLO_CANTIDAD);
     default:
         return Mensaje(TEXTO_FALLO_RECEPCION);
     }
@@ -135,7 +137,7 @@ void Al_Enviar(const unsigned char *trama, int longitud)
 void Al_Terminar(int resultado, const unsigned char *trama, int longitud, double segundos)
 {
     ++transacciones;
-    if (resultado == 1) {
+    if (resultado == ENLACE_BIEN) {
         ++respuestas;
         suma_segundos += segundos;
         if (segundos > peor_segundos)
@@ -200,22 +202,11 @@ void Poner_A_Cero()
 
 } // namespace
 
-std::string Bytes_Hex(const unsigned char *trama, int longitud)
-{
-    std::string texto;
-    char par[4];
-    for (int i = 0; i < longitud; ++i) {
-        std::snprintf(par, sizeof par, i ? " %02X" : "%02X", trama[i]);
-        texto += par;
-    }
-    return texto;
-}
-
 std::string Significado_Resultado(int resultado, const unsigned char *trama, int longitud, bool mbap)
 {
-    if (resultado == 1)
+    if (resultado == ENLACE_BIEN)
         return "OK";
-    if (resultado == -3) {
+    if (resultado == ENLACE_EXCEPCION) {
         // The meter's exception code follows the function code with its top bit set.
         int funcion = mbap ? 7 : 1;
         if (longitud > funcion + 1 && (trama[funcion] & 0x80)) {

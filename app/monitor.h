@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "link/tramas.h"
+
 struct Resultado_Comprobacion;
 
 // The monitor's panel while it is open (0 otherwise).
@@ -48,7 +50,6 @@ std::string Significado_Resultado(int resultado, const unsigned char *trama, int
 // and count ("Read 23 registers from 2054"), for a reply the registers it brought, "Done",
 // or the exception's code and name. `mbap` when it carries the Modbus/TCP header.
 std::string Significado_Trama(const unsigned char *trama, int longitud, bool mbap, bool pregunta);
-// Bytes as hex pairs: "01 03 04 00 0A".
-std::string Bytes_Hex(const unsigned char *trama, int longitud);
+// Bytes as hex pairs ("01 03 04 00 0A"): Bytes_Hex of link/tramas.h.
 // The lines the monitor holds, as Copy puts them on the clipboard (tab-separated).
 std::string Texto_Monitor();

@@ -135,7 +135,9 @@ enum Entrada_Nombres {
     TEXTO_FALLO_TIEMPO = 440,
     TEXTO_FALLO_CERRADA = 441,
     TEXTO_FALLO_RECEPCION = 442,
-    TEXTO_LEER_REGISTROS = 443, // what a frame says (the monitor's meaning column)
+    TEXTO_FALLO_CANTIDAD = 590,     // a count of registers refused before sending
+    TEXTO_CANTIDAD_RECHAZADA = 591, // ...and the status text that says so
+    TEXTO_LEER_REGISTROS = 443,     // what a frame says (the monitor's meaning column)
     TEXTO_LEER_ENTRADAS = 444,
     TEXTO_ESCRIBIR_BOBINA = 445,
     TEXTO_ESCRIBIR_REGISTRO = 446,

@@ -54,12 +54,12 @@ int Sondear(int puerto, int direccion, int tcp_puerto, const char *ip, double es
         Quor_Transmitir_Sondeo(puerto, pregunta, 6, respuesta, 2 * REGISTROS_TEXTO, tcp_puerto, ip, espera);
     hallazgo.direccion = direccion;
     hallazgo.segundos = Quor_Segundos_Ultima();
-    if (resultado != 1)
+    if (resultado != ENLACE_BIEN)
         return resultado;
     hallazgo.nombre = Texto_Identificacion(respuesta);
     Quor_Comando_Lectura(direccion, 3, REGISTRO_BLOQUE, REGISTROS_BLOQUE, pregunta);
     if (Quor_Transmitir_Sondeo(puerto, pregunta, 6, respuesta, 2 * REGISTROS_BLOQUE, tcp_puerto, ip,
-                               espera) == 1)
+                               espera) == ENLACE_BIEN)
         hallazgo.tipo = static_cast<char>(respuesta[3 + BYTE_TIPO]);
     return 1;
 }
@@ -105,9 +105,9 @@ int Buscar_Serie(int puerto, const Busqueda_Serie &opciones, std::vector<Hallazg
                 int resultado = Sondear(puerto, direccion, 0, "", espera, hallazgo);
                 ++hechas;
                 bool danado = false;
-                if (resultado == 1) {
+                if (resultado == ENLACE_BIEN) {
                     hallados.push_back(hallazgo);
-                } else if (resultado == -3) {
+                } else if (resultado == ENLACE_EXCEPCION) {
                     hallazgo.clase = HALLAZGO_EXCEPCION;
                     hallados.push_back(hallazgo);
                 } else if (Longitud_Respuesta > 0) {
@@ -154,16 +154,16 @@ int Buscar_TCP(const char *ip, int tcp_puerto, const Busqueda_TCP &opciones, std
             int resultado = Sondear(enmarcado, direccion, tcp_puerto, ip, opciones.espera, hallazgo);
             ++hechas;
             bool dejar = false;
-            if (resultado == 1) {
+            if (resultado == ENLACE_BIEN) {
                 hallados.push_back(hallazgo);
-            } else if (resultado == -3) {
+            } else if (resultado == ENLACE_EXCEPCION) {
                 hallazgo.clase = HALLAZGO_EXCEPCION;
                 hallados.push_back(hallazgo);
-            } else if (resultado == -2) {
+            } else if (resultado == ENLACE_DANADA) {
                 hallazgo.clase = HALLAZGO_DANADO;
                 hallados.push_back(hallazgo);
                 dejar = true;
-            } else if (resultado != -4) {
+            } else if (resultado != ENLACE_SILENCIO_TCP) {
                 dejar = true; // the connection closed or failed: not this framing
             }
             if (dejar)
@@ -205,10 +205,10 @@ int Comprobar_Enlace(int cantidad, Resultado_Comprobacion &resultado, const Avis
         int r = Quor_Transmitir_Modbus(Puerto, pregunta, 6, respuesta, 2 * REGISTROS_TEXTO, 0, Telefono,
                                        TCP_Puerto, IP);
         ++resultado.pedidas;
-        if (r == 1 || r == -3) {
-            (r == 1 ? resultado.respuestas : resultado.excepciones)++;
+        if (r == ENLACE_BIEN || r == ENLACE_EXCEPCION) {
+            (r == ENLACE_BIEN ? resultado.respuestas : resultado.excepciones)++;
             tiempos.push_back(Quor_Segundos_Ultima());
-        } else if ((r == -1 || r == -4) && Longitud_Respuesta == 0) {
+        } else if ((r == ENLACE_SIN_RESPUESTA || r == ENLACE_SILENCIO_TCP) && Longitud_Respuesta == 0) {
             ++resultado.perdidas;
         } else {
             ++resultado.danadas;

@@ -14,7 +14,8 @@ namespace {
 // The meter does not answer at all (as against an exception or a damaged reply).
 bool Sin_Respuesta(int resultado)
 {
-    return resultado != 1 && resultado != -2 && resultado != -3 && resultado != REGISTROS_RECHAZADO;
+    return resultado != ENLACE_BIEN && resultado != ENLACE_DANADA && resultado != ENLACE_EXCEPCION &&
+           resultado != ENLACE_CANTIDAD_RECHAZADA;
 }
 
 std::vector<unsigned char> Datos(const Bloque_Registros &b)
@@ -66,7 +67,7 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
         Resultado_Bloque rb;
         rb.id = id;
         int lectura = Leer_Bloque(b, leido.data());
-        if (lectura != 1) {
+        if (lectura != ENLACE_BIEN) {
             rb.estado = ESTADO_FALLIDO;
             rb.motivo = "link settings not written: read: " + Texto_Resultado(lectura);
             r->sin_respuesta = Sin_Respuesta(lectura);
@@ -97,12 +98,12 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
         int escritura = id == BLOQUE_RED
                             ? Escribir_Bloque(b, datos.data()).resultado
                             : Escribir_Registros(2054, 2, datos.data() + Posicion_Registro(b, 2054));
-        rb.escrito = escritura == 1;
-        rb.estado = escritura == 1 ? ESTADO_ENLACE : ESTADO_FALLIDO;
-        rb.motivo = escritura == 1 ? "link settings written: reconnect with them"
-                                   : "link settings: write: " + Texto_Resultado(escritura);
+        rb.escrito = escritura == ENLACE_BIEN;
+        rb.estado = escritura == ENLACE_BIEN ? ESTADO_ENLACE : ESTADO_FALLIDO;
+        rb.motivo = escritura == ENLACE_BIEN ? "link settings written: reconnect with them"
+                                             : "link settings: write: " + Texto_Resultado(escritura);
         r->bloques.push_back(rb);
-        if (escritura == 1)
+        if (escritura == ENLACE_BIEN)
             return; // the link is cut: nothing more reaches this meter
     }
 }
@@ -112,19 +113,19 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
 std::string Texto_Resultado(int resultado)
 {
     switch (resultado) {
-    case 1:
+    case ENLACE_BIEN:
         return "done";
-    case -1:
+    case ENLACE_SIN_RESPUESTA:
         return "no reply";
-    case -2:
+    case ENLACE_DANADA:
         return "damaged reply";
-    case -3:
+    case ENLACE_EXCEPCION:
         return "the meter refused it (exception)";
-    case -4:
+    case ENLACE_SILENCIO_TCP:
         return "no reply (TCP)";
-    case -5:
+    case ENLACE_CERRADA:
         return "the connection was closed";
-    case REGISTROS_RECHAZADO:
+    case ENLACE_CANTIDAD_RECHAZADA:
         return "refused before sending";
     default:
         return "link error " + std::to_string(resultado);
@@ -155,7 +156,7 @@ int Leer_Medidor(Fichero_Medidor *f, const std::string &enlace, const Avance_Cop
             return 0;
         std::vector<unsigned char> datos = Datos(*b);
         int r = Leer_Bloque(*b, datos.data());
-        if (r != 1) {
+        if (r != ENLACE_BIEN) {
             if (error)
                 *error = "block \"" + b->nombre + "\": " + Texto_Resultado(r);
             return r;
@@ -252,7 +253,7 @@ Resultado_Restauracion Restaurar_Medidor(const Fichero_Medidor &f, const Opcione
         // Read first: bytes no field covers go back as read.
         std::vector<unsigned char> leido = Datos(b);
         int lectura = Leer_Bloque(b, leido.data());
-        if (lectura != 1) {
+        if (lectura != ENLACE_BIEN) {
             rb.estado = ESTADO_FALLIDO;
             rb.motivo = "read: " + Texto_Resultado(lectura);
             r.sin_respuesta = Sin_Respuesta(lectura);
@@ -271,8 +272,8 @@ Resultado_Restauracion Restaurar_Medidor(const Fichero_Medidor &f, const Opcione
         Resultado_Escritura e = Escribir_Bloque(b, datos.data());
         r.pausas += e.pausas;
         for (int x : e.resultados)
-            rb.escrito = rb.escrito || x == 1;
-        if (e.resultado != 1) {
+            rb.escrito = rb.escrito || x == ENLACE_BIEN;
+        if (e.resultado != ENLACE_BIEN) {
             rb.estado = ESTADO_FALLIDO;
             rb.motivo = "write " + std::to_string(e.fallido + 1) + " of " +
                         std::to_string(e.resultados.size()) + ": " + Texto_Resultado(e.resultado);
@@ -283,7 +284,7 @@ Resultado_Restauracion Restaurar_Medidor(const Fichero_Medidor &f, const Opcione
         // Read back and compare.
         std::vector<unsigned char> despues = Datos(b);
         int relectura = Leer_Bloque(b, despues.data());
-        if (relectura != 1) {
+        if (relectura != ENLACE_BIEN) {
             rb.estado = ESTADO_FALLIDO;
             rb.motivo = "written, but the read back failed: " + Texto_Resultado(relectura);
             r.sin_respuesta = Sin_Respuesta(relectura);

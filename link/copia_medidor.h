@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/fichero_medidor.h"
+#include "link/resultado.h"
 
 // Called before each block (and each meter of a clone) with what is done and what is to
 // do; returning false stops the job there. May be empty.

@@ -33,8 +33,8 @@ Resultado_Escritura Escribir(const Bloque_Registros &b, const unsigned char *dat
         int resultado = e.funcion == 6 ? Escribir_Registro(e.registro, (d[0] << 8) | d[1])
                                        : Escribir_Registros(e.registro, e.cantidad, d);
         r.resultados[static_cast<size_t>(i)] = resultado;
-        if (resultado != 1) {
-            if (r.resultado == 1) {
+        if (resultado != ENLACE_BIEN) {
+            if (r.resultado == ENLACE_BIEN) {
                 r.resultado = resultado;
                 r.fallido = i;
             }
@@ -56,12 +56,12 @@ int Leer_Bloque(const Bloque_Registros &b, unsigned char *datos)
 {
     for (const Tramo_Registros &t : b.tramos) {
         int r = Leer_Registros(t.registro, t.cantidad);
-        if (r != 1)
+        if (r != ENLACE_BIEN)
             return r;
         std::memcpy(datos + Posicion_Registro(b, t.registro), Trama_Respuesta + 3,
                     static_cast<size_t>(2 * t.cantidad));
     }
-    return 1;
+    return ENLACE_BIEN;
 }
 
 Resultado_Escritura Escribir_Bloque(const Bloque_Registros &b, const unsigned char *datos,
@@ -137,6 +137,6 @@ Resultado_Escritura Escribir_Bloque(const Bloque_Registros &b, const unsigned ch
         return Escribir(b, datos, serie, 2, PARAR_EN_FALLO);
     }
     Resultado_Escritura r;
-    r.resultado = REGISTROS_RECHAZADO;
+    r.resultado = ENLACE_CANTIDAD_RECHAZADA;
     return r;
 }

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "link/bloques.h"
+#include "link/resultado.h"
 
 // Reads every run of the block with function 3, in order, into `datos` (2 bytes a
-// register, the runs one after another). Returns 1, or the result of the first read that
+// register, the runs one after another). Returns ENLACE_BIEN, or the result of the first read that
 // failed (`datos` then holds the runs read before it).
 int Leer_Bloque(const Bloque_Registros &b, unsigned char *datos);
 
@@ -24,7 +25,7 @@ struct Opciones_Escritura {
 };
 
 struct Resultado_Escritura {
-    int resultado = 1;           // 1 when every write was taken, else the first failure's result
+    int resultado = ENLACE_BIEN; // ENLACE_BIEN when every write was taken, else the first failure's result
     int fallido = -1;            // index (from 0) of the first write that failed, or -1
     std::vector<int> resultados; // each write's result, in order (0: not attempted)
     double pausas = 0;           // seconds paused after good writes
@@ -48,6 +49,6 @@ struct Resultado_Escritura {
 //   cost_parameters, emission_parameters   the 12 registers, then 0.5 s
 //   event_fields    the 17 registers
 // Pauses follow good writes only. A block with no write (a readout, the clock) is
-// refused before anything is sent (REGISTROS_RECHAZADO).
+// refused before anything is sent (ENLACE_CANTIDAD_RECHAZADA).
 Resultado_Escritura Escribir_Bloque(const Bloque_Registros &b, const unsigned char *datos,
                                     const Opciones_Escritura &opciones = {});

@@ -32,7 +32,7 @@ int Leer_Nombre_Equipo()
 {
     Nombre_Equipo[0] = '\0';
     unsigned char respuesta[QUOR_TAM_TRAMA] = {};
-    if (Leer_Bloque_Privado(0xFFE0, 15, respuesta) != 1)
+    if (Leer_Bloque_Privado(0xFFE0, 15, respuesta) != ENLACE_BIEN)
         return 0;
     const unsigned char *datos = respuesta + 3;
     int coincidencias = 0;
@@ -47,20 +47,21 @@ int Leer_Nombre_Equipo()
 int Identificar_Medidor()
 {
     int larga = Leer_Registros(0xFFE0, 16);
-    if (larga != 1) {
+    if (larga != ENLACE_BIEN) {
         int antigua = Leer_Registros(2054, 2);
-        if (antigua != 1)
-            return antigua == -3 && larga == -3 ? -3 : antigua;
+        if (antigua != ENLACE_BIEN)
+            return antigua == ENLACE_EXCEPCION && larga == ENLACE_EXCEPCION ? ENLACE_EXCEPCION : antigua;
     }
     // Data bytes 5 and 6 exist only in the long identification reply.
-    Equipo_Con_Sufijo = larga == 1 && (Trama_Respuesta[3 + 5] == '-' || Trama_Respuesta[3 + 6] == '-');
-    return 1;
+    Equipo_Con_Sufijo =
+        larga == ENLACE_BIEN && (Trama_Respuesta[3 + 5] == '-' || Trama_Respuesta[3 + 6] == '-');
+    return ENLACE_BIEN;
 }
 
 int Leer_Tipo_Equipo()
 {
     unsigned char respuesta[QUOR_TAM_TRAMA] = {};
-    if (Leer_Bloque_Privado(0xFF00, 15, respuesta) != 1)
+    if (Leer_Bloque_Privado(0xFF00, 15, respuesta) != ENLACE_BIEN)
         return 0;
     Tipo_Equipo = static_cast<char>(respuesta[3 + 8]);
     return 1;
@@ -82,7 +83,7 @@ int Registros_Por_Evento()
 
 int Leer_Clave_Acceso()
 {
-    if (Leer_Registros(2059, 1) != 1)
+    if (Leer_Registros(2059, 1) != ENLACE_BIEN)
         return -1;
     return Leer_Registro_16(Trama_Respuesta + 3, 0);
 }
@@ -101,15 +102,15 @@ int Leer_Intervalo_Eventos(int puerto, int esclavo, unsigned char *destino, cons
 {
     Leer_Tipo_Equipo();
     if (Tipo_Equipo < '1' || Tipo_Equipo > '4')
-        return 1;
+        return ENLACE_BIEN;
     unsigned char pregunta[16];
     unsigned char respuesta[QUOR_TAM_TRAMA] = {};
     Quor_Comando_Lectura(esclavo, 3, 2052, 1, pregunta);
-    if (Quor_Transmitir_Modbus(puerto, pregunta, 6, respuesta, 2, 0, telefono, tcp_puerto, ip) != 1)
-        return -1;
+    if (Quor_Transmitir_Modbus(puerto, pregunta, 6, respuesta, 2, 0, telefono, tcp_puerto, ip) != ENLACE_BIEN)
+        return ENLACE_SIN_RESPUESTA;
     destino[0] = respuesta[3];
     destino[1] = respuesta[4];
-    return 1;
+    return ENLACE_BIEN;
 }
 
 int Leer_Registro_Evento(int puerto, int esclavo, unsigned char *destino, int posicion, int area_mes,
@@ -119,16 +120,16 @@ int Leer_Registro_Evento(int puerto, int esclavo, unsigned char *destino, int po
     // The record data start at reply offset 5 and the frame ends with 2 CRC bytes: a count
     // that does not fit the reply buffer is refused before anything is sent.
     if (registros < 0 || 2 * registros + 7 > TAM_RESPUESTA - 2)
-        return -2;
+        return ENLACE_CANTIDAD_RECHAZADA;
     unsigned char pregunta[16] = {};
     Quor_Comando_Evento(esclavo, Tipo_Equipo, posicion, area_mes, registros, pregunta);
     unsigned char respuesta[TAM_RESPUESTA] = {};
     int resultado =
         Quor_Transmitir_Modbus(puerto, pregunta, 10, respuesta, 2 * registros, 0, telefono, tcp_puerto, ip);
-    if (resultado != 1)
+    if (resultado != ENLACE_BIEN)
         return resultado;
     std::memcpy(destino, respuesta + 5, static_cast<size_t>(2 * registros));
-    return 1;
+    return ENLACE_BIEN;
 }
 
 void Comando_Fecha_Hora(const unsigned char datos[7])
@@ -148,7 +149,7 @@ int Enviar_Fecha_Hora(const unsigned char datos[7])
     Comando_Fecha_Hora(datos);
     int r = Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, LONGITUD_FECHA_HORA, Trama_Respuesta, 0, 0,
                                    Telefono, TCP_Puerto, IP);
-    return r == 1 ? 1 : -1;
+    return r == ENLACE_BIEN ? ENLACE_BIEN : ENLACE_SIN_RESPUESTA;
 }
 
 int Copiar_Desde(const char *texto, char *destino, int posicion)

@@ -78,7 +78,7 @@ int Exito()
     Quor_Observar_Veredicto();
     Pausa();
     Quor_Cambiar_Icono(ICONO_REPOSO);
-    return 1;
+    return ENLACE_BIEN;
 }
 
 // The meter answered the request with an exception: its address, the request's
@@ -102,8 +102,8 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
     Quor_Cambiar_Icono(ICONO_ENVIANDO);
     Quor_Observar_Envio(pregunta, envio);
     if (platform::serial_write(puerto, pregunta, envio, espera) != envio) {
-        Fallo(-1);
-        return Fallo(-1);
+        Fallo(ENLACE_SIN_RESPUESTA);
+        return Fallo(ENLACE_SIN_RESPUESTA);
     }
     Quor_Observar_Escrito();
 
@@ -116,9 +116,9 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
         platform::serial_flush_output(puerto);
         platform::serial_flush_input(puerto);
         if (sondeo && recibidos <= 0)
-            return Silencio(-1);
-        Fallo(-1);
-        return Fallo(-1);
+            return Silencio(ENLACE_SIN_RESPUESTA);
+        Fallo(ENLACE_SIN_RESPUESTA);
+        return Fallo(ENLACE_SIN_RESPUESTA);
     }
 
     // The rest, as long as the framer asks, within one more time-out. Nothing beyond
@@ -141,10 +141,10 @@ int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned
 
     Longitud_Respuesta = recibidos;
     if (Es_Excepcion(pregunta, respuesta, recibidos))
-        return Fallo(-3);
+        return Fallo(ENLACE_EXCEPCION);
     if (estado == TRAMA_COMPLETA)
         return Exito();
-    return Fallo(-2);
+    return Fallo(ENLACE_DANADA);
 }
 
 // Frames of the running exchange in Buffer_TCP_Rx: drops whole frames of other
@@ -172,7 +172,7 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
 {
     Quor_Cambiar_Icono(ICONO_REPOSO);
     if (ip == nullptr || ip[0] == '\0')
-        return -3;
+        return ENLACE_EXCEPCION;
 
     const bool mbap = Quor_Enmarcado_MBAP(puerto, tcp_puerto);
     unsigned char enviado[QUOR_TAM_TRAMA + 8];
@@ -208,7 +208,7 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     if (mbap)
         Pausa();
     if (escritos != longitud_enviado)
-        return Fallo(-1);
+        return Fallo(ENLACE_SIN_RESPUESTA);
 
     // Gather segments until the framer has a whole reply, the server closes, a receive
     // fails, or the wait ends.
@@ -243,20 +243,20 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
         Longitud_Respuesta = longitud_trama - cabeza;
         std::memcpy(respuesta, recibido, static_cast<size_t>(Longitud_Respuesta));
         if (Es_Excepcion(pregunta, recibido, utiles))
-            return Fallo(-3);
+            return Fallo(ENLACE_EXCEPCION);
         return Exito();
     }
     if (estado == TRAMA_INCOMPLETA) {
         if (TCP_Rx_Status == 2)
-            return Fallo(-5);
+            return Fallo(ENLACE_CERRADA);
         if (TCP_Rx_Status < 0)
             return Fallo(TCP_Rx_Status);
         if (TCP_Bytes_Rx == 0)
-            return sondeo ? Silencio(-4) : Fallo(-4);
+            return sondeo ? Silencio(ENLACE_SILENCIO_TCP) : Fallo(ENLACE_SILENCIO_TCP);
     }
     if (Es_Excepcion(pregunta, recibido, utiles))
-        return Fallo(-3);
-    return Fallo(-2);
+        return Fallo(ENLACE_EXCEPCION);
+    return Fallo(ENLACE_DANADA);
 }
 
 } // namespace
@@ -346,13 +346,13 @@ int Quor_Transmitir_Modbus(int puerto, unsigned char *pregunta, int longitud, un
     Longitud_Respuesta = 0;
     if (puerto >= PUERTO_TCP && (ip == nullptr || ip[0] == '\0')) {
         Quor_Cambiar_Icono(ICONO_REPOSO);
-        return -3;
+        return ENLACE_EXCEPCION;
     }
     // A request that cannot be a Modbus frame (or would not fit its buffer with the CRC)
     // is not sent.
     if (pregunta == nullptr || respuesta == nullptr || longitud < 2 || longitud > QUOR_MAX_RTU - 2) {
         Quor_Cambiar_Icono(ICONO_REPOSO);
-        return Fallo(-1);
+        return Fallo(ENLACE_SIN_RESPUESTA);
     }
     if (puerto < PUERTO_TCP) {
         int resultado = Transmitir_Serie(puerto, pregunta, longitud, respuesta, pista);
@@ -384,7 +384,7 @@ int Quor_Escribir_Comando_6(int puerto, int esclavo, int registro, int valor, in
     Quor_Comando_6(esclavo, registro, valor, pregunta);
     int resultado =
         Quor_Transmitir_Modbus(puerto, pregunta, 6, respuesta, 0, informar_error, telefono, tcp_puerto, ip);
-    return resultado == 1 ? 1 : -1;
+    return resultado == ENLACE_BIEN ? ENLACE_BIEN : ENLACE_SIN_RESPUESTA;
 }
 
 const char *Quor_Texto_Error_Serie(int codigo)

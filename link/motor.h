@@ -2,6 +2,7 @@
 #pragma once
 
 #include "link/protocolo.h"
+#include "link/resultado.h"
 
 // Link numbers over TCP (`puerto` 99 and above): 99 takes its framing from the TCP port,
 // Modbus/TCP on 502 and RTU frames with CRC on any other (a serial-to-Ethernet gateway);
@@ -19,11 +20,11 @@ int Quor_Abrir_Puerto(int puerto, int velocidad, int bits, int paridad, int stop
                       const char *ip);
 int Quor_Cerrar_Puerto(int puerto);
 
-// One request/reply exchange. Returns 1 on success; -1 short write or no reply (serial),
-// -2 damaged reply (wrong CRC, cut short, or not an answer to the request: another
-// slave, another function, another length), -3 exception reply (or empty IP on TCP),
-// -4 TCP silence, -5 TCP connection closed, other negatives: the TCP library's receive
-// error.
+// One request/reply exchange. Returns ENLACE_BIEN on success; ENLACE_SIN_RESPUESTA short
+// write or no reply (serial), ENLACE_DANADA damaged reply (wrong CRC, cut short, or not an
+// answer to the request: another slave, another function, another length),
+// ENLACE_EXCEPCION exception reply (or empty IP on TCP), ENLACE_SILENCIO_TCP TCP silence,
+// ENLACE_CERRADA TCP connection closed, other negatives: the TCP library's receive error.
 // `pregunta` needs 2 spare bytes behind the request (the CRC goes there). Into
 // `respuesta` the engine writes at most the reply that answers the request: 2n + 5 bytes
 // for a read of n registers, 8 for writes, `pista` for function 14 (at most 256 when the

@@ -1,13 +1,16 @@
 // Reads and writes of meter registers: the routines every panel calls. They use the
 // connection settings (Puerto, Identidad, ...) and the shared buffers: the request goes
 // out of Trama_Pregunta, the reply lands in Trama_Respuesta (data byte k of a read at
-// Trama_Respuesta[3 + k]). Each returns the transaction's result: 1 for success, a
-// negative value for a failure (see Quor_Transmitir_Modbus), or REGISTROS_RECHAZADO for
-// a count the protocol cannot carry, refused before anything is sent.
+// Trama_Respuesta[3 + k]). Each returns the transaction's result (link/resultado.h):
+// ENLACE_BIEN for success, a failure of the engine (see Quor_Transmitir_Modbus), or
+// ENLACE_CANTIDAD_RECHAZADA for a count of registers outside 1..125 (reads) or 1..123
+// (writes), refused before anything is sent.
 #pragma once
 
-// A count of registers outside 1..125 (reads) or 1..123 (writes).
-constexpr int REGISTROS_RECHAZADO = -100;
+#include "link/resultado.h"
+
+// The older name of ENLACE_CANTIDAD_RECHAZADA.
+constexpr int REGISTROS_RECHAZADO = ENLACE_CANTIDAD_RECHAZADA;
 constexpr int MAX_REGISTROS_LECTURA = 125;
 constexpr int MAX_REGISTROS_ESCRITURA = 123;
 
@@ -35,7 +38,7 @@ enum Modo_Serie {
     SEGUIR_EN_FALLO, // write every block whatever the earlier results
 };
 
-// Writes the blocks in order. Returns 1 when every write succeeded; otherwise the result
+// Writes the blocks in order. Returns ENLACE_BIEN when every write succeeded; otherwise the result
 // of the first write that failed. `fallido`, when given, receives the index (from 0) of
 // that write, or -1.
 int Escribir_Serie(const Bloque_Escritura *bloques, int cantidad, Modo_Serie modo, int *fallido = nullptr);

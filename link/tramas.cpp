@@ -1,16 +1,36 @@
 #include "link/tramas.h"
 
+#include <cstdio>
 #include <cstring>
 
 unsigned char Trama_Pregunta[QUOR_TAM_TRAMA];
 unsigned char Trama_Respuesta[QUOR_TAM_TRAMA];
 
-void Quor_Comando_Lectura(int esclavo, int funcion, int registro, int cantidad, unsigned char *salida)
+namespace {
+
+// The head every request of the program starts with: slave address, function code and
+// the first register (or coil), high byte first.
+void Cabeza(int esclavo, int funcion, int registro, unsigned char *salida)
 {
     salida[0] = static_cast<unsigned char>(esclavo);
     salida[1] = static_cast<unsigned char>(funcion);
     salida[2] = static_cast<unsigned char>((registro >> 8) & 0xFF);
     salida[3] = static_cast<unsigned char>(registro & 0xFF);
+}
+
+// Functions 5 and 6: the head and one 16-bit value.
+void Comando_Un_Valor(int esclavo, int funcion, int registro, int valor, unsigned char *salida)
+{
+    Cabeza(esclavo, funcion, registro, salida);
+    salida[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
+    salida[5] = static_cast<unsigned char>(valor & 0xFF);
+}
+
+} // namespace
+
+void Quor_Comando_Lectura(int esclavo, int funcion, int registro, int cantidad, unsigned char *salida)
+{
+    Cabeza(esclavo, funcion, registro, salida);
     salida[4] = 0; // the count's high byte always goes as 0
     salida[5] = static_cast<unsigned char>(cantidad & 0xFF);
 }
@@ -18,10 +38,7 @@ void Quor_Comando_Lectura(int esclavo, int funcion, int registro, int cantidad, 
 void Quor_Comando_16(int esclavo, int registro, int cantidad, const unsigned char *datos,
                      unsigned char *salida, int *longitud)
 {
-    salida[0] = static_cast<unsigned char>(esclavo);
-    salida[1] = 0x10;
-    salida[2] = static_cast<unsigned char>((registro >> 8) & 0xFF);
-    salida[3] = static_cast<unsigned char>(registro & 0xFF);
+    Cabeza(esclavo, 0x10, registro, salida);
     salida[4] = 0;
     salida[5] = static_cast<unsigned char>(cantidad & 0xFF);
     salida[6] = static_cast<unsigned char>(((cantidad & 0xFF) * 2) & 0xFF);
@@ -33,22 +50,12 @@ void Quor_Comando_16(int esclavo, int registro, int cantidad, const unsigned cha
 
 void Quor_Comando_6(int esclavo, int registro, int valor, unsigned char *salida)
 {
-    salida[0] = static_cast<unsigned char>(esclavo);
-    salida[1] = 0x06;
-    salida[2] = static_cast<unsigned char>((registro >> 8) & 0xFF);
-    salida[3] = static_cast<unsigned char>(registro & 0xFF);
-    salida[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
-    salida[5] = static_cast<unsigned char>(valor & 0xFF);
+    Comando_Un_Valor(esclavo, 0x06, registro, valor, salida);
 }
 
 void Quor_Comando_0x5(int esclavo, int bobina, int valor, unsigned char *salida)
 {
-    salida[0] = static_cast<unsigned char>(esclavo);
-    salida[1] = 0x05;
-    salida[2] = static_cast<unsigned char>((bobina >> 8) & 0xFF);
-    salida[3] = static_cast<unsigned char>(bobina & 0xFF);
-    salida[4] = static_cast<unsigned char>((valor >> 8) & 0xFF);
-    salida[5] = static_cast<unsigned char>(valor & 0xFF);
+    Comando_Un_Valor(esclavo, 0x05, bobina, valor, salida);
 }
 
 void Quor_Comando_0x0E(int esclavo, int valor, int comando, unsigned char *salida)
@@ -163,4 +170,15 @@ void Escribir_Texto(unsigned char *datos, int caracteres, const char *texto)
     size_t n = std::strlen(texto);
     for (int j = 0; j < caracteres; ++j)
         datos[j] = static_cast<size_t>(j) < n ? static_cast<unsigned char>(texto[j]) : 0;
+}
+
+std::string Bytes_Hex(const unsigned char *trama, int longitud)
+{
+    std::string texto;
+    char par[4];
+    for (int i = 0; i < longitud; ++i) {
+        std::snprintf(par, sizeof par, i ? " %02X" : "%02X", trama[i]);
+        texto += par;
+    }
+    return texto;
 }

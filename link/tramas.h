@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "link/protocolo.h"
 
@@ -48,3 +49,6 @@ void Escribir_Float(unsigned char *datos, int i, float valor);
 void Escribir_Entero_32(unsigned char *datos, int i, uint32_t valor);
 // Writes `caracteres` characters of `texto` (zero-filled past its end), two per register.
 void Escribir_Texto(unsigned char *datos, int caracteres, const char *texto);
+
+// The bytes as two hexadecimal digits each, a space between them ("01 03 08 06").
+std::string Bytes_Hex(const unsigned char *trama, int longitud);

@@ -1,17 +1,7 @@
 #include "meter/simulator.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +10,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "link/tramas.h"
 #include "meter/civil_time.h"
 #include "meter/framing.h"
 #include "meter/line.h"
 #include "meter/model.h"
 #include "meter/state_file.h"
+#include "meter/transport.h"
 
 namespace meter {
 
@@ -57,7 +49,7 @@ struct Outgoing {
 };
 
 struct Connection {
-    int fd = -1;
+    transport::Handle fd = transport::kNoHandle;
     Framing framing = Framing::Rtu;
     bool socket = true;         // false: a terminal, never closed on a protocol error
     bool device = false;        // a serial device given by path: dropped when it hangs up
@@ -74,34 +66,9 @@ struct Connection {
 };
 
 struct Listener {
-    int fd = -1;
+    transport::Handle fd = transport::kNoHandle;
     Framing framing = Framing::Mbap;
 };
-
-[[noreturn]] void fail(const std::string &what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-void set_nonblocking(int fd)
-{
-    int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
-
-void make_raw(int fd, const LineSettings &line, bool mark_parity)
-{
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0)
-        fail("tcgetattr");
-    if (!standard_baud(line.baud)) {
-        errno = EINVAL;
-        fail("baud rate " + std::to_string(line.baud));
-    }
-    put_line(tio, line, mark_parity);
-    if (tcsetattr(fd, TCSANOW, &tio) != 0)
-        fail("tcsetattr");
-}
 
 // The next number of a splitmix64 sequence.
 uint64_t next_random(uint64_t &state)
@@ -174,17 +141,6 @@ Request decode(const std::vector<uint8_t> &frame, bool rtu)
     return r;
 }
 
-std::string hex(const uint8_t *bytes, size_t size)
-{
-    std::string out;
-    char piece[4];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(piece, sizeof piece, i ? " %02X" : "%02X", bytes[i]);
-        out += piece;
-    }
-    return out;
-}
-
 } // namespace
 
 struct Simulator::Impl {
@@ -213,8 +169,8 @@ struct Simulator::Impl {
     std::mutex io_mutex; // the descriptors; held by the serving thread except in poll()
     std::vector<Listener> listeners;
     std::vector<std::unique_ptr<Connection>> connections;
-    std::vector<int> held_fds; // the far side of our pseudo-terminals
-    int wake[2] = {-1, -1};
+    std::vector<transport::Handle> held_fds; // the far side of our pseudo-terminals
+    transport::Waker waker;
     std::thread thread;
     std::atomic<bool> running{false};
     Clock::time_point next_tick;
@@ -270,29 +226,19 @@ struct Simulator::Impl {
         }
         if (keep_state)
             save_state(); // a state file that cannot be written shows at once
-        if (pipe(wake) != 0)
-            fail("pipe");
-        set_nonblocking(wake[0]);
-        set_nonblocking(wake[1]);
     }
 
     ~Impl()
     {
         for (auto &c : connections)
-            close(c->fd);
+            transport::close_handle(c->fd);
         for (Listener &l : listeners)
-            close(l.fd);
-        for (int fd : held_fds)
-            close(fd);
-        close(wake[0]);
-        close(wake[1]);
+            transport::close_handle(l.fd);
+        for (transport::Handle h : held_fds)
+            transport::close_handle(h);
     }
 
-    void poke()
-    {
-        char c = 1;
-        [[maybe_unused]] ssize_t n = write(wake[1], &c, 1);
-    }
+    void poke() { waker.poke(); }
 
     Meter *meter_at(uint8_t address)
     {
@@ -344,11 +290,9 @@ struct Simulator::Impl {
     {
         if (!c.pty || !options.line)
             return LineMatch::Same;
-        termios tio{};
-        if (tcgetattr(c.fd, &tio) != 0)
-            return LineMatch::Same;
         bool known = false;
-        master = line_of(tio, known);
+        if (!transport::terminal_line(c.fd, master, known))
+            return LineMatch::Same;
         if (!known)
             return LineMatch::UnknownBaud;
         if (master.baud != options.line->baud)
@@ -359,7 +303,7 @@ struct Simulator::Impl {
     void trace(const char *what, const uint8_t *bytes, size_t size)
     {
         if (options.trace)
-            std::fprintf(stderr, "%s %s\n", what, hex(bytes, size).c_str());
+            std::fprintf(stderr, "%s %s\n", what, Bytes_Hex(bytes, static_cast<int>(size)).c_str());
     }
 
     // Prints "zent4-meter: <text>" unless a line of that kind went out in the last
@@ -400,7 +344,7 @@ struct Simulator::Impl {
     void serve()
     {
         next_tick = Clock::now();
-        std::vector<pollfd> fds;
+        std::vector<transport::Watch> fds;
         while (running) {
             Clock::time_point now = Clock::now();
             Clock::time_point wake_at = next_tick;
@@ -408,21 +352,21 @@ struct Simulator::Impl {
             {
                 std::lock_guard lock(io_mutex);
                 fds.clear();
-                fds.push_back({wake[0], POLLIN, 0});
+                fds.push_back({.handle = waker.handle(), .read = true});
                 // Listeners rest while accept lacks descriptors; the backlog waits.
                 bool listening = now >= listeners_rest_until;
                 if (listening) {
                     for (Listener &l : listeners)
-                        fds.push_back({l.fd, POLLIN, 0});
+                        fds.push_back({.handle = l.fd, .read = true});
                     listener_count = listeners.size();
                 } else {
                     wake_at = std::min(wake_at, listeners_rest_until);
                 }
                 for (auto &c : connections) {
-                    short events = reading_paused(*c) ? 0 : POLLIN;
+                    transport::Watch watch{.handle = c->fd, .read = !reading_paused(*c)};
                     if (!c->output.empty()) {
                         if (c->output.front().due <= now)
-                            events |= POLLOUT;
+                            watch.write = true;
                         else
                             wake_at = std::min(wake_at, c->output.front().due);
                     }
@@ -430,36 +374,32 @@ struct Simulator::Impl {
                         wake_at = std::min(wake_at, c->last_input + line_pause);
                     if (idle_watched(*c))
                         wake_at = std::min(wake_at, c->last_heard + idle_limit());
-                    fds.push_back({c->fd, events, 0});
+                    fds.push_back(watch);
                 }
             }
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake_at - now).count() + 1;
-            int ready = poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
-            if (ready < 0 && errno != EINTR)
+            if (!transport::wait_ready(fds, static_cast<int>(std::clamp<long long>(wait, 0, 1000))))
                 break;
             std::lock_guard lock(io_mutex);
-            if (fds[0].revents & POLLIN) {
-                char drain[64];
-                while (read(wake[0], drain, sizeof drain) > 0) {
-                }
-            }
+            if (fds[0].readable)
+                waker.drain();
             // Descriptors may have been added while we waited; they wait for the next turn.
             size_t index = 1;
             for (size_t i = 0; i < listener_count; ++i, ++index)
-                if (fds[index].revents & POLLIN)
+                if (fds[index].readable)
                     accept_from(listeners[i]);
             for (auto &c : connections) {
                 auto found = std::find_if(fds.begin() + static_cast<long>(index), fds.end(),
-                                          [&](const pollfd &p) { return p.fd == c->fd; });
+                                          [&](const transport::Watch &w) { return w.handle == c->fd; });
                 if (found == fds.end())
                     continue;
-                if (c->device && (found->revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                if (c->device && (found->hung_up || found->failed || found->invalid)) {
                     std::fprintf(stderr, "zent4-meter: the serial device hung up\n");
                     c->dead = true;
-                } else if (found->revents & (POLLIN | POLLHUP | POLLERR)) {
+                } else if (found->readable || found->hung_up || found->failed) {
                     // A client that is not being read and whose socket failed is gone:
                     // without reading, the error would wake the loop again and again.
-                    if (reading_paused(*c) && c->socket && (found->revents & (POLLHUP | POLLERR)))
+                    if (reading_paused(*c) && c->socket && (found->hung_up || found->failed))
                         c->dead = true;
                     else
                         receive(*c);
@@ -483,7 +423,7 @@ struct Simulator::Impl {
             }
             std::erase_if(connections, [](const std::unique_ptr<Connection> &c) {
                 if (c->dead)
-                    close(c->fd);
+                    transport::close_handle(c->fd);
                 return c->dead;
             });
             if (Clock::now() >= next_tick) {
@@ -499,42 +439,33 @@ struct Simulator::Impl {
     void accept_from(const Listener &l)
     {
         for (;;) {
-            sockaddr_in from{};
-            socklen_t length = sizeof from;
-            int fd =
-                accept4(l.fd, reinterpret_cast<sockaddr *>(&from), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) {
-                if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
-                    continue;
-                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            transport::Accepted a = transport::accept_client(l.fd);
+            if (a.status == transport::AcceptStatus::Retry)
+                continue;
+            if (a.status != transport::AcceptStatus::Accepted) {
+                if (a.status == transport::AcceptStatus::OutOfResources) {
                     // The connection stays in the backlog; polling the listener now would
                     // only wake us again at once.
                     listeners_rest_until = Clock::now() + accept_pause;
-                    log_spaced(AcceptFailed, std::string("cannot take a new connection: ") +
-                                                 std::strerror(errno) + " (" +
+                    log_spaced(AcceptFailed, "cannot take a new connection: " + a.error + " (" +
                                                  std::to_string(socket_clients()) +
                                                  " clients connected); new connections wait");
                 }
                 return;
             }
-            char text[INET_ADDRSTRLEN] = "?";
-            inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-            std::string peer = std::string(text) + ":" + std::to_string(ntohs(from.sin_port));
+            const std::string &peer = a.peer;
             if (socket_clients() >= options.max_clients) {
                 log_spaced(RefusedClient, "refused a connection from " + peer + ": already serving " +
                                               std::to_string(options.max_clients) +
                                               " clients, the most allowed (--max-clients)");
-                close(fd);
+                transport::close_handle(a.handle);
                 continue;
             }
-            int one = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             // Replies are small: a modest kernel buffer is plenty for a master that reads,
             // and bounds what one that does not read ties up.
-            int room = static_cast<int>(kernel_send_buffer);
-            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+            transport::tune_client(a.handle, kernel_send_buffer);
             auto c = std::make_unique<Connection>();
-            c->fd = fd;
+            c->fd = a.handle;
             c->framing = l.framing;
             c->socket = true;
             c->peer = peer;
@@ -581,20 +512,20 @@ struct Simulator::Impl {
         size_t budget = read_budget;
         while (budget > 0 && !c.dead && !reading_paused(c)) {
             size_t room = std::min({sizeof buffer, budget, input_limit - c.input.size()});
-            ssize_t n = read(c.fd, buffer, room);
-            if (n > 0) {
-                c.input.insert(c.input.end(), buffer, buffer + n);
+            transport::Io io = transport::read_some(c.fd, buffer, room);
+            if (io.status == transport::IoStatus::Done) {
+                c.input.insert(c.input.end(), buffer, buffer + io.bytes);
                 c.last_input = Clock::now();
                 c.last_heard = c.last_input;
-                budget -= static_cast<size_t>(n);
+                budget -= io.bytes;
                 cut_frames(c);
                 continue;
             }
-            if (n < 0 && errno == EINTR)
+            if (io.status == transport::IoStatus::Interrupted)
                 continue;
             // A socket at its end or failing is gone; a terminal reads 0 when it has
             // nothing more (and the meter holds the far side of its own terminals open).
-            if (c.socket && (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)))
+            if (c.socket && io.status != transport::IoStatus::WouldBlock)
                 c.dead = true;
             break;
         }
@@ -835,18 +766,17 @@ struct Simulator::Impl {
         while (!c.dead && !c.output.empty() && c.output.front().due <= now) {
             Outgoing &o = c.output.front();
             while (o.sent < o.bytes.size()) {
-                ssize_t n = c.socket
-                                ? send(c.fd, o.bytes.data() + o.sent, o.bytes.size() - o.sent, MSG_NOSIGNAL)
-                                : write(c.fd, o.bytes.data() + o.sent, o.bytes.size() - o.sent);
-                if (n > 0) {
-                    o.sent += static_cast<size_t>(n);
-                    c.output_bytes -= static_cast<size_t>(n);
+                transport::Io io =
+                    transport::write_some(c.fd, o.bytes.data() + o.sent, o.bytes.size() - o.sent, c.socket);
+                if (io.status == transport::IoStatus::Done) {
+                    o.sent += io.bytes;
+                    c.output_bytes -= io.bytes;
                     c.blocked = false;
                     continue;
                 }
-                if (n < 0 && errno == EINTR)
+                if (io.status == transport::IoStatus::Interrupted)
                     continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (io.status == transport::IoStatus::WouldBlock) {
                     if (!c.blocked) {
                         c.blocked = true;
                         c.blocked_since = now;
@@ -875,7 +805,8 @@ struct Simulator::Impl {
         }
     }
 
-    void add_connection(int fd, Framing framing, bool socket, bool device = false, bool pty = false)
+    void add_connection(transport::Handle fd, Framing framing, bool socket, bool device = false,
+                        bool pty = false)
     {
         auto c = std::make_unique<Connection>();
         c->fd = fd;
@@ -900,87 +831,33 @@ Simulator::~Simulator()
 
 uint16_t Simulator::listen_tcp(uint16_t port, bool rtu_framing, const std::string &address)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        fail("socket");
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) {
-        close(fd);
-        errno = EINVAL;
-        fail("address " + address);
-    }
-    if (bind(fd, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || listen(fd, 16) != 0) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-        fail("listen on " + address + ":" + std::to_string(port));
-    }
-    socklen_t length = sizeof where;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&where), &length);
-    set_nonblocking(fd);
+    transport::Listening l = transport::listen_tcp(address, port);
     std::lock_guard lock(impl_->io_mutex);
-    impl_->listeners.push_back({fd, rtu_framing ? Framing::Rtu : Framing::Mbap});
+    impl_->listeners.push_back({l.handle, rtu_framing ? Framing::Rtu : Framing::Mbap});
     impl_->poke();
-    return ntohs(where.sin_port);
+    return l.port;
 }
 
 std::string Simulator::open_pty()
 {
-    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0)
-        fail("posix_openpt");
-    char name[128];
-    if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
-        int saved = errno;
-        close(master);
-        errno = saved;
-        fail("pseudo-terminal");
-    }
-    int held = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (held < 0) {
-        int saved = errno;
-        close(master);
-        errno = saved;
-        fail(name);
-    }
     // The terminal starts at the meter's own line settings (9600 8N1 when none are set),
     // the format marked so that it can be read back on a pseudo-terminal.
-    try {
-        make_raw(held, impl_->options.line.value_or(LineSettings{}), true);
-    } catch (...) {
-        close(held);
-        close(master);
-        throw;
-    }
-    set_nonblocking(master);
+    transport::Terminal t = transport::open_pty(impl_->options.line.value_or(LineSettings{}));
     {
         std::lock_guard lock(impl_->io_mutex);
-        impl_->held_fds.push_back(held);
+        impl_->held_fds.push_back(t.held);
     }
-    impl_->add_connection(master, Framing::Rtu, false, false, true);
-    return name;
+    impl_->add_connection(t.master, Framing::Rtu, false, false, true);
+    return t.name;
 }
 
 void Simulator::open_device(const std::string &path, int baud, int mode)
 {
-    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        fail(path);
-    try {
-        LineSettings line;
-        line.baud = baud;
-        parse_format(mode == 1 ? "8O1" : mode == 2 ? "8E1" : mode == 3 ? "8N2" : "8N1", line);
-        make_raw(fd, line, false);
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-    tcflush(fd, TCIOFLUSH);
-    impl_->add_connection(fd, Framing::Rtu, false, true);
+    LineSettings line;
+    line.baud = baud;
+    parse_format(mode == 1 ? "8O1" : mode == 2 ? "8E1" : mode == 3 ? "8N2" : "8N1", line);
+    transport::Handle h = transport::open_device(path, line);
+    impl_->add_connection(h, Framing::Rtu, false, true);
 }
 
 void Simulator::start()
@@ -1000,7 +877,7 @@ void Simulator::stop()
     std::lock_guard lock(impl_->io_mutex);
     std::erase_if(impl_->connections, [](const std::unique_ptr<Connection> &c) {
         if (c->socket)
-            close(c->fd);
+            transport::close_handle(c->fd);
         return c->socket;
     });
 }

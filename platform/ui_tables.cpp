@@ -42,11 +42,42 @@ namespace ui {
 
 using namespace detail;
 
+namespace {
+
+// Rows and columns count from 1.
+bool has_row(const QTableWidget *t, int row)
+{
+    return row >= 1 && row <= t->rowCount();
+}
+
+bool has_column(const QTableWidget *t, int column)
+{
+    return column >= 1 && column <= t->columnCount();
+}
+
+// A per-column property of the form ("types", "ranges", "formats"): a list, or one text
+// with commas between the columns.
+QStringList column_property(const QTableWidget *t, const char *name)
+{
+    QVariant v = t->property(name);
+    return v.typeId() == QMetaType::QStringList ? v.toStringList()
+                                                : v.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+}
+
+// The table a query names, or nullptr: the queries answer "nothing" instead of an error.
+QTableWidget *table_or_null(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+}
+
+} // namespace
+
 namespace detail {
 
 QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create)
 {
-    if (row < 1 || column < 1 || row > t->rowCount() || column > t->columnCount())
+    if (!has_row(t, row) || !has_column(t, column))
         return nullptr;
     QTableWidgetItem *it = t->item(row - 1, column - 1);
     if (!it && create) {
@@ -61,10 +92,7 @@ QTableWidgetItem *cell(QTableWidget *t, int row, int column, bool create)
 // (int, double or text per column).
 QVariant column_default(QTableWidget *t, int column)
 {
-    QVariant v = t->property("types");
-    QStringList list = v.typeId() == QMetaType::QStringList
-                           ? v.toStringList()
-                           : v.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    QStringList list = column_property(t, "types");
     QString type = column < list.size() ? list[column].trimmed() : QString();
     if (type == QLatin1String("int"))
         return QVariant(0);
@@ -79,10 +107,7 @@ bool column_range(const QTableWidget *t, int column, double *lo, double *hi)
 {
     if (!t)
         return false;
-    QVariant v = t->property("ranges");
-    QStringList list = v.typeId() == QMetaType::QStringList
-                           ? v.toStringList()
-                           : v.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    QStringList list = column_property(t, "ranges");
     if (column < 0 || column >= list.size())
         return false;
     QStringList ends = list[column].trimmed().split(QStringLiteral(".."));
@@ -341,10 +366,7 @@ namespace {
 // The form's `formats` property: one printf format per column (empty: the default).
 QStringList column_formats(const QTableWidget *t)
 {
-    QVariant fmt = t->property("formats");
-    return fmt.typeId() == QMetaType::QStringList
-               ? fmt.toStringList()
-               : fmt.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
+    return column_property(t, "formats");
 }
 
 int set_cell(int panel, int control, int row, int column, const QVariant &v)
@@ -365,7 +387,7 @@ int get_cell(int panel, int control, int row, int column, QVariant *v, QString *
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
-    if (row < 1 || column < 1 || row > t->rowCount() || column > t->columnCount())
+    if (!has_row(t, row) || !has_column(t, column))
         return ERR_BAD_INDEX;
     QTableWidgetItem *it = t->item(row - 1, column - 1);
     *v = it ? it->data(Qt::EditRole) : QVariant();
@@ -445,17 +467,15 @@ int get_cell_text(int panel, int control, int row, int column, std::string *text
 
 bool cell_dimmed(int panel, int control, int row, int column)
 {
-    ControlRec *c = control_rec(panel, control);
-    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    QTableWidget *t = table_or_null(panel, control);
     QTableWidgetItem *it = t ? cell(t, row, column, false) : nullptr;
     return it && !(it->flags() & Qt::ItemIsEnabled);
 }
 
 std::string row_label(int panel, int control, int row)
 {
-    ControlRec *c = control_rec(panel, control);
-    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
-    if (!t || row < 1 || row > t->rowCount())
+    QTableWidget *t = table_or_null(panel, control);
+    if (!t || !has_row(t, row))
         return {};
     QTableWidgetItem *h = t->verticalHeaderItem(row - 1);
     return h ? to_program(h->text()) : std::to_string(row);
@@ -463,8 +483,7 @@ std::string row_label(int panel, int control, int row)
 
 bool cell_out_of_range(int panel, int control, int row, int column)
 {
-    ControlRec *c = control_rec(panel, control);
-    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    QTableWidget *t = table_or_null(panel, control);
     double lo = 0, hi = 0;
     if (!t || !column_range(t, column - 1, &lo, &hi))
         return false;
@@ -493,8 +512,7 @@ int mark_cells_as_read(int panel, int control)
 
 bool cell_edited(int panel, int control, int row, int column)
 {
-    ControlRec *c = control_rec(panel, control);
-    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    QTableWidget *t = table_or_null(panel, control);
     QTableWidgetItem *it = t ? cell(t, row, column, false) : nullptr;
     return it && cell_differs_from_read(t->model()->index(row - 1, column - 1));
 }
@@ -504,7 +522,7 @@ int set_column_label(int panel, int control, int column, const char *text)
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
-    if (column < 1 || column > t->columnCount())
+    if (!has_column(t, column))
         return ERR_BAD_INDEX;
     t->setHorizontalHeaderItem(column - 1, new QTableWidgetItem(from_program(text)));
     return 0;
@@ -552,7 +570,7 @@ int scroll_table_to_end(int panel, int control)
 std::string column_label(int panel, int control, int column)
 {
     QTableWidget *t;
-    if (table_check(panel, control, &t) || column < 1 || column > t->columnCount())
+    if (table_check(panel, control, &t) || !has_column(t, column))
         return {};
     QTableWidgetItem *it = t->horizontalHeaderItem(column - 1);
     return it ? to_program(it->text()) : std::string();
@@ -561,7 +579,7 @@ std::string column_label(int panel, int control, int column)
 bool column_visible(int panel, int control, int column)
 {
     QTableWidget *t;
-    if (table_check(panel, control, &t) || column < 1 || column > t->columnCount())
+    if (table_check(panel, control, &t) || !has_column(t, column))
         return false;
     return !t->isColumnHidden(column - 1);
 }
@@ -571,7 +589,7 @@ int set_row_label(int panel, int control, int row, const char *text)
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
-    if (row < 1 || row > t->rowCount())
+    if (!has_row(t, row))
         return ERR_BAD_INDEX;
     t->setVerticalHeaderItem(row - 1, new QTableWidgetItem(from_program(text)));
     return 0;
@@ -582,7 +600,7 @@ int set_column_visible(int panel, int control, int column, bool isVisible)
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
-    if (column < 1 || column > t->columnCount())
+    if (!has_column(t, column))
         return ERR_BAD_INDEX;
     t->setColumnHidden(column - 1, !isVisible);
     return 0;
@@ -593,7 +611,7 @@ int set_column_format(int panel, int control, int column, const char *format)
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
-    if (column < 1 || column > t->columnCount())
+    if (!has_column(t, column))
         return ERR_BAD_INDEX;
     QStringList list = column_formats(t);
     while (list.size() < column)
@@ -610,7 +628,7 @@ int set_column_format(int panel, int control, int column, const char *format)
 std::string column_format(int panel, int control, int column)
 {
     QTableWidget *t;
-    if (table_check(panel, control, &t) || column < 1 || column > t->columnCount())
+    if (table_check(panel, control, &t) || !has_column(t, column))
         return {};
     QStringList list = column_formats(t);
     return column - 1 < list.size() ? list[column - 1].trimmed().toStdString() : std::string();
@@ -619,7 +637,7 @@ std::string column_format(int panel, int control, int column)
 bool row_visible(int panel, int control, int row)
 {
     QTableWidget *t;
-    if (table_check(panel, control, &t) || row < 1 || row > t->rowCount())
+    if (table_check(panel, control, &t) || !has_row(t, row))
         return false;
     return !t->isRowHidden(row - 1);
 }
@@ -647,7 +665,7 @@ int set_row_highlighted(int panel, int control, int row, bool highlighted)
     QTableWidget *t;
     if (int e = table_check(panel, control, &t))
         return e;
-    if (row < 1 || row > t->rowCount())
+    if (!has_row(t, row))
         return ERR_BAD_INDEX;
     QSignalBlocker b(t);
     for (int c = 1; c <= t->columnCount(); ++c) {
@@ -664,8 +682,7 @@ int set_row_highlighted(int panel, int control, int row, bool highlighted)
 
 bool row_highlighted(int panel, int control, int row)
 {
-    ControlRec *c = control_rec(panel, control);
-    auto *t = c ? qobject_cast<QTableWidget *>(c->widget.data()) : nullptr;
+    QTableWidget *t = table_or_null(panel, control);
     QTableWidgetItem *it = t ? cell(t, row, 1, false) : nullptr;
     return it && it->background().style() != Qt::NoBrush;
 }

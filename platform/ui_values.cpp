@@ -144,6 +144,28 @@ int set_text(int panel, int control, const char *text)
     return 0;
 }
 
+namespace {
+
+// The number a spin box (what is typed in it taken first) or a numeric display shows;
+// false for any other widget.
+bool numeric_value(QWidget *w, double *v)
+{
+    if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        s->interpretText();
+        *v = s->value();
+    } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
+        d->interpretText();
+        *v = d->value();
+    } else if (auto *n = qobject_cast<NumericDisplay *>(w)) {
+        *v = n->value();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int get_int(int panel, int control, int *value)
 {
     ControlRec *c = nullptr;
@@ -152,17 +174,12 @@ int get_int(int panel, int control, int *value)
     QWidget *w = c->widget;
     int v = 0;
     switch (c->kind) {
-    case KIND_NUMERIC:
-        if (auto *s = qobject_cast<QSpinBox *>(w)) {
-            s->interpretText();
-            v = s->value();
-        } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
-            d->interpretText();
-            v = static_cast<int>(std::lround(d->value()));
-        } else if (auto *n = qobject_cast<NumericDisplay *>(w)) {
-            v = static_cast<int>(std::lround(n->value()));
-        }
+    case KIND_NUMERIC: {
+        double d = 0;
+        if (numeric_value(w, &d))
+            v = static_cast<int>(std::lround(d));
         break;
+    }
     case KIND_CHECK_BOX:
     case KIND_TOGGLE:
         v = static_cast<QCheckBox *>(w)->isChecked() ? 1 : 0;
@@ -196,17 +213,8 @@ int get_double(int panel, int control, double *value)
         return e;
     QWidget *w = c->widget;
     double v = 0;
-    if (auto *s = qobject_cast<QSpinBox *>(w)) {
-        s->interpretText();
-        v = s->value();
-    } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
-        d->interpretText();
-        v = d->value();
-    } else if (auto *n = qobject_cast<NumericDisplay *>(w)) {
-        v = n->value();
-    } else {
+    if (!numeric_value(w, &v))
         return misuse(ERR_WRONG_KIND, __func__, panel, control);
-    }
     if (value)
         *value = v;
     return 0;

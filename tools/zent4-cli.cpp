@@ -250,11 +250,11 @@ bool valid_ip(const std::string &text)
 // The exit status an engine result calls for.
 int exit_for(int result)
 {
-    if (result == 1)
+    if (result == ENLACE_BIEN)
         return EXIT_DONE;
-    if (result == -3)
+    if (result == ENLACE_EXCEPCION)
         return EXIT_EXCEPTION;
-    if (result == REGISTROS_RECHAZADO)
+    if (result == ENLACE_CANTIDAD_RECHAZADA)
         return EXIT_USAGE;
     return EXIT_LINK;
 }
@@ -369,18 +369,18 @@ bool open_link(int *status)
 int identify_meter()
 {
     int result = Identificar_Medidor();
-    if (result != 1)
+    if (result != ENLACE_BIEN)
         return result;
     Leer_Tipo_Equipo();
     Leer_Nombre_Equipo();
-    return 1;
+    return ENLACE_BIEN;
 }
 
 // Identifies, with a message when the meter does not answer; the exit status.
 int identify_or_fail()
 {
     int r = identify_meter();
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification: %s\n",
                      Identidad, Texto_Resultado(r).c_str());
     return exit_for(r);
@@ -551,7 +551,7 @@ int cmd_read(const Args &args)
 
     std::vector<BlockRead> reads;
     int good = 0;
-    int first_failure = 1;
+    int first_failure = ENLACE_BIEN;
     for (size_t k = 0; k < blocks.size(); ++k) {
         const Bloque_Registros &b = *blocks[k];
         progress(static_cast<int>(k), static_cast<int>(blocks.size()), b.nombre);
@@ -559,20 +559,20 @@ int cmd_read(const Args &args)
         if (!Bloque_Disponible(b, Tipo_Equipo, Nombre_Equipo)) {
             std::fprintf(stderr, "zent4-cli: this meter (%s) has no block %s\n", Nombre_Equipo,
                          b.nombre.c_str());
-            r.result = REGISTROS_RECHAZADO;
+            r.result = ENLACE_CANTIDAD_RECHAZADA;
         } else {
             r.result = Leer_Bloque(b, r.data.data());
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 std::fprintf(stderr, "zent4-cli: %s: %s\n", b.nombre.c_str(),
                              Texto_Resultado(r.result).c_str());
         }
-        if (r.result == 1)
+        if (r.result == ENLACE_BIEN)
             ++good;
-        else if (first_failure == 1)
+        else if (first_failure == ENLACE_BIEN)
             first_failure = r.result;
         reads.push_back(std::move(r));
         // Without a reply the rest would only wait out their time-outs.
-        if (reads.back().result != 1 && exit_for(reads.back().result) == EXIT_LINK)
+        if (reads.back().result != ENLACE_BIEN && exit_for(reads.back().result) == EXIT_LINK)
             break;
     }
     progress(static_cast<int>(blocks.size()), static_cast<int>(blocks.size()), "");
@@ -581,7 +581,7 @@ int cmd_read(const Args &args)
         std::string t = "{";
         bool first_block = true;
         for (const BlockRead &r : reads) {
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 continue;
             t += first_block ? "\n  " : ",\n  ";
             first_block = false;
@@ -600,7 +600,7 @@ int cmd_read(const Args &args)
     } else if (format == "csv") {
         std::printf("block,key,value,unit\n");
         for (const BlockRead &r : reads) {
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 continue;
             std::vector<std::string> values = value_texts(*r.block, r.data);
             for (size_t i = 0; i < values.size(); ++i) {
@@ -611,7 +611,7 @@ int cmd_read(const Args &args)
         }
     } else {
         for (const BlockRead &r : reads) {
-            if (r.result != 1)
+            if (r.result != ENLACE_BIEN)
                 continue;
             size_t key_width = 0, value_width = 0;
             std::vector<std::string> values = value_texts(*r.block, r.data);
@@ -666,7 +666,7 @@ int cmd_raw(const Args &args)
     for (int k = 0; k < Longitud_Respuesta; ++k)
         std::printf(" %02X", answer[k]);
     std::printf("\n");
-    if (result != 1)
+    if (result != ENLACE_BIEN)
         std::fprintf(stderr, "zent4-cli: %s\n", Texto_Resultado(result).c_str());
     return exit_for(result);
 }
@@ -710,7 +710,7 @@ int read_meter(Fichero_Medidor *f)
     std::string error;
     int r = Leer_Medidor(f, link_text(), kProgress, &error);
     progress(1, 1, "");
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: reading the meter failed: %s: %s\n", error.c_str(),
                      Texto_Resultado(r).c_str());
         return exit_for(r);
@@ -995,7 +995,7 @@ int read_meter_clock(std::tm *t)
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_RELOJ);
     std::vector<unsigned char> data(static_cast<size_t>(2 * Registros_Bloque(b)));
     int r = Leer_Bloque(b, data.data());
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         return r;
     auto field = [&](const char *key) {
         return static_cast<int>(
@@ -1009,7 +1009,7 @@ int read_meter_clock(std::tm *t)
     t->tm_min = field("minute");
     t->tm_sec = field("second");
     t->tm_isdst = -1;
-    return 1;
+    return ENLACE_BIEN;
 }
 
 // Sets the meter's clock to `t` (local time) with the set-clock command; the exit status.
@@ -1090,7 +1090,7 @@ int cmd_clock(const Args &args)
     std::tm meter{};
     int r = read_meter_clock(&meter);
     std::time_t now = std::time(nullptr);
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: reading the meter's clock: %s\n", Texto_Resultado(r).c_str());
         return exit_for(r);
     }
@@ -1149,7 +1149,7 @@ int cmd_reset(const Args &args)
                  yes))
         return EXIT_USAGE;
     int r = Enviar_Comando_Acceso(command);
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: the meter did not clear its %s: %s\n", what,
                      Texto_Resultado(r).c_str());
         return exit_for(r);
@@ -1237,7 +1237,7 @@ int cmd_watch(const Args &args)
         for (const Bloque_Registros *b : blocks) {
             std::vector<unsigned char> data(static_cast<size_t>(2 * Registros_Bloque(*b)));
             int r = Leer_Bloque(*b, data.data());
-            if (r == 1) {
+            if (r == ENLACE_BIEN) {
                 for (const std::string &v : value_texts(*b, data))
                     row += "," + csv_field(v == "null" ? "" : v);
             } else {

@@ -147,5 +147,5 @@ int main(int argc, char **argv)
         std::printf(" %02X", answer[k]);
     std::printf("\n");
     Quor_Cerrar_Puerto(port);
-    return result == 1 ? 0 : 1;
+    return result == ENLACE_BIEN ? 0 : 1;
 }

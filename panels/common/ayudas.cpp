@@ -5,10 +5,22 @@
 #include "lang/textos.h"
 #include "platform/ui.h"
 
-void Atenuar_Controles(int panel, std::initializer_list<int> controles, bool atenuar)
+void Atenuar_Controles(int panel, std::span<const int> controles, bool atenuar)
 {
     for (int c : controles)
         ui::set_dimmed(panel, c, atenuar);
+}
+
+void Atenuar_Controles(int panel, std::initializer_list<int> controles, bool atenuar)
+{
+    Atenuar_Controles(panel, std::span<const int>(controles.begin(), controles.size()), atenuar);
+}
+
+int Leer_Entero(int panel, int control)
+{
+    int v = 0;
+    ui::get_int(panel, control, &v);
+    return v;
 }
 
 void Mostrar_Controles(int panel, std::initializer_list<int> controles, bool mostrar)
@@ -24,7 +36,7 @@ void Aviso(int entrada_titulo, int entrada_texto, ui::PopupIcon icono)
 
 void Resultado_Lectura(int panel, int resultado, std::initializer_list<int> botones_escritura)
 {
-    bool leido = resultado == 1;
+    bool leido = resultado == ENLACE_BIEN;
     Atenuar_Controles(panel, botones_escritura, !leido);
     // A dimmed write button says why.
     for (int c : botones_escritura)
@@ -46,7 +58,7 @@ bool Confirmar_Borrado(int panel, int entrada_pregunta, int entrada_no)
 
 void Resultado_Orden(int panel, int resultado, int entrada_exito, int entrada_fallo)
 {
-    if (resultado == 1)
+    if (resultado == ENLACE_BIEN)
         ui::set_status_text(panel, entrada_exito ? Mensaje(entrada_exito) : "");
     else if (entrada_fallo)
         ui::set_status_text(panel, Mensaje(entrada_fallo), true);

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
+#include "link/resultado.h"
 #include "platform/ui.h"
 
 // Dims (or undims) / hides (or shows) each control of the list.
 void Atenuar_Controles(int panel, std::initializer_list<int> controles, bool atenuar);
+void Atenuar_Controles(int panel, std::span<const int> controles, bool atenuar);
 void Mostrar_Controles(int panel, std::initializer_list<int> controles, bool mostrar);
+// The control's value as an int (0 when it has none).
+int Leer_Entero(int panel, int control);
 // The pop-up whose caption and message are message-table entries.
 void Aviso(int entrada_titulo, int entrada_texto, ui::PopupIcon icono = ui::ICON_NONE);
 

@@ -5,7 +5,7 @@
 //   const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_X);    // link/catalogo.h
 //   const Destino_Campo Destinos_X[] = {{X_BYTE_A}, {X_PALABRA}}; // one per field of b
 //   ...
-//   if (Leer_Bloque(b, leido) == 1)                             // link/escrituras.h
+//   if (Leer_Bloque(b, leido) == ENLACE_BIEN)                             // link/escrituras.h
 //       Mostrar_Bloque(panel, b, Destinos_X, leido);
 //   ...
 //   Recoger_Bloque(panel, b, Destinos_X, leido, datos); // starts from what was read

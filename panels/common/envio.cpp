@@ -1,11 +1,12 @@
 #include "panels/common/envio.h"
 
 #include "lang/mensajes.h"
+#include "link/resultado.h"
 #include "platform/ui.h"
 
 void Informar_Envio(int panel, int resultado, int fallido)
 {
-    if (resultado == 1) {
+    if (resultado == ENLACE_BIEN) {
         ui::set_status_text(panel, Mensaje(TEXTO_ENVIO_ACEPTADO));
         return;
     }

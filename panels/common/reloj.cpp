@@ -73,7 +73,7 @@ void Leer_Reloj_PC(Fecha_Hora *registro)
 
 int Leer_Reloj_Equipo(Fecha_Hora *registro)
 {
-    if (Leer_Registros(2044, 3) != 1)
+    if (Leer_Registros(2044, 3) != ENLACE_BIEN)
         return 0;
     const unsigned char *d = Trama_Respuesta + 3;
     registro->anio = d[0] + 2000;

@@ -1,11 +1,14 @@
 #include "panels/common/sondeo.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 
+#include "link/bloques.h"
 #include "panels/common/reloj.h"
 #include "panels/common/vigilancia.h"
 #include "link/registros.h"
+#include "link/tramas.h"
 #include "platform/ui.h"
 
 namespace {
@@ -54,9 +57,23 @@ int Sondeo_Ciclo(int panel, int temporizador, int registro, int cantidad, int fu
 int Sondeo_Leer(int panel, int registro, int cantidad, int funcion)
 {
     int resultado = Leer(funcion, registro, cantidad);
-    if (resultado != 1)
+    if (resultado != ENLACE_BIEN)
         Sondeo_Fallo(panel, resultado);
     return resultado;
+}
+
+int Sondeo_Ciclo_Bloque(int panel, int temporizador, const Bloque_Registros &b, unsigned char *datos)
+{
+    for (size_t k = 0; k < b.tramos.size(); ++k) {
+        const Tramo_Registros &t = b.tramos[k];
+        int r = k == 0 ? Sondeo_Ciclo(panel, temporizador, t.registro, t.cantidad)
+                       : Sondeo_Leer(panel, t.registro, t.cantidad);
+        if (r != ENLACE_BIEN)
+            return r;
+        std::memcpy(datos + Posicion_Registro(b, t.registro), Trama_Respuesta + 3,
+                    static_cast<size_t>(2 * t.cantidad));
+    }
+    return ENLACE_BIEN;
 }
 
 void Sondeo_Reanudar(int panel, int temporizador)

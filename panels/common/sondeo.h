@@ -10,7 +10,7 @@
 // stale marking:
 //
 //   int ZENT4_Timer_X(int panel, int control, int event, void *, int, int) {
-//       if (event != EVENT_TIMER_TICK || Sondeo_Ciclo(panel, control, 86, 64) != 1)
+//       if (event != EVENT_TIMER_TICK || Sondeo_Ciclo(panel, control, 86, 64) != ENLACE_BIEN)
 //           return 0;
 //       Mostrar_Bloque(panel, Bloque_X, Destinos_X, Trama_Respuesta + 3);
 //       Sondeo_Reanudar(panel, control);
@@ -18,12 +18,21 @@
 //   }
 #pragma once
 
+#include "link/resultado.h"
+
+struct Bloque_Registros;
+
 // Stops the timer and reads `cantidad` registers from `registro` with function 3 (4 with
 // `funcion` 4) into the shared buffers. Returns the transaction's result (1 = read); on a
 // failure the panel is marked stale and tries again after the retry interval.
 int Sondeo_Ciclo(int panel, int temporizador, int registro, int cantidad, int funcion = 3);
 // A further read of the same cycle; on a failure as above.
 int Sondeo_Leer(int panel, int registro, int cantidad, int funcion = 3);
+// The whole cycle of a block of several runs (function 3): Sondeo_Ciclo for the first run,
+// Sondeo_Leer for the others, each run's bytes into `datos` (2 bytes a register, the runs
+// one after another). ENLACE_BIEN only when every read succeeded, so nothing is shown
+// that mixes two refreshes; otherwise the first failure's result.
+int Sondeo_Ciclo_Bloque(int panel, int temporizador, const Bloque_Registros &b, unsigned char *datos);
 // Ends a good cycle: the next interval (the panel's own) counts from now; the values are
 // live, and a failure's text leaves the status strip.
 void Sondeo_Reanudar(int panel, int temporizador);

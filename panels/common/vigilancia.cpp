@@ -187,13 +187,13 @@ void Al_Terminar(int resultado, int bytes_recibidos)
     if (!Conectado())
         return;
     // An exception reply is an answer: the link works.
-    if (resultado == 1 || resultado == -3) {
+    if (resultado == ENLACE_BIEN || resultado == ENLACE_EXCEPCION) {
         Recuperar();
         return;
     }
     // A damaged reply came from something at the other end; silence, a failed write, a
     // closed connection or a failed receive did not.
-    bool danada = resultado == -2 || (resultado == -1 && bytes_recibidos > 0);
+    bool danada = resultado == ENLACE_DANADA || (resultado == ENLACE_SIN_RESPUESTA && bytes_recibidos > 0);
     if (!danada)
         Perder();
 }
@@ -301,17 +301,21 @@ std::string Hora_Ultima_Respuesta()
 
 std::string Texto_Fallo_Lectura(int resultado, const std::string &desde)
 {
-    if (resultado == -3 && Codigo_Excepcion() >= 0)
+    if (resultado == ENLACE_EXCEPCION && Codigo_Excepcion() >= 0)
         return Texto_Excepcion(TEXTO_RECHAZO_EXCEPCION);
+    // Nothing went out: the meter was not asked, so it cannot have been silent.
+    if (resultado == ENLACE_CANTIDAD_RECHAZADA)
+        return Mensaje(TEXTO_CANTIDAD_RECHAZADA);
     // An exception whose reply did not come whole is a damaged reply.
-    if (resultado == -2 || resultado == -3 || (resultado == -1 && Longitud_Respuesta > 0))
+    if (resultado == ENLACE_DANADA || resultado == ENLACE_EXCEPCION ||
+        (resultado == ENLACE_SIN_RESPUESTA && Longitud_Respuesta > 0))
         return Mensaje(TEXTO_RESPUESTA_DANADA);
     return Texto_Silencio(desde);
 }
 
 std::string Texto_Fallo_Orden(int resultado)
 {
-    if (resultado == -3 && Codigo_Excepcion() >= 0)
+    if (resultado == ENLACE_EXCEPCION && Codigo_Excepcion() >= 0)
         return std::string(Mensaje(TEXTO_ORDEN_RECHAZADA)) + ": " + Texto_Excepcion(TEXTO_EXCEPCION);
     std::string desde = ultima_respuesta.empty() ? Ahora() : ultima_respuesta;
     return Texto_Fallo_Lectura(resultado, desde);

@@ -79,17 +79,17 @@ void Leer_Config_Display(int panel)
     const Bloque_Registros &b = Display();
     unsigned char leido[sizeof Leido];
     int r = Leer_Registros(2289, 4);
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         std::memcpy(leido + Posicion_Registro(b, 2289), Trama_Respuesta + 3, 8);
         r = Leer_Registros(2052, 2);
     }
     Resultado_Lectura(panel, r, {DISPLAY_ENVIAR});
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         return;
     std::memcpy(leido, Trama_Respuesta + 3, 4);
     std::memcpy(Leido, leido, sizeof Leido);
     Mostrar_Bloque(panel, b, Destinos.data(), Leido);
-    if (Leer_Registros(REGISTRO_CABLEADO, 1) != 1 || Trama_Respuesta[3] != CABLEADO_TRES_HILOS)
+    if (Leer_Registros(REGISTRO_CABLEADO, 1) != ENLACE_BIEN || Trama_Respuesta[3] != CABLEADO_TRES_HILOS)
         return;
     for (int n : Items_Tres_Hilos)
         ui::set_dimmed(panel, Casillas[n], true);
@@ -125,7 +125,7 @@ int ZENT4_Envia_Display(int panel, int, int event, void *, int, int)
     if (retro)
         datos[2] = 0; // backlight always on
     int r = Escribir_Bloque(Display(), datos).resultado;
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
         return 0;
     }

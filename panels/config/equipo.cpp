@@ -74,7 +74,7 @@ void Leer_Config_Equipo(int panel)
     unsigned char leido[sizeof Equipo_Leido];
     int r = Leer_Bloque(Equipo(), leido);
     Resultado_Lectura(panel, r, {EQUIPO_ENVIAR});
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         return;
     std::memcpy(Equipo_Leido, leido, sizeof Equipo_Leido);
     Mostrar_Bloque(panel, Equipo(), Destinos_Equipo, Equipo_Leido);
@@ -94,7 +94,7 @@ void Leer_Config_Equipo(int panel)
     // nor saved.
     unsigned char intervalo[2] = {};
     r = Leer_Intervalo_Eventos(Puerto, Identidad, intervalo, Telefono, TCP_Puerto, IP);
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         Resultado_Lectura(panel, r, {EQUIPO_GUARDAR_INTERVALO, EQUIPO_GUARDAR_CLAVE});
         return;
     }
@@ -109,7 +109,7 @@ void Leer_Config_Equipo(int panel)
     unsigned char clave[2];
     r = Leer_Bloque(Bloque_Catalogo(BLOQUE_CLAVE), clave);
     Resultado_Lectura(panel, r, {EQUIPO_GUARDAR_CLAVE});
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         return;
     ui::set_int(panel, EQUIPO_CLAVE, Leer_Registro_16(clave, 0));
     ui::mark_as_read(panel, EQUIPO_CLAVE);
@@ -161,7 +161,7 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
         return 0;
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
     int r = Escribir_Bloque(Equipo(), datos).resultado;
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         ui::set_mouse_cursor(ui::CURSOR_NORMAL);
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
         return 0;
@@ -186,7 +186,7 @@ int ZENT4_Guardar_Intervalo_Evento(int panel, int, int event, void *, int, int)
     ui::get_int(panel, EQUIPO_INTERVALO_ALTO, &alto);
     const unsigned char datos[2] = {static_cast<unsigned char>(alto), static_cast<unsigned char>(bajo)};
     int r = Escribir_Registros(REGISTRO_INTERVALO, 1, datos);
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         Resultado_Orden(panel, r);
         return 0;
     }
@@ -211,7 +211,7 @@ int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
     const unsigned char datos[2] = {static_cast<unsigned char>((clave >> 8) & 0xFF),
                                     static_cast<unsigned char>(clave & 0xFF)};
     int r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_CLAVE), datos).resultado;
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         Resultado_Orden(panel, r);
         return 0;
     }

@@ -217,7 +217,7 @@ int ZENT4_Guardar_FechaHora(int panel, int, int event, void *, int, int)
         static_cast<unsigned char>(f.segundo),
         static_cast<unsigned char>(f.dia_semana),
     };
-    if (Enviar_Fecha_Hora(datos) == 1) {
+    if (Enviar_Fecha_Hora(datos) == ENLACE_BIEN) {
         ui::set_status_text(panel, "");
         Leer_Reloj_Panel(panel, false); // the six fields stay as they are
         ui::message_popup("", Mensaje(AVISO_FECHA_ENVIADA));

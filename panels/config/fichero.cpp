@@ -201,15 +201,15 @@ bool Leer_Del_Medidor()
     std::string error;
     int r = Leer_Medidor(&Del_Otro, Texto_Enlace(), Avance(), &error);
     Trabajando(false);
-    Con_Otro = r == 1;
+    Con_Otro = r == ENLACE_BIEN;
     Otro_Es_Fichero = false;
     if (r == 0)
         Estado(Mensaje(TEXTO_FICHERO_DETENIDO), true);
-    else if (r != 1)
+    else if (r != ENLACE_BIEN)
         Estado(Con_Textos(TEXTO_FICHERO_FALLO, {error}), true);
     else
         Estado("");
-    return r == 1;
+    return r == ENLACE_BIEN;
 }
 
 // Opens the panel showing only what the job `modo` uses.

@@ -188,7 +188,7 @@ void Leer_Config_TCP(int panel)
     unsigned char leida[sizeof Red_Leida];
     int r = Leer_Bloque(Red(), leida);
     Resultado_Lectura(panel, r, {RED_ENVIAR});
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         return;
     std::memcpy(Red_Leida, leida, sizeof Red_Leida);
     ui::set_int(panel, RED_PALABRA, Leer_Registro_16(Red_Leida, 0));
@@ -269,7 +269,7 @@ int ZENT4_Envio_TCP(int panel, int, int event, void *, int, int)
             return 0;
     }
     int r = Escribir_Bloque(Red(), datos).resultado;
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         Resultado_Orden(panel, r);
         return 0;
     }

@@ -77,7 +77,7 @@ bool Leer_Salida(int panel, int k)
 {
     const Salida &s = Salidas[k];
     unsigned char leido[16];
-    if (Leer_Bloque(Bloque_Catalogo(s.bloque), leido) != 1)
+    if (Leer_Bloque(Bloque_Catalogo(s.bloque), leido) != ENLACE_BIEN)
         return false;
     std::memcpy(Salidas_Leido[k], leido, 16);
     int funcion = Leer_Registro_16(Salidas_Leido[k], 0);
@@ -97,7 +97,7 @@ int Forzar_Salida(int panel, int k, int event)
     Quor_Comando_0x5(Identidad, k, posicion == 1 ? 0xFF00 : 0x0000, Trama_Pregunta);
     int r =
         Quor_Transmitir_Modbus(Puerto, Trama_Pregunta, 6, Trama_Respuesta, 0, 0, Telefono, TCP_Puerto, IP);
-    if (r == 1)
+    if (r == ENLACE_BIEN)
         Salidas_Leidas = 0;
     Resultado_Orden(panel, r);
     return 0;
@@ -135,13 +135,13 @@ int ZENT4_Timer_Salidas(int panel, int, int event, void *, int, int)
         }
         Bloques_Leidos = true;
         Resultado_Lectura(panel, 1, {SALIDAS_ENVIAR});
-        if (Leer_Registros(REGISTRO_POSICIONES, 1) != 1) {
+        if (Leer_Registros(REGISTRO_POSICIONES, 1) != ENLACE_BIEN) {
             ui::set_status_text(panel, Mensaje(TEXTO_NO_LEIDO), true);
             return 0;
         }
         ui::set_int(panel, SALIDAS_SWITCH_1, Trama_Respuesta[3]);
         ui::set_int(panel, SALIDAS_SWITCH_2, Trama_Respuesta[4]);
-        if (Leer_Registros_Entrada(REGISTRO_POSICIONES, 1) != 1) {
+        if (Leer_Registros_Entrada(REGISTRO_POSICIONES, 1) != ENLACE_BIEN) {
             ui::set_status_text(panel, Mensaje(TEXTO_NO_LEIDO), true);
             return 0;
         }
@@ -192,9 +192,9 @@ int ZENT4_Enviar_SalidasAnalog(int panel, int, int event, void *, int, int)
     }
     // Output 1, then at once output 2.
     int r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_SALIDA_1), datos[0]).resultado;
-    if (r == 1)
+    if (r == ENLACE_BIEN)
         r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_SALIDA_2), datos[1]).resultado;
-    if (r != 1) {
+    if (r != ENLACE_BIEN) {
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
         return 0;
     }

@@ -48,7 +48,7 @@ int Leer(int panel, Panel_Parametros &p)
     const Bloque_Registros &b = Bloque_Catalogo(p.bloque);
     unsigned char leido[sizeof p.leido];
     int r = Leer_Bloque(b, leido);
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         std::memcpy(p.leido, leido, sizeof p.leido);
         Mostrar_Bloque(panel, b, p.destinos, p.leido);
     }
@@ -64,7 +64,7 @@ void Enviar(int panel, Panel_Parametros &p)
     unsigned char datos[sizeof p.leido];
     Recoger_Bloque(panel, b, p.destinos, p.leido, datos);
     Resultado_Escritura r = Escribir_Bloque(b, datos);
-    if (r.resultado == 1) {
+    if (r.resultado == ENLACE_BIEN) {
         std::memcpy(p.leido, datos, sizeof p.leido);
         Marcar_Bloque_Leido(panel, b, p.destinos);
     }

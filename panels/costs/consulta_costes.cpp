@@ -28,7 +28,7 @@ const Destino_Campo Destinos_Emisiones[VALORES] = {
 int Refrescar(int panel, int temporizador, int bloque, const Destino_Campo *destinos)
 {
     const Bloque_Registros &b = Bloque_Catalogo(bloque);
-    if (Sondeo_Ciclo(panel, temporizador, b.tramos[0].registro, b.tramos[0].cantidad) != 1)
+    if (Sondeo_Ciclo(panel, temporizador, b.tramos[0].registro, b.tramos[0].cantidad) != ENLACE_BIEN)
         return 0;
     Mostrar_Bloque(panel, b, destinos, Trama_Respuesta + 3);
     Sondeo_Reanudar(panel, temporizador);

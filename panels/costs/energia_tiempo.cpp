@@ -56,7 +56,7 @@ int ZENT4_Timer_Consulta_EnergiaTiempo(int panel, int control, int event, void *
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_ENERGIA_TIEMPO);
     const Tramo_Registros &contadores = b.tramos[0], &totales = b.tramos[1];
     if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, contadores.registro, contadores.cantidad) != 1)
+        Sondeo_Ciclo(panel, control, contadores.registro, contadores.cantidad) != ENLACE_BIEN)
         return 0;
     // The counters are shown at once: a failed energy read leaves them updated.
     unsigned char datos[2 * 24] = {};
@@ -64,7 +64,7 @@ int ZENT4_Timer_Consulta_EnergiaTiempo(int panel, int control, int event, void *
     Mostrar_Bloque(panel, b, Sin_Totales, datos);
     Mostrar_Horas(panel, ENERGIA_TIEMPO_HORAS_1, b, datos, 0);
     Mostrar_Horas(panel, ENERGIA_TIEMPO_HORAS_2, b, datos, 1);
-    if (Sondeo_Leer(panel, totales.registro, totales.cantidad) != 1)
+    if (Sondeo_Leer(panel, totales.registro, totales.cantidad) != ENLACE_BIEN)
         return 0;
     std::memcpy(datos + Posicion_Registro(b, totales.registro), Trama_Respuesta + 3,
                 static_cast<size_t>(2 * totales.cantidad));

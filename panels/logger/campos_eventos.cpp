@@ -46,7 +46,7 @@ void Leer_Campos_Eventos(int panel)
     int resultado = Leer_Bloque(Campos(), codigos);
     // Send is usable only when the selectors hold what the meter holds.
     Resultado_Lectura(panel, resultado, {CAMPOS_EVENTOS_ENVIAR});
-    if (resultado != 1)
+    if (resultado != ENLACE_BIEN)
         return;
     for (int k = 0; k < NUM_CAMPOS; ++k) {
         for (int j = 0; j < NUM_VARIABLES; ++j)

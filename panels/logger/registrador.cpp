@@ -49,25 +49,6 @@ const int Botones_Descarga[] = {REGISTRADOR_DESCARGAR,    REGISTRADOR_RESET, REG
                                 REGISTRADOR_CAMPOS,       REGISTRADOR_SALIR, REGISTRADOR_ABRIR_CARPETA,
                                 REGISTRADOR_ABRIR_FICHERO};
 
-void Atenuar(int panel, const int *controles, size_t n, bool atenuar)
-{
-    for (size_t k = 0; k < n; ++k)
-        ui::set_dimmed(panel, controles[k], atenuar);
-}
-
-template <size_t N>
-void Atenuar(int panel, const int (&controles)[N], bool atenuar)
-{
-    Atenuar(panel, controles, N, atenuar);
-}
-
-int Leer(int panel, int control)
-{
-    int v = 0;
-    ui::get_int(panel, control, &v);
-    return v;
-}
-
 void Estado(int panel, int entrada, bool aviso = true)
 {
     ui::set_status_text(panel, Mensaje(entrada), aviso);
@@ -77,20 +58,20 @@ void Estado(int panel, int entrada, bool aviso = true)
 Pedido_Eventos Pedido_Del_Panel(int panel)
 {
     Pedido_Eventos p;
-    if (Leer(panel, REGISTRADOR_POR_FECHA) != 0) {
+    if (Leer_Entero(panel, REGISTRADOR_POR_FECHA) != 0) {
         p.modo = EVENTOS_POR_FECHA;
-        p.desde = {Leer(panel, REGISTRADOR_DESDE_DIA), Leer(panel, REGISTRADOR_DESDE_MES),
-                   Leer(panel, REGISTRADOR_DESDE_HORA), Leer(panel, REGISTRADOR_DESDE_MINUTO)};
-        p.hasta = {Leer(panel, REGISTRADOR_HASTA_DIA), Leer(panel, REGISTRADOR_HASTA_MES),
-                   Leer(panel, REGISTRADOR_HASTA_HORA), Leer(panel, REGISTRADOR_HASTA_MINUTO)};
-    } else if (Leer(panel, REGISTRADOR_POR_REGISTROS) != 0) {
+        p.desde = {Leer_Entero(panel, REGISTRADOR_DESDE_DIA), Leer_Entero(panel, REGISTRADOR_DESDE_MES),
+                   Leer_Entero(panel, REGISTRADOR_DESDE_HORA), Leer_Entero(panel, REGISTRADOR_DESDE_MINUTO)};
+        p.hasta = {Leer_Entero(panel, REGISTRADOR_HASTA_DIA), Leer_Entero(panel, REGISTRADOR_HASTA_MES),
+                   Leer_Entero(panel, REGISTRADOR_HASTA_HORA), Leer_Entero(panel, REGISTRADOR_HASTA_MINUTO)};
+    } else if (Leer_Entero(panel, REGISTRADOR_POR_REGISTROS) != 0) {
         p.modo = EVENTOS_POR_REGISTROS;
-        p.numero = Leer(panel, REGISTRADOR_REG_NUMERO);
-        p.desde = {Leer(panel, REGISTRADOR_REG_DIA), Leer(panel, REGISTRADOR_REG_MES),
-                   Leer(panel, REGISTRADOR_REG_HORA), Leer(panel, REGISTRADOR_REG_MINUTO)};
+        p.numero = Leer_Entero(panel, REGISTRADOR_REG_NUMERO);
+        p.desde = {Leer_Entero(panel, REGISTRADOR_REG_DIA), Leer_Entero(panel, REGISTRADOR_REG_MES),
+                   Leer_Entero(panel, REGISTRADOR_REG_HORA), Leer_Entero(panel, REGISTRADOR_REG_MINUTO)};
     } else {
         p.modo = EVENTOS_ULTIMOS;
-        p.numero = Leer(panel, REGISTRADOR_NUMERO);
+        p.numero = Leer_Entero(panel, REGISTRADOR_NUMERO);
     }
     return p;
 }
@@ -287,10 +268,10 @@ void Descargar_Registros(int panel)
     if (Descargando)
         return;
     Descargando = true;
-    Atenuar(panel, Botones_Descarga, true);
+    Atenuar_Controles(panel, Botones_Descarga, true);
     Descargar(panel);
     ui::set_visible(panel, REGISTRADOR_PROGRESO, false);
-    Atenuar(panel, Botones_Descarga, false);
+    Atenuar_Controles(panel, Botones_Descarga, false);
     Descargando = false;
 }
 
@@ -303,8 +284,8 @@ void Modo_Ultimos(int panel)
     ui::set_int(panel, REGISTRADOR_ULTIMOS, 1);
     ui::set_int(panel, REGISTRADOR_POR_REGISTROS, 0);
     ui::set_int(panel, REGISTRADOR_POR_FECHA, 0);
-    Atenuar(panel, Grupo_Registros, true);
-    Atenuar(panel, Grupo_Fechas, true);
+    Atenuar_Controles(panel, Grupo_Registros, true);
+    Atenuar_Controles(panel, Grupo_Fechas, true);
     ui::set_dimmed(panel, REGISTRADOR_NUMERO, false);
 }
 
@@ -334,15 +315,15 @@ void Cabeceras_Iniciales(int panel)
 
 void Modo_Registros(int panel, bool activo)
 {
-    Atenuar(panel, Grupo_Registros, !activo);
-    Atenuar(panel, Grupo_Fechas, true);
+    Atenuar_Controles(panel, Grupo_Registros, !activo);
+    Atenuar_Controles(panel, Grupo_Fechas, true);
     ui::set_dimmed(panel, REGISTRADOR_NUMERO, activo);
 }
 
 void Modo_Fechas(int panel, bool activo)
 {
-    Atenuar(panel, Grupo_Registros, true);
-    Atenuar(panel, Grupo_Fechas, !activo);
+    Atenuar_Controles(panel, Grupo_Registros, true);
+    Atenuar_Controles(panel, Grupo_Fechas, !activo);
     ui::set_dimmed(panel, REGISTRADOR_NUMERO, activo);
 }
 
@@ -400,7 +381,7 @@ int ZENT4_Cambio_Registros(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    bool activo = Leer(panel, REGISTRADOR_POR_REGISTROS) != 0;
+    bool activo = Leer_Entero(panel, REGISTRADOR_POR_REGISTROS) != 0;
     ui::set_int(panel, REGISTRADOR_POR_FECHA, 0);
     ui::set_int(panel, REGISTRADOR_ULTIMOS, 0);
     if (activo)
@@ -421,7 +402,7 @@ int ZENT4_Cambio_fecha(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
-    bool activo = Leer(panel, REGISTRADOR_POR_FECHA) != 0;
+    bool activo = Leer_Entero(panel, REGISTRADOR_POR_FECHA) != 0;
     ui::set_int(panel, REGISTRADOR_POR_REGISTROS, 0);
     ui::set_int(panel, REGISTRADOR_ULTIMOS, 0);
     if (activo)

@@ -67,19 +67,12 @@ int ZENT4_Armonicos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_Armonicos(int panel, int control, int event, void *, int, int)
 {
-    // The summary and orders 2 to 11, then orders 12 to 31.
+    // The summary and orders 2 to 11, then orders 12 to 31; nothing is shown until both
+    // reads succeeded.
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_ARMONICOS);
-    const Tramo_Registros &primera = b.tramos[0], &segunda = b.tramos[1];
-    if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, primera.registro, primera.cantidad) != 1)
-        return 0;
-    // Nothing is shown until both reads succeeded.
     unsigned char datos[2 * (RESUMEN + VALORES_TABLA)];
-    std::memcpy(datos, Trama_Respuesta + 3, static_cast<size_t>(2 * primera.cantidad));
-    if (Sondeo_Leer(panel, segunda.registro, segunda.cantidad) != 1)
+    if (event != ui::EVENT_TIMER_TICK || Sondeo_Ciclo_Bloque(panel, control, b, datos) != ENLACE_BIEN)
         return 0;
-    std::memcpy(datos + Posicion_Registro(b, segunda.registro), Trama_Respuesta + 3,
-                static_cast<size_t>(2 * segunda.cantidad));
     Mostrar_Bloque(panel, b, Destinos.data(), datos);
     Dibujar_Grafico(panel, b, datos);
     Sondeo_Reanudar(panel, control);

@@ -58,7 +58,7 @@ int ZENT4_Timer_Energia_Tarifa(int panel, int control, int event, void *, int, i
 {
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_ENERGIAS);
     if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, b.tramos[0].registro, b.tramos[0].cantidad) != 1)
+        Sondeo_Ciclo(panel, control, b.tramos[0].registro, b.tramos[0].cantidad) != ENLACE_BIEN)
         return 0;
     Mostrar_Bloque(panel, b, Destinos_Energias, Trama_Respuesta + 3);
     Sondeo_Reanudar(panel, control);

@@ -40,19 +40,12 @@ int ZENT4_Maximos_Minimos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Timer_MaxMin(int panel, int control, int event, void *, int, int)
 {
-    // Columns 1 and 2, then columns 3 and 4.
+    // Columns 1 and 2, then columns 3 and 4; nothing is shown until both reads succeeded:
+    // a cell never mixes two refreshes.
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_MAXMIN);
-    const Tramo_Registros &primera = b.tramos[0], &segunda = b.tramos[1];
-    if (event != ui::EVENT_TIMER_TICK ||
-        Sondeo_Ciclo(panel, control, primera.registro, primera.cantidad) != 1)
-        return 0;
-    // Nothing is shown until both reads succeeded: a cell never mixes two refreshes.
     unsigned char datos[2 * FILAS_MAXMIN * COLUMNAS * 2];
-    std::memcpy(datos, Trama_Respuesta + 3, static_cast<size_t>(2 * primera.cantidad));
-    if (Sondeo_Leer(panel, segunda.registro, segunda.cantidad) != 1)
+    if (event != ui::EVENT_TIMER_TICK || Sondeo_Ciclo_Bloque(panel, control, b, datos) != ENLACE_BIEN)
         return 0;
-    std::memcpy(datos + Posicion_Registro(b, segunda.registro), Trama_Respuesta + 3,
-                static_cast<size_t>(2 * segunda.cantidad));
     Mostrar_Bloque(panel, b, Destinos.data(), datos);
     Sondeo_Reanudar(panel, control);
     return 0;

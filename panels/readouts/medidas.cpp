@@ -62,7 +62,7 @@ int ZENT4_Timer_Medidas(int panel, int control, int event, void *, int, int)
     if (event != ui::EVENT_TIMER_TICK)
         return 0;
     const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_MEDIDAS);
-    if (Sondeo_Ciclo(panel, control, b.tramos[0].registro, b.tramos[0].cantidad) != 1)
+    if (Sondeo_Ciclo(panel, control, b.tramos[0].registro, b.tramos[0].cantidad) != ENLACE_BIEN)
         return 0;
     Mostrar_Bloque(panel, b, Destinos_Medidas, Trama_Respuesta + 3);
     double valores[30];

@@ -40,19 +40,19 @@ int Valor_Celda(int panel, int tabla, int fila, int columna)
 int Leer_Festivos(int panel)
 {
     int r = Leer_Registros(Festivos().tramos[0].registro, FILAS_CORTA);
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         for (int f = 1; f <= FILAS_CORTA; ++f) {
             ui::set_cell_int(panel, FESTIVOS_TABLA_CORTA, f, 1, Trama_Respuesta[3 + 2 * (f - 1)]);
             ui::set_cell_int(panel, FESTIVOS_TABLA_CORTA, f, 2, Trama_Respuesta[4 + 2 * (f - 1)]);
         }
         r = Leer_Registros(Festivos().tramos[1].registro, 2 * FILAS_LARGA);
     }
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         for (int k = 0; k < FILAS_LARGA; ++k) {
             const unsigned char *d = Trama_Respuesta + 3 + 4 * k;
             ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 1, d[2]);
             ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 2, d[3]);
-            ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 3, (d[0] << 8) | d[1]);
+            ui::set_cell_int(panel, FESTIVOS_TABLA_LARGA, k + 1, 3, Leer_Registro_16(d, 0));
         }
     }
     // What the tables hold now is what was read: edits are marked from here on.
@@ -105,17 +105,17 @@ int ZENT4_Enviar_Festivos(int panel, int, int event, void *, int, int)
     Resultado_Escritura r = Escribir_Bloque(b, datos);
     int r_larga = r.resultados[0], r_corta = r.resultados[1];
     // A list the meter took holds what its table shows.
-    if (r_larga == 1)
+    if (r_larga == ENLACE_BIEN)
         ui::mark_cells_as_read(panel, FESTIVOS_TABLA_LARGA);
-    if (r_corta == 1)
+    if (r_corta == ENLACE_BIEN)
         ui::mark_cells_as_read(panel, FESTIVOS_TABLA_CORTA);
-    if (r_larga == 1 && r_corta == 1)
+    if (r_larga == ENLACE_BIEN && r_corta == ENLACE_BIEN)
         ui::set_status_text(panel, Mensaje(TEXTO_ENVIO_ACEPTADO));
     else
         ui::set_status_text(panel,
-                            Mensaje(r_larga != 1 && r_corta != 1 ? TEXTO_FALLO_FESTIVOS
-                                    : r_larga != 1               ? TEXTO_FALLO_FECHADOS
-                                                                 : TEXTO_FALLO_ANUALES),
+                            Mensaje(r_larga != ENLACE_BIEN && r_corta != ENLACE_BIEN ? TEXTO_FALLO_FESTIVOS
+                                    : r_larga != ENLACE_BIEN                         ? TEXTO_FALLO_FECHADOS
+                                                                                     : TEXTO_FALLO_ANUALES),
                             true);
     return 0;
 }

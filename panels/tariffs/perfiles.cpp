@@ -70,20 +70,21 @@ int ActualizaPerfiles(int panel, int n)
     // Until both reads succeed the table holds no whole profile and cannot be sent: a
     // failed tariff read would otherwise leave profile n's times beside another's tariffs.
     Perfil_Tabla = 0;
-    int r = n >= 1 && n <= NUM_PERFILES ? Leer_Registros(Registro_Horas(n), PUNTOS) : REGISTROS_RECHAZADO;
-    if (r == 1) {
+    int r =
+        n >= 1 && n <= NUM_PERFILES ? Leer_Registros(Registro_Horas(n), PUNTOS) : ENLACE_CANTIDAD_RECHAZADA;
+    if (r == ENLACE_BIEN) {
         for (int k = 1; k <= PUNTOS; ++k) {
             ui::set_cell_int(panel, PERFILES_TABLA_PERFIL, k, 1, Trama_Respuesta[3 + 2 * (k - 1)]);
             ui::set_cell_int(panel, PERFILES_TABLA_PERFIL, k, 2, Trama_Respuesta[4 + 2 * (k - 1)]);
         }
         r = Leer_Registros(Registro_Tarifas(n), PUNTOS / 2);
     }
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         for (int k = 1; k <= PUNTOS; ++k)
             ui::set_cell_int(panel, PERFILES_TABLA_PERFIL, k, 3, Trama_Respuesta[3 + (k - 1)] + 1);
         Perfil_Tabla = n;
     }
-    ui::set_stale(panel, PERFILES_TABLA_PERFIL, r != 1);
+    ui::set_stale(panel, PERFILES_TABLA_PERFIL, r != ENLACE_BIEN);
     // What the table holds now is what was read: edits are marked from here on.
     ui::mark_cells_as_read(panel, PERFILES_TABLA_PERFIL);
     Dibujar_Franja_Perfil(panel);
@@ -152,7 +153,7 @@ int ZENT4_Enviar_Perfiles(int panel, int, int event, void *, int, int)
         Escribir_Campo(b, b.campos[i], v, datos);
     }
     Resultado_Escritura r = Escribir_Bloque(b, datos);
-    if (r.resultado == 1)
+    if (r.resultado == ENLACE_BIEN)
         ui::mark_cells_as_read(panel, PERFILES_TABLA_PERFIL); // the meter holds them now
     Informar_Envio(panel, r.resultado, r.fallido);
     return 0;

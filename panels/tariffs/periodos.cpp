@@ -88,7 +88,7 @@ void Dibujar_Franja_Periodos(int panel)
 int Leer_Periodos(int panel)
 {
     int r = Leer_Registros(Registro_Inicios(), FILAS);
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         // A byte 0 (month or day: a start never programmed) shows as 1.
         for (int f = 1; f <= FILAS; ++f) {
             int mes = Trama_Respuesta[3 + 2 * (f - 1)];
@@ -102,7 +102,7 @@ int Leer_Periodos(int panel)
         }
         r = Leer_Registros(Registro_Perfiles(), FILAS);
     }
-    if (r == 1) {
+    if (r == ENLACE_BIEN) {
         bool estaciones = Modo_Tarifas == 1;
         // Seasons by name; otherwise periods, named as rows 3 to 12 are.
         ui::set_row_label(panel, PERIODOS_TABLA_PERFILES, 1, estaciones ? Mensaje(ENTRADA_INVIERNO) : "P1");
@@ -123,7 +123,7 @@ int Leer_Periodos(int panel)
     ui::mark_cells_as_read(panel, PERIODOS_TABLA_INICIOS);
     ui::mark_cells_as_read(panel, PERIODOS_TABLA_PERFILES);
     Dibujar_Franja_Periodos(panel);
-    ui::set_stale(panel, PERIODOS_FRANJA, r != 1);
+    ui::set_stale(panel, PERIODOS_FRANJA, r != ENLACE_BIEN);
     Resultado_Lectura(panel, r, {PERIODOS_ENVIAR});
     return r;
 }
@@ -206,7 +206,7 @@ int ZENT4_Enviar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
     Opciones_Escritura opciones;
     opciones.con_inicios = !ui::dimmed(panel, PERIODOS_TABLA_INICIOS);
     Resultado_Escritura r = Escribir_Bloque(b, datos, opciones);
-    if (r.resultado == 1) { // the meter holds what the tables show
+    if (r.resultado == ENLACE_BIEN) { // the meter holds what the tables show
         ui::mark_cells_as_read(panel, PERIODOS_TABLA_INICIOS);
         ui::mark_cells_as_read(panel, PERIODOS_TABLA_PERFILES);
     }

@@ -81,7 +81,7 @@ int Leer_Config_Tarifas(int panel)
     unsigned char datos[2 * 5] = {};
     int r = Leer_Bloque(Bloque_Tarifas(), datos);
     Resultado_Lectura(panel, r, {TARIFAS_ENVIAR});
-    if (r != 1)
+    if (r != ENLACE_BIEN)
         return r;
 
     ui::set_int(panel, TARIFAS_AJUSTE_A, Valor(datos, CAMPO_A));
@@ -104,7 +104,7 @@ int Leer_Config_Tarifas(int panel)
     // The sub-panels read the mode from here: it is the meter's from this moment on, not
     // from the timer's first tick.
     Seguir_Modo(panel);
-    return 1;
+    return ENLACE_BIEN;
 }
 
 int ZENT4_Tarifas(int panel, int, int event, void *, int, int)
@@ -167,7 +167,7 @@ int ZENT4_Enviar_Config_Tarifas(int panel, int, int event, void *, int, int)
     Opciones_Escritura opciones;
     opciones.con_modo = con_modo;
     Resultado_Escritura r = Escribir_Bloque(bloque, datos, opciones);
-    if (r.resultado == 1 && Leer_Config_Tarifas(panel) != 1)
+    if (r.resultado == ENLACE_BIEN && Leer_Config_Tarifas(panel) != ENLACE_BIEN)
         return 0; // the strip says the read-back failed
     Informar_Envio(panel, r.resultado, r.fallido);
     return 0;

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 int contador = 0;
@@ -28,8 +27,8 @@ int contador = 0;
 
 std::string Carpeta_Temporal(const std::string &nombre)
 {
-    std::string c = ::testing::TempDir() + "zent4_app_" + std::to_string(::getpid()) + "_" +
-                    std::to_string(++contador) + "_" + nombre;
+    std::string c = ::testing::TempDir() + "zent4_app_" + std::to_string(QCoreApplication::applicationPid()) +
+                    "_" + std::to_string(++contador) + "_" + nombre;
     std::filesystem::remove_all(c);
     std::filesystem::create_directories(c);
     return c;
@@ -43,7 +42,7 @@ void Despues(int ms, std::function<void()> f)
 void Entorno_App::SetUp()
 {
     ajustes = Carpeta_Temporal("ajustes") + "/settings.ini";
-    ::setenv("ZENT4_SETTINGS_FILE", ajustes.c_str(), 1);
+    qputenv("ZENT4_SETTINGS_FILE", QByteArray(ajustes.c_str()));
     ui::set_popup_handler([this](const std::string &t, const std::string &m) { popups.push_back({t, m}); });
     Tiempos_Enlace.pausa = 0.02;
     Tiempos_Enlace.ciclos_tcp = 40;
@@ -81,7 +80,7 @@ void Entorno_App::TearDown()
     ui::process_draw_events();
     Tiempos_Enlace = Quor_Tiempos{};
     Tiempos_Enlace_Perdido = Tiempos_Vigilancia{};
-    ::unsetenv("ZENT4_SETTINGS_FILE");
+    qunsetenv("ZENT4_SETTINGS_FILE");
     std::filesystem::remove_all(std::filesystem::path(ajustes).parent_path());
 }
 

@@ -6,13 +6,17 @@
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
+#include "app/monitor.h"
 #include "app/semaforo.h"
+#include "lang/mensajes.h"
 #include "panels/common/vigilancia.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/identificacion.h"
 #include "link/indicador.h"
 #include "link/motor.h"
+#include "panels/common/sondeo.h"
+#include "lang/textos.h"
 #include "panels/readouts/energias.h"
 #include "platform/port_names.h"
 #include "platform/tray.h"
@@ -260,6 +264,26 @@ TEST_F(Vigilancia, ACommandSaysRefusedOnlyWhenTheMeterRefused)
         Tick(p, ENERGIAS_TEMPORIZADOR);
         EXPECT_FALSE(status_text(p).empty());
     }
+}
+
+// A count of registers refused before sending is neither silence nor a damaged reply:
+// nothing went out, and the status text and the monitor say so.
+TEST_F(Vigilancia, ARefusedCountIsNamedAsSuchNotAsSilenceOrDamage)
+{
+    Longitud_Respuesta = 0;
+    EXPECT_EQ(Texto_Fallo_Lectura(ENLACE_CANTIDAD_RECHAZADA, "12:00:00"), Mensaje(TEXTO_CANTIDAD_RECHAZADA));
+    EXPECT_EQ(Texto_Fallo_Orden(ENLACE_CANTIDAD_RECHAZADA), Mensaje(TEXTO_CANTIDAD_RECHAZADA));
+    EXPECT_EQ(Significado_Resultado(ENLACE_CANTIDAD_RECHAZADA, nullptr, 0, false),
+              Mensaje(TEXTO_FALLO_CANTIDAD));
+    EXPECT_STRNE(Mensaje(TEXTO_FALLO_CANTIDAD), Mensaje(TEXTO_FALLO_DANADA));
+    EXPECT_STRNE(Mensaje(TEXTO_FALLO_CANTIDAD), Mensaje(TEXTO_FALLO_RECEPCION));
+    // What the panels call through: a refused read leaves the panel's status saying so.
+    Conectar_Con_Interruptor();
+    Pulsar(panel_principal, MAIN_CONSULTA);
+    Pulsar(panel_menu_datos, MENU_DATOS_ENERGIAS);
+    ASSERT_GT(panel_energias, 0);
+    EXPECT_EQ(Sondeo_Leer(panel_energias, 2054, 126), ENLACE_CANTIDAD_RECHAZADA);
+    EXPECT_EQ(status_text(panel_energias), Mensaje(TEXTO_CANTIDAD_RECHAZADA));
 }
 
 TEST_F(Vigilancia, TheMainPanelSaysTheLinkIsLostUntilTheMeterAnswersAgain)

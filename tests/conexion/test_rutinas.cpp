@@ -78,9 +78,9 @@ TEST(LeerRegistroEvento, ARecordTooLongForTheReplyBufferIsNotAskedFor)
     // No link is open: a request that went out would fail with -1 at the write.
     Tipo_Equipo = '3';
     unsigned char destino[512];
-    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, 200, "", 0, ""), -2);
-    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, -1, "", 0, ""), -2);
-    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, 38, "", 0, ""), -1);
+    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, 200, "", 0, ""), ENLACE_CANTIDAD_RECHAZADA);
+    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, -1, "", 0, ""), ENLACE_CANTIDAD_RECHAZADA);
+    EXPECT_EQ(Leer_Registro_Evento(0, 1, destino, 0, 0, 38, "", 0, ""), ENLACE_SIN_RESPUESTA);
 }
 
 // ---- Blocks of registers as data: the codecs every panel shares.
