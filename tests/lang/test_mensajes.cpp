@@ -68,7 +68,7 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
          {{0, "t 0"},
           {NUM_MENSAJES - 1, "t " + std::to_string(NUM_MENSAJES - 1)},
           {NUM_MENSAJES, "#0600"},
-          {NUM_MENSAJES + 1, "#0401"}}},
+          {NUM_MENSAJES + 1, "#0601"}}},
         {"tags are matched as written",
          "[S]\n0000 = a\n1 = one\n001 = one again\n",
          1,
@@ -128,7 +128,7 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
     etiqueta = propia;
     EXPECT_STREQ(Mensaje(7), "mine");
     EXPECT_STREQ(Mensaje(8), "#0008");
-    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0401");
+    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0601");
 }
 
 TEST_F(Tabla_Mensajes, MissingSectionOrFileShowsTheMessageAndBuildsNothing)
