@@ -38,8 +38,8 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
-// Engine results after which the meter is taken as gone: no reply, a lost link. After
-// them the remaining parts are not tried (each would wait its whole time-out).
+// Engine results of a silent meter or a lost link. After two parts in a row end so, the
+// remaining parts are not tried (each would wait its whole time-out).
 bool Enlace_Mudo(int resultado)
 {
     return resultado != 1 && resultado != -3 && resultado != REGISTROS_RECHAZADO && resultado != 0;
@@ -79,9 +79,14 @@ private:
     void Anotar(Parte_Leida *p, int resultado)
     {
         p->resultado = resultado;
-        if (Enlace_Mudo(resultado))
-            mudo_ = true;
+        Contar_Silencio(resultado);
         ++hecho_;
+    }
+    // One lost reply leaves its part unread; a second in a row, the meter is gone.
+    void Contar_Silencio(int resultado)
+    {
+        silencios_ = Enlace_Mudo(resultado) ? silencios_ + 1 : 0;
+        mudo_ = silencios_ >= 2;
     }
     void Leer_Reloj();
     void Leer_Medidas();
@@ -94,6 +99,7 @@ private:
     const Avance_Copia &avance_;
     int hecho_ = 0;
     int total_ = 0;
+    int silencios_ = 0;
     bool mudo_ = false;
 };
 
@@ -159,8 +165,7 @@ void Lectura::Leer_Medidas()
             d_->media[i] = suma[i] / d_->muestras;
     // A failure after some samples still leaves their average.
     d_->medidas.resultado = d_->muestras > 0 ? 1 : r;
-    if (Enlace_Mudo(r))
-        mudo_ = true;
+    Contar_Silencio(d_->muestras > 0 ? 1 : r);
 }
 
 void Lectura::Leer_Bloque_Parte(Parte_Leida *p, int id, std::vector<unsigned char> *datos)
@@ -169,7 +174,9 @@ void Lectura::Leer_Bloque_Parte(Parte_Leida *p, int id, std::vector<unsigned cha
     if (!Seguir() || !Paso(b.nombre))
         return;
     if (!Bloque_Disponible(b, Tipo_Equipo, Nombre_Equipo)) {
-        ++hecho_;
+        // Nothing of it to read on this meter: the report shows its values as "---".
+        datos->clear();
+        Anotar(p, 1);
         return;
     }
     datos->assign(static_cast<size_t>(2 * Registros_Bloque(b)), 0);
@@ -188,6 +195,7 @@ void Lectura::Leer_Eventos()
         Anotar(&d_->eventos, r);
         return;
     }
+    Contar_Silencio(r);
     r = Leer_Eventos_Recientes(o_.eventos, &d_->recientes, [this] {
         ++hecho_;
         return !Paso("events");

@@ -15,8 +15,9 @@ constexpr int MEDIDAS_INFORME = 30;     // the live quantities (V1 .. Iavg)
 constexpr int EVENTOS_INFORME = 20;     // the newest records listed
 constexpr double PROMEDIO_INFORME = 10; // seconds the live values are averaged over
 
-// A part of the report: read (1), not read because of a failure (the engine result), or
-// not tried (0: stopped, the meter lacks it, or an earlier failure left the link silent).
+// A part of the report: read (1; a block this meter lacks counts as read, with no data),
+// not read because of a failure (the engine result), or not tried (0: stopped, or an
+// earlier failure left the link silent).
 struct Parte_Leida {
     int resultado = 0;
     bool Leida() const { return resultado == 1; }

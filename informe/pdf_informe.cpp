@@ -364,7 +364,8 @@ void Armonicos(Paginas &p, const Datos_Informe &d, const QRectF &caja)
             bandas[static_cast<size_t>(k / 3)].values[static_cast<size_t>(k % 3)].push_back(
                 Valor_Leido(x, BLOQUE_ARMONICOS, "order_" + std::to_string(o) + "." + fases[k]));
     }
-    platform::paint_bar_chart(p.g(), caja, Fuente(PEQUENA), Tinta, bandas, ordenes, {"L1", "L2", "L3"});
+    // A panel's pixel as 0.6 point: the legend's squares 6 points wide.
+    platform::paint_bar_chart(p.g(), caja, Fuente(PEQUENA), Tinta, bandas, ordenes, {"L1", "L2", "L3"}, 6.0);
 }
 
 void Graficos(Paginas &p, const Datos_Informe &d)

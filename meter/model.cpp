@@ -127,6 +127,8 @@ Model::Model(const Options &options, double wall_now, const MeterState *saved)
     generate_history(options.history ? std::max(options.history_days, 0) : 0);
     sample_load(clock_, vars_, wiring_);
     tariff_ = tariff_at(clock_);
+    // The harmonics from the start too: a meter frozen before its first tick has them.
+    update_harmonics();
     follow_extremes(vars_, false);
     for (int k = 0; k < 2; ++k)
         for (int r = 0; r < reg::max_min_rows; ++r)
@@ -302,9 +304,7 @@ void Model::tick(double wall_now)
     tariff_ = tariff_at(clock_);
     step_energies(vars_, seconds, clock_);
     follow_demand(vars_, seconds);
-    HarmonicRegisters harmonics = harmonic_registers(vars_, clock_);
-    for (int k = 0; k < 6; ++k)
-        vars_[static_cast<size_t>(ThdV1 + k)] = harmonics.summary[static_cast<size_t>(k)] * 0.01;
+    update_harmonics();
     follow_extremes(vars_, false);
     update_outputs();
     int iv = interval();
@@ -314,11 +314,18 @@ void Model::tick(double wall_now)
             take_record(boundary);
     }
     publish();
+    publish_clock();
+}
+
+void Model::update_harmonics()
+{
+    HarmonicRegisters harmonics = harmonic_registers(vars_, clock_);
+    for (int k = 0; k < 6; ++k)
+        vars_[static_cast<size_t>(ThdV1 + k)] = harmonics.summary[static_cast<size_t>(k)] * 0.01;
     for (size_t i = 0; i < harmonics.summary.size(); ++i)
         holding_[reg::harmonics + i] = harmonics.summary[i];
     for (size_t i = 0; i < harmonics.table.size(); ++i)
         holding_[reg::harmonic_table + i] = harmonics.table[i];
-    publish_clock();
 }
 
 void Model::step_energies(const Variables &v, double seconds, int64_t at)

@@ -110,7 +110,8 @@ private:
     void follow_extremes(const Variables &v, bool previous_period);
     void follow_demand(const Variables &v, double seconds);
     void fill_energies(Variables &v) const;
-    void publish(); // derived values into the registers
+    void publish();          // derived values into the registers
+    void update_harmonics(); // the harmonics of the live values: THD variables and registers
     void publish_clock();
     void update_outputs();
     int tariff_at(int64_t t) const;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,34 +42,37 @@ double round_top(double v)
 
 void paint_bar_chart(QPainter &g, const QRectF &area, const QFont &font, const QColor &ink,
                      const std::vector<ui::Chart_Band> &bands, const std::vector<std::string> &categories,
-                     const std::vector<std::string> &series)
+                     const std::vector<std::string> &series, double unit)
 {
+    // Every length below is in the panel's pixels times `unit`; with unit 1 on a panel's
+    // picture every line and square falls on whole pixels.
+    const double u = unit;
     g.save();
     g.translate(area.topLeft());
     g.setFont(font);
-    QFontMetricsF fm(font, g.device());
-    const double width = area.width(), height = area.height();
-    const double line = fm.height(), pad = line * 0.4;
-    const double left = fm.horizontalAdvance(QStringLiteral("000.0")) + pad, right = pad, legend = line + pad;
+    QFontMetrics fm(font, g.device());
+    const double width = area.width(), height = area.height(), line = fm.height();
+    const double left = fm.horizontalAdvance(QStringLiteral("000.0")) + 6 * u, right = 6 * u,
+                 legend = line + 6 * u;
     const int n = static_cast<int>(categories.size());
-    const double band_h = bands.empty() ? 0 : (height - legend) / static_cast<double>(bands.size());
-    const double swatch = line * 0.7;
+    const double band_h =
+        bands.empty() ? 0 : std::floor((height - legend) / static_cast<double>(bands.size()) / u) * u;
 
     // Legend along the top.
     double x = left;
     for (size_t s = 0; s < series.size(); ++s) {
-        g.fillRect(QRectF(x, (line - swatch) / 2, swatch, swatch), kSeriesColours[s % 6]);
+        g.fillRect(QRectF(x, 4 * u, 10 * u, 10 * u), kSeriesColours[s % 6]);
         g.setPen(ink);
         QString t = text_of(series[s]);
-        g.drawText(QPointF(x + swatch * 1.4, fm.ascent()), t);
-        x += swatch * 1.4 + fm.horizontalAdvance(t) + line;
+        g.drawText(QPointF(x + 14 * u, 4 * u + fm.ascent() - u), t);
+        x += 14 * u + fm.horizontalAdvance(t) + 12 * u;
     }
 
     for (size_t b = 0; b < bands.size(); ++b) {
         const ui::Chart_Band &band = bands[b];
-        double top = legend + static_cast<double>(b) * band_h + line + 2;
-        double bottom = legend + static_cast<double>(b + 1) * band_h - line - 4;
-        double h = std::max(bottom - top, 1.0);
+        double top = legend + static_cast<double>(b) * band_h + line + 2 * u;
+        double bottom = legend + static_cast<double>(b + 1) * band_h - line - 4 * u;
+        double h = std::max(bottom - top, u);
         double most = 0;
         for (const auto &sv : band.values)
             for (double v : sv)
@@ -77,7 +81,7 @@ void paint_bar_chart(QPainter &g, const QRectF &area, const QFont &font, const Q
         double scale_top = round_top(most);
 
         g.setPen(ink);
-        g.drawText(QPointF(left, top - 3), text_of(band.caption));
+        g.drawText(QPointF(left, top - 3 * u), text_of(band.caption));
         g.drawText(QPointF(0, top + fm.ascent() / 2), QString::number(scale_top, 'g', 4));
         g.drawText(QPointF(0, bottom + fm.ascent() / 2), QStringLiteral("0"));
         g.setPen(QPen(ink.lighter(250), 0, Qt::DotLine));
@@ -89,21 +93,21 @@ void paint_bar_chart(QPainter &g, const QRectF &area, const QFont &font, const Q
             continue;
         double slot = (width - left - right) / n;
         int per = std::max<int>(1, static_cast<int>(band.values.size()));
-        double bar = std::max(1.0, (slot - 2) / per);
+        double bar = std::max(u, (slot - 2 * u) / per);
         for (int k = 0; k < n; ++k) {
-            double x0 = left + k * slot + 1;
+            double x0 = left + k * slot + u;
             for (int s = 0; s < static_cast<int>(band.values.size()); ++s) {
                 const auto &sv = band.values[static_cast<size_t>(s)];
                 if (k >= static_cast<int>(sv.size()) || !std::isfinite(sv[static_cast<size_t>(k)]))
                     continue;
                 double v = std::clamp(sv[static_cast<size_t>(k)], 0.0, scale_top);
-                double bh = std::round(v / scale_top * h);
+                double bh = std::round(v / scale_top * h / u) * u;
                 g.fillRect(QRectF(x0 + s * bar, bottom - bh, bar, bh), kSeriesColours[s % 6]);
             }
             // Every other order is named, so the names never overlap.
             if (k % 2 == 1 || n <= 16) {
                 QString t = text_of(categories[static_cast<size_t>(k)]);
-                g.drawText(QRectF(x0 - 4, bottom + 2, slot + 8, line), Qt::AlignHCenter, t);
+                g.drawText(QRectF(x0 - 4 * u, bottom + 2 * u, slot + 8 * u, line), Qt::AlignHCenter, t);
             }
         }
     }

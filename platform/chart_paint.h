@@ -21,10 +21,12 @@ extern const QColor kSeriesColours[6];
 // The bar chart of ui::set_bar_chart into `area`: the legend of `series` along the top,
 // then one band per entry of `bands`, one above the other, each with its caption and a
 // scale from 0 to a round top above its largest value. Texts are the program's
-// (Windows-1252 or UTF-8). `font` is the chart's text, `ink` its lines and texts.
+// (Windows-1252 or UTF-8). `font` is the chart's text, `ink` its lines and texts;
+// `unit` is a panel's pixel in the painter's coordinates (1 on a panel's picture; a
+// page gives what a pixel of a panel should measure on it).
 void paint_bar_chart(QPainter &painter, const QRectF &area, const QFont &font, const QColor &ink,
                      const std::vector<ui::Chart_Band> &bands, const std::vector<std::string> &categories,
-                     const std::vector<std::string> &series);
+                     const std::vector<std::string> &series, double unit = 1.0);
 
 // One arrow of a phasor diagram: its length (in its own unit), its angle in degrees
 // (counter-clockwise from the positive x axis), its label and colour index (into

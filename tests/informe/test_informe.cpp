@@ -9,6 +9,7 @@
 
 #include "ZENT4_uir.h"
 #include "app/informe.h"
+#include "informe/comprobaciones.h"
 #include "informe/pdf_informe.h"
 #include "informe/textos_informe.h"
 #include "lang/mensajes.h"
@@ -19,6 +20,11 @@
 #include "platform/text_file.h"
 
 namespace {
+
+Veredicto De(const std::vector<Comprobacion> &c, Tipo_Comprobacion t)
+{
+    return c[static_cast<size_t>(t)].veredicto;
+}
 
 // Minutes from a day of 2026 of a record's stamp (year - 2000, month, day, hour, minute).
 long long Minutos(const Fila_Evento &f)
@@ -153,19 +159,68 @@ TEST_F(Informe, TheDialogRemembersItsTextsAndWritesTheReportWithTheMeterFileBesi
     EXPECT_EQ(guardado, "Cuadro general");
 }
 
-TEST_F(Informe, StopEndsTheReadingAndNothingIsWritten)
+TEST_F(Informe, StopOrTheCloseBoxEndsTheReadingAndNothingIsWritten)
 {
     Conectar_Con_Interruptor();
     ui::user_menu(panel_principal, MAIN_INFORME);
     ASSERT_GT(panel_informe, 0);
     Opciones_Informe_Panel.segundos_promedio = 5;
-    Despues(300, [] { ui::user_commit(panel_informe, INFORME_PARAR); });
-    auto inicio = std::chrono::steady_clock::now();
+    for (bool caja : {false, true}) {
+        SCOPED_TRACE(caja ? "close box" : "Stop");
+        // Pressed a moment after the reading began (the file is chosen just before it).
+        ui::set_file_dialog_handler([this, caja](bool, const std::string &, const std::string &nombre) {
+            sugeridos.push_back(nombre);
+            Despues(300, [caja] {
+                if (caja)
+                    ui::user_close(panel_informe);
+                else
+                    ui::user_commit(panel_informe, INFORME_PARAR);
+            });
+            return carpeta + "/" + nombre;
+        });
+        auto inicio = std::chrono::steady_clock::now();
+        // As the user presses it: the reading runs as a callback, so the click on Stop
+        // waits in the queue the reading looks into.
+        ui::user_commit(panel_informe, INFORME_ESCRIBIR);
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3));
+        EXPECT_EQ(Texto(INFORME_ESTADO), Mensaje(TEXTO_INFORME_DETENIDO));
+        EXPECT_FALSE(std::filesystem::exists(carpeta + "/" + sugeridos.back()));
+        ASSERT_GT(panel_informe, 0);
+        EXPECT_FALSE(ui::dimmed(panel_informe, INFORME_ESCRIBIR));
+        EXPECT_FALSE(ui::dimmed(panel_principal, MAIN_CONECTAR));
+    }
+}
+
+TEST_F(Informe, APartTheMeterDoesNotAnswerIsMarkedAndASilentMeterEndsTheReading)
+{
+    Conectar_Con_Interruptor();
+    // One reply lost: harmonics stay unread, everything after them is read.
+    medidor->set_fault_at({meter::Fault::Silent, 1}, {.reg = 528});
+    Datos_Informe d;
+    ASSERT_EQ(Leer_Datos_Informe(&d, Texto_Enlace_Actual(), Opciones_Informe_Panel), 1);
+    EXPECT_LT(d.armonicos.resultado, 0);
+    for (const Parte_Leida *p : {&d.reloj, &d.medidas, &d.energias, &d.demanda, &d.eventos, &d.configuracion})
+        EXPECT_TRUE(p->Leida());
+    EXPECT_FALSE(d.Completo());
+    EXPECT_EQ(De(Comprobar_Instalacion(d), COMPROBACION_SENTIDO_TC), VEREDICTO_BIEN);
+
+    // Two parts in a row silent: the meter is taken as gone and nothing more is asked.
+    medidor->set_fault_at({meter::Fault::Silent, 1}, {.reg = 528});
+    medidor->set_fault_at({meter::Fault::Silent, 1}, {.reg = 86});
+    medidor->clear_requests();
+    ASSERT_EQ(Leer_Datos_Informe(&d, Texto_Enlace_Actual(), Opciones_Informe_Panel), 1);
+    EXPECT_LT(d.energias.resultado, 0);
+    EXPECT_EQ(d.demanda.resultado, 0);
+    EXPECT_EQ(d.configuracion.resultado, 0);
+    for (const std::string &t : Tramas())
+        EXPECT_EQ(t.find("01 03 01 7E"), std::string::npos) << "demand was asked: " << t;
+
+    // The dialog still writes what it has, and says that parts are missing.
+    medidor->set_fault_at({meter::Fault::Silent, 1}, {.reg = 528});
+    ui::user_menu(panel_principal, MAIN_INFORME);
     Pulsar(panel_informe, INFORME_ESCRIBIR);
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(2));
-    EXPECT_EQ(Texto(INFORME_ESTADO), Mensaje(TEXTO_INFORME_DETENIDO));
     ASSERT_EQ(sugeridos.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(carpeta + "/" + sugeridos[0]));
-    EXPECT_FALSE(ui::dimmed(panel_informe, INFORME_ESCRIBIR));
-    EXPECT_FALSE(ui::dimmed(panel_principal, MAIN_CONECTAR));
+    EXPECT_TRUE(std::filesystem::exists(carpeta + "/" + sugeridos[0]));
+    EXPECT_NE(Texto(INFORME_ESTADO).find(Mensaje(TEXTO_INFORME_INCOMPLETO)), std::string::npos)
+        << Texto(INFORME_ESTADO);
 }

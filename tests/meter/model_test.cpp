@@ -104,10 +104,9 @@ TEST_F(ModelTest, LiveQuantitiesAgreeWithEachOther)
     EXPECT_GT(*high, 1.5f * *low) << "the load follows the time of day";
 }
 
-TEST_F(ModelTest, HarmonicSummaryMatchesTheTable)
+// The summary is the table's root sum of squares, and the THD variables show it.
+void Harmonics_Agree(Model &m)
 {
-    Model m(options, start);
-    m.tick(start + 1);
     for (int k = 0; k < 6; ++k) {
         double sum = 0;
         for (int h = 0; h < 30; ++h) {
@@ -124,6 +123,20 @@ TEST_F(ModelTest, HarmonicSummaryMatchesTheTable)
     EXPECT_NEAR(m.get(537) * 0.001, 1.414, 0.1);
     // The THD variables the log records are the ones the registers show.
     EXPECT_NEAR(m.variables()[meter::ThdI1], m.get(531) * 0.01, 1e-9);
+}
+
+TEST_F(ModelTest, HarmonicSummaryMatchesTheTable)
+{
+    // After a tick, and from the start of a meter frozen before its first tick.
+    for (bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "frozen from the start");
+        Model m(options, start);
+        if (ticked)
+            m.tick(start + 1);
+        else
+            m.freeze(true);
+        Harmonics_Agree(m);
+    }
 }
 
 TEST_F(ModelTest, CountersGrowWithTheLoadAndDerivedValuesFollow)
