@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "lang/sustitucion.h"
 #include "ZENT4_uir.h"
 #include "app/principal.h"
 #include "informe/pdf_informe.h"
@@ -30,19 +31,6 @@ const struct {
     int control;
     const char *valor;
 } Recordados[] = {{INFORME_SITIO, "Site"}, {INFORME_INSTALADOR, "Installer"}, {INFORME_NOTAS, "Notes"}};
-
-std::string Con_Textos(int entrada, std::initializer_list<std::string> textos)
-{
-    std::string t = Mensaje(entrada);
-    int k = 1;
-    for (const std::string &x : textos) {
-        std::string marca = "%" + std::to_string(k++);
-        size_t p = t.find(marca);
-        if (p != std::string::npos)
-            t.replace(p, marca.size(), x);
-    }
-    return t;
-}
 
 void Estado(const std::string &texto)
 {

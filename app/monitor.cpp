@@ -1,5 +1,6 @@
 #include "app/monitor.h"
 
+#include "lang/sustitucion.h"
 #include "ZENT4_uir.h"
 #include "lang/mensajes.h"
 #include "link/busqueda.h"
@@ -278,16 +279,9 @@ std::string Significado_Trama(const unsigned char *trama, int longitud, bool mba
     const int n = longitud - f; // bytes from the function code on (CRC included over RTU)
     const int funcion = p[0];
     auto con = [](int entrada, std::initializer_list<std::string> textos) {
-        std::string t = Mensaje(entrada);
-        int k = 1;
-        for (const std::string &x : textos) {
-            std::string marca = "%" + std::to_string(k++);
-            size_t i = t.find(marca);
-            if (i != std::string::npos)
-                t.replace(i, marca.size(), x);
-        }
-        return t;
+        return Con_Textos(entrada, textos);
     };
+
     if (!pregunta && (funcion & 0x80)) {
         int codigo = n > 1 ? p[1] : 0;
         static const int nombres[] = {0, TEXTO_EXCEPCION_FUNCION, TEXTO_EXCEPCION_DIRECCION,

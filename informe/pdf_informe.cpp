@@ -15,6 +15,7 @@
 #include <functional>
 #include <numbers>
 
+#include "lang/sustitucion.h"
 #include "informe/textos_informe.h"
 #include "lang/mensajes.h"
 #include "link/catalogo.h"
@@ -47,15 +48,7 @@ QString M(int entrada)
 // "%1", "%2", ... of an entry replaced by the texts.
 QString Con(int entrada, std::initializer_list<std::string> textos)
 {
-    std::string t = Mensaje(entrada);
-    int k = 1;
-    for (const std::string &x : textos) {
-        std::string marca = "%" + std::to_string(k++);
-        size_t p = t.find(marca);
-        if (p != std::string::npos)
-            t.replace(p, marca.size(), x);
-    }
-    return Q(t);
+    return Q(Con_Textos(entrada, textos));
 }
 
 std::string Numero(double v, int decimales)

@@ -1,5 +1,6 @@
 #include "panels/common/vigilancia.h"
 
+#include "lang/sustitucion.h"
 #include "ZENT4_uir.h"
 #include "panels/common/reloj.h"
 #include "lang/mensajes.h"
@@ -58,15 +59,7 @@ std::string Ahora()
 // "%1", "%2" of an entry replaced by the texts, in order.
 std::string Con_Textos(int entrada, const std::string &uno, const std::string &dos = "")
 {
-    std::string texto = Mensaje(entrada);
-    const std::string *textos[] = {&uno, &dos};
-    for (int k = 0; k < 2; ++k) {
-        std::string marca = "%" + std::to_string(k + 1);
-        size_t p = texto.find(marca);
-        if (p != std::string::npos)
-            texto.replace(p, marca.size(), *textos[k]);
-    }
-    return texto;
+    return ::Con_Textos(entrada, std::vector<std::string>{uno, dos});
 }
 
 bool Conectado()

@@ -15,19 +15,6 @@ std::string Texto_Codigo(int codigo, const char *const *textos, int cantidad)
 
 } // namespace
 
-std::string Con_Textos(int entrada, std::initializer_list<std::string> textos)
-{
-    std::string texto = Mensaje(entrada);
-    int k = 1;
-    for (const std::string &t : textos) {
-        std::string marca = "%" + std::to_string(k++);
-        size_t p = texto.find(marca);
-        if (p != std::string::npos)
-            texto.replace(p, marca.size(), t);
-    }
-    return texto;
-}
-
 bool Confirmar_Enlace(int panel, int entrada, std::initializer_list<std::string> valores)
 {
     if (ui::confirm_popup(Mensaje(TITULO_ENLACE_PERDIDO), Con_Textos(entrada, valores).c_str(),

@@ -5,8 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-// "%1", "%2", ... of a message-table entry replaced by the texts, in order.
-std::string Con_Textos(int entrada, std::initializer_list<std::string> textos);
+#include "lang/sustitucion.h" // Con_Textos
 
 // Asks whether to send: the message `entrada` with the values to reconnect with. True for
 // Yes; for No the panel's status says nothing was sent.

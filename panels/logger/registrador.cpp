@@ -1,5 +1,6 @@
 #include "panels/logger/registrador.h"
 
+#include "lang/sustitucion.h"
 #include "ZENT4_uir.h"
 #include "panels/common/navegacion.h"
 #include "panels/common/reloj.h"
@@ -102,15 +103,10 @@ int Entrada_Fin(Fin_Descarga fin)
 // "%1", "%2", "%3" of a message-table entry replaced by numbers.
 std::string Con_Numeros(int entrada, std::initializer_list<long long> numeros)
 {
-    std::string texto = Mensaje(entrada);
-    int k = 1;
-    for (long long n : numeros) {
-        std::string marca = "%" + std::to_string(k++);
-        size_t p = texto.find(marca);
-        if (p != std::string::npos)
-            texto.replace(p, marca.size(), std::to_string(n));
-    }
-    return texto;
+    std::vector<std::string> textos;
+    for (long long n : numeros)
+        textos.push_back(std::to_string(n));
+    return Con_Textos(entrada, textos);
 }
 
 // Lets the window work and says whether Stop (or the close box) was pressed meanwhile.

@@ -3,6 +3,7 @@
 // engine left alone once it is closed.
 #include "tests/app/entorno.h"
 
+#include "lang/sustitucion.h"
 #include "ZENT4_uir.h"
 #include "platform/ui_internal.h"
 
@@ -27,15 +28,7 @@ namespace {
 // An entry with its %1, %2 filled.
 std::string Con(int entrada, std::initializer_list<std::string> textos)
 {
-    std::string t = Mensaje(entrada);
-    int k = 1;
-    for (const std::string &x : textos) {
-        std::string marca = "%" + std::to_string(k++);
-        size_t i = t.find(marca);
-        if (i != std::string::npos)
-            t.replace(i, marca.size(), x);
-    }
-    return t;
+    return Con_Textos(entrada, textos);
 }
 
 std::string Celda(int fila, int columna)
