@@ -14,6 +14,7 @@
 #include "platform/port_names.h"
 #include "platform/settings.h"
 #include "platform/tcp_client.h"
+#include "tools/argumentos.h"
 
 #include <QGuiApplication>
 
@@ -66,16 +67,6 @@ int usage_error(const std::string &message)
 {
     std::fprintf(stderr, "zent4-cli: report: %s\nTry 'zent4-cli report --help'.\n", message.c_str());
     return EXIT_USAGE;
-}
-
-bool parse_int(const char *text, int minimum, int maximum, int *value)
-{
-    char *end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!*text || *end || v < minimum || v > maximum)
-        return false;
-    *value = static_cast<int>(v);
-    return true;
 }
 
 volatile std::sig_atomic_t stop_requested = 0;

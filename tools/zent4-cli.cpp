@@ -15,6 +15,7 @@
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
 #include "tools/cli_events.h"
+#include "tools/argumentos.h"
 #include "tools/hexadecimal.h"
 #include "tools/informe_salto.h"
 #include "platform/text_file.h"
@@ -211,16 +212,6 @@ int usage_error(const std::string &message)
 {
     std::fprintf(stderr, "zent4-cli: %s\nTry 'zent4-cli --help'.\n", message.c_str());
     return EXIT_USAGE;
-}
-
-bool parse_int(const char *text, int minimum, int maximum, int *value)
-{
-    char *end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!*text || *end || v < minimum || v > maximum)
-        return false;
-    *value = static_cast<int>(v);
-    return true;
 }
 
 // Four decimal numbers 0..255 joined by dots, nothing else.
@@ -764,6 +755,26 @@ int cmd_backup(const Args &args)
     return EXIT_DONE;
 }
 
+// Left-aligned columns, two spaces apart, no trailing blanks.
+void print_table(const std::vector<std::vector<std::string>> &rows)
+{
+    std::vector<size_t> width;
+    for (const auto &r : rows)
+        for (size_t k = 0; k < r.size(); ++k) {
+            if (width.size() <= k)
+                width.push_back(0);
+            width[k] = std::max(width[k], r[k].size());
+        }
+    for (const auto &r : rows) {
+        std::string line;
+        for (size_t k = 0; k < r.size(); ++k)
+            line += r[k] + (k + 1 < r.size() ? std::string(width[k] - r[k].size() + 2, ' ') : "");
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
 // Prints the differences as a table: block, key, a's value, b's value, unit.
 void print_differences(const std::vector<Diferencia> &d, const std::string &a, const std::string &b)
 {
@@ -778,18 +789,7 @@ void print_differences(const std::vector<Diferencia> &d, const std::string &a, c
         const Campo_Registro &c = blk.campos[static_cast<size_t>(x.campo)];
         rows.push_back({blk.nombre, c.clave, x.valor_a, x.valor_b, c.unidad});
     }
-    std::vector<size_t> width(5, 0);
-    for (const auto &r : rows)
-        for (size_t k = 0; k < r.size(); ++k)
-            width[k] = std::max(width[k], r[k].size());
-    for (const auto &r : rows) {
-        std::string line;
-        for (size_t k = 0; k < r.size(); ++k)
-            line += r[k] + (k + 1 < r.size() ? std::string(width[k] - r[k].size() + 2, ' ') : "");
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        std::printf("%s\n", line.c_str());
-    }
+    print_table(rows);
 }
 
 int cmd_diff(const Args &args)
@@ -1326,26 +1326,6 @@ bool parse_range(const std::string &text, int *first, int *last)
         return parse_int(text.c_str(), 1, 247, first) && parse_int(text.c_str(), 1, 247, last);
     return parse_int(text.substr(0, dash).c_str(), 1, 247, first) &&
            parse_int(text.substr(dash + 1).c_str(), 1, 247, last) && *first <= *last;
-}
-
-// Left-aligned columns, two spaces apart, no trailing blanks.
-void print_table(const std::vector<std::vector<std::string>> &rows)
-{
-    std::vector<size_t> width;
-    for (const auto &r : rows)
-        for (size_t k = 0; k < r.size(); ++k) {
-            if (width.size() <= k)
-                width.push_back(0);
-            width[k] = std::max(width[k], r[k].size());
-        }
-    for (const auto &r : rows) {
-        std::string line;
-        for (size_t k = 0; k < r.size(); ++k)
-            line += r[k] + (k + 1 < r.size() ? std::string(width[k] - r[k].size() + 2, ' ') : "");
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        std::printf("%s\n", line.c_str());
-    }
 }
 
 std::string framing_name(int port)
