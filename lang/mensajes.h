@@ -4,7 +4,7 @@
 #include <cstddef>
 
 // Message numbers the program uses: 0..NUM_MENSAJES-1.
-constexpr int NUM_MENSAJES = 600;
+constexpr int NUM_MENSAJES = 900;
 
 // The table in use. Entries 0..NUM_MENSAJES-1 always exist once a table is loaded:
 // an entry the language section lacks holds a visible placeholder naming its tag

@@ -135,7 +135,7 @@ const Lugar &Lugar_De(int n)
         {303, 303, &Aviso},
         {379, 379, &Aviso},
         {421, 421, &Aviso},
-        {214, 599, &Estado},
+        {214, 899, &Estado},
     };
     for (const auto &t : tramos)
         if (n >= t.desde && n <= t.hasta)
