@@ -67,8 +67,8 @@ TEST_F(Tabla_Mensajes, ShortGappedAndOddSectionsLeaveVisiblePlaceholders)
          NUM_MENSAJES + 2,
          {{0, "t 0"},
           {NUM_MENSAJES - 1, "t " + std::to_string(NUM_MENSAJES - 1)},
-          {NUM_MENSAJES, "#0600"},
-          {NUM_MENSAJES + 1, "#0601"}}},
+          {NUM_MENSAJES, "#0900"},
+          {NUM_MENSAJES + 1, "#0901"}}},
         {"tags are matched as written",
          "[S]\n0000 = a\n1 = one\n001 = one again\n",
          1,
@@ -117,7 +117,7 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
     ASSERT_NE(etiqueta, nullptr);
     EXPECT_STREQ(Mensaje(2), "t 2");
     EXPECT_STREQ(Mensaje(3), "#0003");
-    EXPECT_STREQ(Mensaje(NUM_MENSAJES), "#0600");
+    EXPECT_STREQ(Mensaje(NUM_MENSAJES), "#0900");
     EXPECT_STREQ(Mensaje(1 << 30), "#1073741824");
     // The same placeholder text every time: callers may keep the pointer.
     EXPECT_EQ(Mensaje(NUM_MENSAJES), Mensaje(NUM_MENSAJES));
@@ -128,7 +128,7 @@ TEST_F(Tabla_Mensajes, MensajeNeverFailsWhateverItIsAsked)
     etiqueta = propia;
     EXPECT_STREQ(Mensaje(7), "mine");
     EXPECT_STREQ(Mensaje(8), "#0008");
-    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0601");
+    EXPECT_STREQ(Mensaje(NUM_MENSAJES + 1), "#0901");
 }
 
 TEST_F(Tabla_Mensajes, MissingSectionOrFileShowsTheMessageAndBuildsNothing)
