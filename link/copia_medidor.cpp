@@ -35,7 +35,8 @@ bool Sin_Respuesta(int resultado)
 // no whole reply came back (lost, cut, damaged).
 bool Quizas_Llego(int resultado)
 {
-    return resultado != ENLACE_BIEN && resultado != ENLACE_EXCEPCION && resultado != ENLACE_CANTIDAD_RECHAZADA;
+    return resultado != ENLACE_BIEN && resultado != ENLACE_EXCEPCION &&
+           resultado != ENLACE_CANTIDAD_RECHAZADA;
 }
 
 std::vector<unsigned char> Datos(const Bloque_Registros &b)
@@ -149,8 +150,8 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
             rb.id = ids[k];
             rb.estado = ESTADO_OMITIDO;
             rb.diferencias = static_cast<int>(l.distintos.size());
-            rb.motivo = "link settings not written: the answer was No: " +
-                        Cambios(b, l.distintos, l.actual, *fb);
+            rb.motivo =
+                "link settings not written: the answer was No: " + Cambios(b, l.distintos, l.actual, *fb);
             r->bloques.push_back(rb);
             l.distintos.clear();
             continue;
@@ -200,7 +201,20 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
             pasos.push_back({BLOQUE_EQUIPO, serie, equipo(todos), true});
     }
 
-    for (const Paso_Enlace &p : pasos) {
+    // The steps after one that ends the link: each said, none written.
+    auto quedan_sin_escribir = [&](size_t desde, const std::string &porque) {
+        for (size_t k = desde; k < pasos.size(); ++k) {
+            const Lectura &l = pasos[k].bloque == BLOQUE_EQUIPO ? bloques[0] : bloques[1];
+            Resultado_Bloque rb;
+            rb.id = pasos[k].bloque;
+            rb.diferencias = static_cast<int>(pasos[k].campos.size());
+            rb.motivo =
+                "link settings " + Cambios(*l.b, pasos[k].campos, l.actual, *l.fichero) + ": " + porque;
+            r->bloques.push_back(rb);
+        }
+    };
+    for (size_t k = 0; k < pasos.size(); ++k) {
+        const Paso_Enlace &p = pasos[k];
         const Lectura &l = p.bloque == BLOQUE_EQUIPO ? bloques[0] : bloques[1];
         const Bloque_Registros &b = *l.b;
         Resultado_Bloque rb;
@@ -216,6 +230,7 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
             rb.motivo = "link settings " + cambios + ": write: " + Texto_Resultado(escritura);
             r->sin_respuesta = Sin_Respuesta(escritura);
             r->bloques.push_back(rb);
+            quedan_sin_escribir(k + 1, "not written after the failure before it");
             return;
         }
         rb.escrito = true;
@@ -223,7 +238,7 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
             rb.estado = ESTADO_ENLACE;
             rb.motivo = "link settings " + cambios + ": reconnect with them";
             r->bloques.push_back(rb);
-            return; // the link is cut: nothing more reaches this meter
+            return; // the link is cut: nothing more reaches this meter (it is the last step)
         }
         if (p.direccion > 0)
             Identidad = static_cast<unsigned char>(p.direccion);
@@ -236,6 +251,7 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
             if (p.direccion > 0)
                 rb.motivo += " (at the new address " + std::to_string(p.direccion) + ")";
             r->bloques.push_back(rb);
+            quedan_sin_escribir(k + 1, "not written: the meter does not answer since the step before");
             return;
         }
         Bloque_Fichero leido = Valores_Bloque(b, despues.data());
@@ -244,12 +260,15 @@ void Escribir_Enlace(const Fichero_Medidor &f, const Opciones_Restauracion &o, R
             if (!Valores_Iguales(b.campos[i], l.fichero->valores[i], leido.valores[i]))
                 quedan.push_back(b.campos[i].clave);
         rb.estado = quedan.empty() ? ESTADO_VERIFICADO : ESTADO_FALLIDO;
-        rb.motivo = "link settings " + cambios + (quedan.empty() ? "" : ": read back differs: " + Juntar(quedan));
+        rb.motivo =
+            "link settings " + cambios + (quedan.empty() ? "" : ": read back differs: " + Juntar(quedan));
         if (p.direccion > 0)
             rb.motivo += " (the meter answers at address " + std::to_string(p.direccion) + " now)";
         r->bloques.push_back(rb);
-        if (!quedan.empty())
+        if (!quedan.empty()) {
+            quedan_sin_escribir(k + 1, "not written after the failure before it");
             return;
+        }
     }
 }
 
@@ -515,7 +534,8 @@ Resultado_Restauracion Restaurar_Medidor(const Fichero_Medidor &f, const Opcione
             r.bloques.push_back(rb);
             continue;
         }
-        std::vector<std::string> quedan = Distintos(b, propio, Valores_Bloque(b, despues.data()), false, fuera);
+        std::vector<std::string> quedan =
+            Distintos(b, propio, Valores_Bloque(b, despues.data()), false, fuera);
         if (quedan.empty()) {
             rb.estado = ESTADO_VERIFICADO;
         } else {

@@ -134,7 +134,8 @@ public:
         pila_.pop_back();
         return dom_.end_array();
     }
-    template <class Excepcion> bool parse_error(std::size_t posicion, const std::string &, const Excepcion &e)
+    template <class Excepcion>
+    bool parse_error(std::size_t posicion, const std::string &, const Excepcion &e)
     {
         std::string m = e.what(); // "[json.exception.parse_error.101] parse error at line 3, ..."
         size_t p = m.find("] ");
@@ -183,7 +184,8 @@ private:
                 lugar += "." + ruta[i];
             lugar += "\"";
         }
-        std::string linea = posicion == std::string::npos ? "" : "line " + std::to_string(Linea_En(texto_, posicion));
+        std::string linea =
+            posicion == std::string::npos ? "" : "line " + std::to_string(Linea_En(texto_, posicion));
         if (lugar.empty())
             lugar = linea;
         else if (!linea.empty())
@@ -239,8 +241,8 @@ bool Leer_Valor(const Bloque_Registros &b, const Campo_Registro &c, const json &
     // the file writes it, is "3.4028235e+38", a little above FLT_MAX as a double).
     double minimo = 0, maximo = 0;
     Rango_Formato(c, &minimo, &maximo);
-    bool fuera = c.formato == FORMATO_FLOAT ? std::fabs(x) >= 0x1.ffffffp127
-                                            : x < minimo - 1e-9 || x > maximo + 1e-9;
+    bool fuera =
+        c.formato == FORMATO_FLOAT ? std::fabs(x) >= 0x1.ffffffp127 : x < minimo - 1e-9 || x > maximo + 1e-9;
     if (c.formato == FORMATO_CENTESIMAS)
         fuera = x < minimo || Centesimas_A_Registro(x) > Centesimas_A_Registro(maximo) || x > 655.35 + 0.004;
     if (fuera) {

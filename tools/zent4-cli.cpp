@@ -867,8 +867,9 @@ bool tell_skipped(const Fichero_Medidor &f, const std::string &model, char type)
     std::fprintf(stderr,
                  "zent4-cli: the file is of a %s of type %c, the meter at address %d a %s of type %c: %s "
                  "skipped (%s)\n",
-                 f.identidad.modelo.c_str(), f.identidad.tipo ? f.identidad.tipo : '?', Identidad, model.c_str(),
-                 type ? type : '?', count_of(static_cast<long long>(skipped.size()), "block").c_str(),
+                 f.identidad.modelo.c_str(), f.identidad.tipo ? f.identidad.tipo : '?', Identidad,
+                 model.c_str(), type ? type : '?',
+                 count_of(static_cast<long long>(skipped.size()), "block").c_str(),
                  block_names(skipped).c_str());
     return true;
 }
@@ -956,11 +957,13 @@ int cmd_restore(const Args &args)
         // What a restore would write: the writable fields that differ, blocks the meter has.
         std::vector<Diferencia> d;
         for (const Diferencia &x : Comparar_Ficheros(meter, f))
-            if (x.campo >= 0 && !is_read_only(x) && (include_link || !is_link_field(x)) && !is_kept_start(f, x))
+            if (x.campo >= 0 && !is_read_only(x) && (include_link || !is_link_field(x)) &&
+                !is_kept_start(f, x))
                 d.push_back(x);
         if (d.empty()) {
-            std::fprintf(stderr, skipped ? "zent4-cli: nothing else differs: nothing would be written\n"
-                                         : "zent4-cli: the meter already holds the file: nothing would be written\n");
+            std::fprintf(stderr,
+                         skipped ? "zent4-cli: nothing else differs: nothing would be written\n"
+                                 : "zent4-cli: the meter already holds the file: nothing would be written\n");
             return skipped ? EXIT_DIFFERENT : EXIT_DONE;
         }
         print_differences(d, "meter", "file");
@@ -1063,7 +1066,8 @@ int cmd_clone(const Args &args)
             failed += (failed.empty() ? "address " : ", address ") + std::to_string(c.direccion);
         worst = std::max(worst, outcome);
     }
-    std::fprintf(stderr, "zent4-cli: %d of %d written and verified%s\n", good, static_cast<int>(clones.size()),
+    std::fprintf(stderr, "zent4-cli: %d of %d written and verified%s\n", good,
+                 static_cast<int>(clones.size()),
                  failed.empty() ? "" : ("; not complete: " + failed).c_str());
     if (good == static_cast<int>(clones.size()))
         return EXIT_DONE;
