@@ -432,6 +432,27 @@ class MeterFileEdges(unittest.TestCase):
         finally:
             plain.stop()
 
+    def test_include_link_writes_every_link_field_in_steps_and_says_each(self):
+        # Over Modbus/TCP: the serial settings first (the link does not use them), then
+        # the address (followed; this meter does not move to it), the IP address last.
+        meter = Meter("modbus-tcp")
+        try:
+            saved = json.loads(self.text)
+            saved["blocks"]["equipment"].update(modbus_address=9, baud_code=4, format_code=2)
+            saved["blocks"]["network"]["ip_address"] = "10.1.2.3"
+            path = self.crafted("link", json.dumps(saved))
+            r = cli(*meter.link, "restore", path, "--include-link", "--yes")
+            self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+            lines = [l for l in r.stdout.splitlines() if "link settings" in l]
+            self.assertEqual(len(lines), 3, r.stdout)
+            self.assertRegex(lines[0], r"^equipment +written and verified: link settings baud_code 2 -> 4, "
+                                       r"format_code 0 -> 2$")
+            self.assertRegex(lines[1], r"^equipment +written, not verified: link settings modbus_address 1 -> 9")
+            self.assertRegex(lines[2], r"^network +not tried: link settings ip_address 192.168.1.100 -> 10.1.2.3")
+            self.assertIn("2 fields written and verified, 1 link field written, not verified", r.stderr)
+        finally:
+            meter.stop()
+
     def test_sigterm_stops_the_restore_between_blocks_with_a_line_for_each(self):
         saved = json.loads(self.text)
         blocks = saved["blocks"]
