@@ -444,9 +444,15 @@ int ZENT4_Fichero_Restaurar(int panel, int, int event, void *, int, int)
     if ((!Con_Otro || Otro_Es_Fichero) && !Leer_Del_Medidor())
         return 0;
     std::vector<int> escribir = Bloques_A_Escribir(o.con_enlace);
+    // A file of another model: the blocks this meter lacks are named in the question too.
+    std::vector<int> ausentes = Bloques_Ausentes(Del_Fichero, Tipo_Equipo, Nombre_Equipo);
+    std::string bloques = Nombres(escribir);
+    if (!ausentes.empty())
+        bloques += "\n" + Con_Textos(TEXTO_FICHERO_OMITIDOS,
+                                     {Numero(static_cast<long long>(ausentes.size())), Nombres(ausentes)});
     if (!escribir.empty() &&
-        !Preguntar_Escritura(PREGUNTA_FICHERO_RESTAURAR, {Nombre_Corto(Ruta_Fichero), Nombre_Equipo,
-                                                          Numero(Identidad), Nombres(escribir)}))
+        !Preguntar_Escritura(PREGUNTA_FICHERO_RESTAURAR,
+                             {Nombre_Corto(Ruta_Fichero), Nombre_Equipo, Numero(Identidad), bloques}))
         return 0;
     o.confirmar_enlace = Preguntar_Enlace;
     o.avance = Avance();

@@ -1023,3 +1023,27 @@ TEST_F(Menu_Fichero, ARestoreCutByALostLinkSaysWhichBlocksMayBeHalfWrittenAndRea
               Con_Textos(PREGUNTA_FICHERO_RESTAURAR,
                          {ruta.substr(ruta.find_last_of('/') + 1), "ZENT4-EXT", "1", "event_fields"}));
 }
+
+TEST_F(Menu_Fichero, AFileOfAnotherModelNamesTheBlocksTheMeterLacksBeforeAnythingIsWritten)
+{
+    ruta = Guardar_Por_Menu(); // a ZENT4-EXT of type 3
+    meter::Simulator simple(Opciones_Medidor("ZENT4", '1'));
+    uint16_t puerto = simple.listen_tcp(0, true);
+    simple.start();
+    simple.freeze(true);
+    simple.set_register(2320, 1234);
+    Pasar_A(simple, puerto);
+    Pulsar(panel_menu_config, MENU_CONFIG_RESTAURAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    const std::string faltan =
+        Con_Textos(TEXTO_FICHERO_OMITIDOS, {"4", "output_1, output_2, emission_parameters, event_fields"});
+    popups.clear();
+    Pulsar(panel_fichero, FICHERO_RESTAURAR); // No
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_NE(popups[0].message.find(faltan), std::string::npos) << popups[0].message;
+    EXPECT_EQ(simple.get_register(2320), 1234);
+    ui::set_popup_answer(true);
+    Pulsar(panel_fichero, FICHERO_RESTAURAR);
+    EXPECT_EQ(simple.get_register(2320), 2500);
+    EXPECT_EQ(status_text(panel_fichero), faltan);
+}
