@@ -285,3 +285,17 @@ enum Entrada_Hoja_Equipo {
     TEXTO_HORA_DESCARGA = 418, // when the rows were downloaded
     TEXTO_ZONA_HORARIA = 419,  // the PC's time zone
 };
+
+// 0600-0649: the meter file's restore and clone, what reached the meter.
+enum Entrada_Restauracion {
+    TEXTO_FICHERO_QUIZAS = 600,        // failed; it may have reached the meter
+    TEXTO_FICHERO_EN_PARTE = 601,      // failed after part of it reached the meter
+    TEXTO_FICHERO_SIN_VERIFICAR = 602, // written, not verified (the link fields)
+    TITULO_FICHERO_ESCRIBIR = 603,     // caption of the question before a restore or clone
+    PREGUNTA_FICHERO_RESTAURAR = 604,  // write %1 (file) to %2 (model) at address %3? Blocks: %4
+    PREGUNTA_FICHERO_CLONAR = 605,     // write %1 (file) to the addresses %2? Link and MAC stay
+    TEXTO_FICHERO_CLONADOS = 606,      // %1 of %2 written and verified; %3 failed: %4
+    TEXTO_FICHERO_A_MEDIAS = 607,      // may be half written: %1 (blocks); restore again
+    TEXTO_FICHERO_OMITIDOS = 608,      // %1 blocks skipped: this meter has none of them (%2)
+    TEXTO_FICHERO_NO_ESCRITO = 609,    // nothing written: the answer was No
+};

@@ -120,6 +120,11 @@ void Rango_Campo(const Campo_Registro &c, double *minimo, double *maximo)
         *maximo = c.maximo;
         return;
     }
+    Rango_Formato(c, minimo, maximo);
+}
+
+void Rango_Formato(const Campo_Registro &c, double *minimo, double *maximo)
+{
     *minimo = c.desplazamiento;
     switch (c.formato) {
     case FORMATO_BYTE_ALTO:
@@ -138,6 +143,10 @@ void Rango_Campo(const Campo_Registro &c, double *minimo, double *maximo)
     case FORMATO_BIT:
     case FORMATO_INTERRUPTOR:
         *maximo = 1;
+        break;
+    case FORMATO_FLOAT:
+        *minimo = -3.4028234663852886e38; // FLT_MAX
+        *maximo = 3.4028234663852886e38;
         break;
     default:
         *minimo = -3.4e38;

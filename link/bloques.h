@@ -69,6 +69,10 @@ int Registros_Bloque(const Bloque_Registros &b);
 int Posicion_Registro(const Bloque_Registros &b, int registro);
 // The range of the value as shown: the field's own, or the format's.
 void Rango_Campo(const Campo_Registro &c, double *minimo, double *maximo);
+// The range a value of the field's format can hold, whatever the field's own range says:
+// what the meter's registers can hold (a byte 0..255 shown with the field's scale and
+// offset, a float up to the largest finite single-precision value).
+void Rango_Formato(const Campo_Registro &c, double *minimo, double *maximo);
 // Formats whose value is a text (FORMATO_TEXTO, FORMATO_DIRECCION, FORMATO_MAC).
 bool Es_Texto(const Campo_Registro &c);
 

@@ -19,9 +19,12 @@ bool Formato_Entero(const Campo_Registro &c)
     return c.formato != FORMATO_FLOAT && c.formato != FORMATO_CENTESIMAS && !Es_Texto(c) && c.escala == 1.0;
 }
 
-// The shortest text that reads back to the same single-precision float.
+// The shortest text that reads back to the same single-precision float; a negative zero
+// as "-0.0" (a JSON reader takes "-0" for the whole number 0 and loses the sign).
 std::string Texto_Float(float f)
 {
+    if (f == 0 && std::signbit(f))
+        return "-0.0";
     char t[32];
     auto r = std::to_chars(t, t + sizeof t, f);
     return std::string(t, r.ptr);
@@ -66,9 +69,136 @@ std::string Lugar(const std::string &texto, const std::string &bloque, const std
 std::string Rango_Texto(const Campo_Registro &c)
 {
     double minimo = 0, maximo = 0;
-    Rango_Campo(c, &minimo, &maximo);
+    Rango_Formato(c, &minimo, &maximo);
+    if (c.formato == FORMATO_FLOAT)
+        return Texto_Float(static_cast<float>(minimo)) + ".." + Texto_Float(static_cast<float>(maximo));
     return Texto_Numero(minimo) + ".." + Texto_Numero(maximo);
 }
+
+// The line of byte `posicion` of the text (from 1).
+int Linea_En(const std::string &texto, size_t posicion)
+{
+    int linea = 1;
+    for (size_t i = 0; i < posicion && i < texto.size(); ++i)
+        linea += texto[i] == '\n';
+    return linea;
+}
+
+// Builds the document from the text as the JSON library's own reader would, and also
+// refuses a key given twice in one object (the library would keep the last silently) and
+// keeps the place of whatever stopped it: the library names the line of its syntax
+// errors only, not of a number too large for a double.
+class Lector_Json {
+public:
+    Lector_Json(const std::string &texto, json *raiz) : texto_(texto), dom_(*raiz, false) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const std::string &s) { return dom_.number_float(v, s); }
+    bool binary(json::binary_t &v) { return dom_.binary(v); }
+    bool string(std::string &v)
+    {
+        Buscar(v);
+        return dom_.string(v);
+    }
+    bool start_object(std::size_t n)
+    {
+        pila_.push_back({true, {}, ""});
+        return dom_.start_object(n);
+    }
+    bool key(std::string &k)
+    {
+        size_t p = Buscar(k);
+        Nivel &n = pila_.back();
+        n.clave = k;
+        if (!n.claves.insert(k).second) {
+            Fallo(p, "the key is given twice");
+            return false;
+        }
+        return dom_.key(k);
+    }
+    bool end_object()
+    {
+        pila_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n)
+    {
+        pila_.push_back({false, {}, ""});
+        return dom_.start_array(n);
+    }
+    bool end_array()
+    {
+        pila_.pop_back();
+        return dom_.end_array();
+    }
+    template <class Excepcion>
+    bool parse_error(std::size_t posicion, const std::string &, const Excepcion &e)
+    {
+        std::string m = e.what(); // "[json.exception.parse_error.101] parse error at line 3, ..."
+        size_t p = m.find("] ");
+        if (m.find("parse error") != std::string::npos)
+            error_ = "not a meter file: " + m.substr(m.find("parse error"));
+        else
+            Fallo(posicion, p == std::string::npos ? m : m.substr(p + 2));
+        return false;
+    }
+
+    const std::string &Error() const { return error_; }
+
+private:
+    struct Nivel {
+        bool objeto;
+        std::set<std::string> claves;
+        std::string clave; // the last key of an object
+    };
+
+    // Where the text `s` (a key or a string value) is, from the last one found on: the
+    // events come in the order of the text.
+    size_t Buscar(const std::string &s)
+    {
+        std::string citado = json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+        size_t p = texto_.find(citado, cursor_);
+        if (p != std::string::npos)
+            cursor_ = p + citado.size();
+        return p;
+    }
+
+    // The message with the place: the block and key where it stands, and the line.
+    void Fallo(size_t posicion, const std::string &que)
+    {
+        std::vector<std::string> ruta;
+        for (const Nivel &n : pila_)
+            if (n.objeto && !n.clave.empty())
+                ruta.push_back(n.clave);
+        std::string lugar;
+        if (ruta.size() >= 2 && ruta[0] == "blocks") {
+            lugar = "block \"" + ruta[1] + "\"";
+            if (ruta.size() >= 3)
+                lugar += ", key \"" + ruta[2] + "\"";
+        } else if (!ruta.empty()) {
+            lugar = "key \"" + ruta[0];
+            for (size_t i = 1; i < ruta.size(); ++i)
+                lugar += "." + ruta[i];
+            lugar += "\"";
+        }
+        std::string linea =
+            posicion == std::string::npos ? "" : "line " + std::to_string(Linea_En(texto_, posicion));
+        if (lugar.empty())
+            lugar = linea;
+        else if (!linea.empty())
+            lugar += " (" + linea + ")";
+        error_ = "not a meter file: " + (lugar.empty() ? "" : lugar + ": ") + que;
+    }
+
+    const std::string &texto_;
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Nivel> pila_;
+    size_t cursor_ = 0;
+    std::string error_;
+};
 
 // One field's value from the file into `v`; false with a message when it is not one the
 // field can hold.
@@ -105,10 +235,14 @@ bool Leer_Valor(const Bloque_Registros &b, const Campo_Registro &c, const json &
         *problema = Texto_Numero(x) + " is not a whole number";
         return false;
     }
+    // The file's ranges are what the meter's registers can hold, not the ranges the
+    // panels offer: whatever a meter holds is saved, and a saved file restores. A float
+    // is in range when it rounds to a finite single-precision value (FLT_MAX itself, as
+    // the file writes it, is "3.4028235e+38", a little above FLT_MAX as a double).
     double minimo = 0, maximo = 0;
-    Rango_Campo(c, &minimo, &maximo);
-    bool fuera = c.formato == FORMATO_FLOAT ? std::fabs(x) > 3.4028234663852886e38
-                                            : x < minimo - 1e-9 || x > maximo + 1e-9;
+    Rango_Formato(c, &minimo, &maximo);
+    bool fuera =
+        c.formato == FORMATO_FLOAT ? std::fabs(x) >= 0x1.ffffffp127 : x < minimo - 1e-9 || x > maximo + 1e-9;
     if (c.formato == FORMATO_CENTESIMAS)
         fuera = x < minimo || Centesimas_A_Registro(x) > Centesimas_A_Registro(maximo) || x > 655.35 + 0.004;
     if (fuera) {
@@ -125,6 +259,9 @@ std::string Cadena(const std::string &s)
 {
     return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+bool Leer_Raiz(const std::string &texto, const json &raiz, Fichero_Medidor *f, std::string *error,
+               std::vector<std::string> *avisos);
 
 } // namespace
 
@@ -157,6 +294,15 @@ void Codificar_Bloque(const Bloque_Registros &b, const Bloque_Fichero &f, unsign
     for (size_t i = 0; i < b.campos.size() && i < f.valores.size(); ++i) {
         const Campo_Registro &c = b.campos[i];
         if ((c.banderas & CAMPO_SOLO_LECTURA) || ((c.banderas & CAMPO_ENLACE) && !con_enlace))
+            continue;
+        // A value that reads the same as the bytes hold goes back as those bytes: a switch
+        // register holding 1 (read "off") is written 1 again, not 0.
+        Valor_Campo ahora;
+        if (Es_Texto(c))
+            ahora.texto = Leer_Campo_Texto(b, c, datos);
+        else
+            ahora.numero = Leer_Campo(b, c, datos);
+        if (Valores_Iguales(c, f.valores[i], ahora))
             continue;
         if (Es_Texto(c))
             Escribir_Campo_Texto(b, c, f.valores[i].texto.c_str(), datos);
@@ -262,19 +408,34 @@ bool Leer_Fichero(const std::string &texto, Fichero_Medidor *f, std::string *err
         *error = m;
         return false;
     };
+    json raiz;
+    try {
+        Lector_Json lector(texto, &raiz);
+        if (!json::sax_parse(texto, &lector) || raiz.is_discarded())
+            return fallo(lector.Error().empty() ? std::string("not a meter file") : lector.Error());
+    } catch (const json::exception &e) {
+        return fallo(std::string("not a meter file: ") + e.what());
+    }
+    try {
+        return Leer_Raiz(texto, raiz, f, error, avisos);
+    } catch (const json::exception &e) { // a value of an unexpected kind: still a bad file
+        return fallo(std::string("not a meter file: ") + e.what());
+    }
+}
+
+namespace {
+
+bool Leer_Raiz(const std::string &texto, const json &raiz, Fichero_Medidor *f, std::string *error,
+               std::vector<std::string> *avisos)
+{
+    auto fallo = [error](const std::string &m) {
+        *error = m;
+        return false;
+    };
     auto aviso = [avisos](const std::string &m) {
         if (avisos)
             avisos->push_back(m);
     };
-    json raiz;
-    try {
-        raiz = json::parse(texto);
-    } catch (const json::parse_error &e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        std::string m = e.what();
-        size_t p = m.find("parse error");
-        return fallo("not a meter file: " + (p == std::string::npos ? m : m.substr(p)));
-    }
     if (!raiz.is_object())
         return fallo("not a meter file: the text is not a JSON object");
     auto formato = raiz.find("format");
@@ -361,6 +522,8 @@ bool Leer_Fichero(const std::string &texto, Fichero_Medidor *f, std::string *err
     }
     return true;
 }
+
+} // namespace
 
 std::vector<Diferencia> Comparar_Ficheros(const Fichero_Medidor &a, const Fichero_Medidor &b)
 {

@@ -45,8 +45,8 @@ struct Fichero_Medidor {
 // The values of block `b` from its data (as Leer_Bloque gives them).
 Bloque_Fichero Valores_Bloque(const Bloque_Registros &b, const unsigned char *datos);
 // Codes the values into `datos`, which holds what was read of the block: bytes no field
-// covers, read-only fields and (unless `con_enlace`) the fields that cut the link stay
-// as read.
+// covers, read-only fields, fields whose value reads the same as what `datos` holds and
+// (unless `con_enlace`) the fields that cut the link stay as read.
 void Codificar_Bloque(const Bloque_Registros &b, const Bloque_Fichero &f, unsigned char *datos,
                       bool con_enlace);
 

@@ -220,6 +220,10 @@ struct Simulator::Impl {
             uint32_t serial = 12345678u + static_cast<uint32_t>(i);
             model->set(reg::ident_block, static_cast<uint16_t>(serial >> 16));
             model->set(reg::ident_block + 1, static_cast<uint16_t>(serial & 0xFFFF));
+            // Each meter holds its own address in its equipment settings (2054 high byte),
+            // unless a state file kept its settings.
+            if (kept == saved.end())
+                model->set(2054, static_cast<uint16_t>((a << 8) | (model->get(2054) & 0xFF)));
             if (keep_state)
                 saved[a] = model->settings();
             meters.push_back({a, std::move(model), options.drop_seed ^ (static_cast<uint64_t>(a) << 32)});

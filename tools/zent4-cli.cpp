@@ -156,10 +156,18 @@ const CommandHelp kCommandHelp[] = {
                 "  --dry-run       only show what would be written\n"
                 "  --include-link  also write the fields that cut the link (address, baud rate,\n"
                 "                  format, IP address, TCP port), last\n"
-                "  --yes           do not ask (without a terminal the restore needs it)\n"},
+                "  --yes           do not ask (without a terminal the restore needs it)\n"
+                "Blocks of the file the meter lacks (a file of another model) are named before\n"
+                "anything is written and skipped (exit status 1). With --include-link the link\n"
+                "fields go last, one step each: first what the link in use does not depend on,\n"
+                "then the address (followed), last what cuts the link (\"written, not verified\").\n"
+                "Ctrl-C or SIGTERM stop it after the block under way, with a line for every block;\n"
+                "a block whose write got no reply \"may have reached the meter\".\n"},
     {"clone", "usage: zent4-cli [LINK OPTIONS] clone FILE --addresses LIST [--yes]\n"
               "Restores the file onto each address of LIST (\"1-10,12\") on the link, one meter\n"
-              "after another; the link fields are never cloned. A summary line per address.\n"
+              "after another; the link fields (address, baud rate, format, IP address, TCP port)\n"
+              "and the MAC address are never cloned. A summary line per address, then \"N of M\n"
+              "written and verified\". Ctrl-C or SIGTERM stop it after the block under way.\n"
               "  --yes  do not ask (without a terminal the clone needs it)\n"},
     {"clock", "usage: zent4-cli [LINK OPTIONS] clock [--json] [--sync | --set \"YYYY-MM-DD HH:MM:SS\"]\n"
               "Prints the meter's time, the PC's time and the difference in seconds (meter minus\n"
@@ -827,17 +835,67 @@ int report_restore(const Resultado_Restauracion &r, const std::string &prefix)
     for (const Resultado_Bloque &b : r.bloques) {
         std::printf("%s%-20s %s\n", prefix.c_str(), Bloque_Catalogo(b.id).nombre.c_str(),
                     Texto_Estado(b).c_str());
-        readback = readback || b.motivo.rfind("read back differs", 0) == 0;
+        readback = readback || b.motivo.find("read back differs") != std::string::npos;
         exception = exception || b.motivo.find("(exception)") != std::string::npos;
     }
+    std::fflush(stdout);
     if (r.Completo())
-        return EXIT_DONE;
+        return r.Omitidos() > 0 ? EXIT_DIFFERENT : EXIT_DONE;
     if (readback)
         return EXIT_READBACK;
     if (r.modelo.empty() || r.sin_respuesta)
         return EXIT_LINK;
     return exception ? EXIT_EXCEPTION : EXIT_DIFFERENT;
 }
+
+// "output_1, output_2"
+std::string block_names(const std::vector<int> &ids)
+{
+    std::string t;
+    for (int id : ids)
+        t += (t.empty() ? "" : ", ") + Bloque_Catalogo(id).nombre;
+    return t;
+}
+
+// Says, before anything is written, which blocks of the file this meter lacks (a file of
+// another model or type); true when there are some.
+bool tell_skipped(const Fichero_Medidor &f, const std::string &model, char type)
+{
+    std::vector<int> skipped = Bloques_Ausentes(f, type, model.c_str());
+    if (skipped.empty())
+        return false;
+    std::fprintf(stderr,
+                 "zent4-cli: the file is of a %s of type %c, the meter at address %d a %s of type %c: %s "
+                 "skipped (%s)\n",
+                 f.identidad.modelo.c_str(), f.identidad.tipo ? f.identidad.tipo : '?', Identidad,
+                 model.c_str(), type ? type : '?',
+                 count_of(static_cast<long long>(skipped.size()), "block").c_str(),
+                 block_names(skipped).c_str());
+    return true;
+}
+
+// The summary of one restore: what was written and verified, what was not verified,
+// skipped, may be half written, stopped.
+std::string restore_summary(const Resultado_Restauracion &r)
+{
+    std::string t = count_of(r.Diferencias_Escritas(), "field") + " written and verified";
+    if (r.Sin_Verificar() > 0)
+        t += ", " + count_of(r.Sin_Verificar(), "link field") + " written, not verified";
+    if (r.Omitidos() > 0)
+        t += "; " + count_of(r.Omitidos(), "block") + " skipped: the meter has none";
+    std::vector<int> half = r.Quizas_A_Medias();
+    if (!half.empty())
+        t += "; may be half written: " + block_names(half);
+    if (r.detenido)
+        t += "; stopped before the rest";
+    return t;
+}
+
+// Stop between the blocks on Ctrl-C or SIGTERM: the block under way is finished.
+const Avance_Copia kProgressOrStop = [](int done, int total, const std::string &what) {
+    progress(done, total, what);
+    return stop_requested == 0;
+};
 
 bool is_link_field(const Diferencia &d)
 {
@@ -853,6 +911,20 @@ bool is_read_only(const Diferencia &d)
         return false;
     const Campo_Registro &c = Bloque_Catalogo(d.bloque).campos[static_cast<size_t>(d.campo)];
     return (c.banderas & CAMPO_SOLO_LECTURA) != 0;
+}
+
+// A period start in a file whose tariff mode is 1: the periods panel does not write the
+// starts then, nor does a restore.
+bool is_kept_start(const Fichero_Medidor &f, const Diferencia &d)
+{
+    const Bloque_Fichero *tariffs = f.Bloque(BLOQUE_TARIFAS);
+    if (d.bloque != BLOQUE_PERIODOS || d.campo < 0 || !tariffs)
+        return false;
+    const Bloque_Registros &t = Bloque_Catalogo(BLOQUE_TARIFAS);
+    if (tariffs->valores[static_cast<size_t>(Indice_Campo(t, "mode"))].numero != 1)
+        return false;
+    const Bloque_Registros &p = Bloque_Catalogo(BLOQUE_PERIODOS);
+    return p.campos[static_cast<size_t>(d.campo)].registro < p.tramos[1].registro;
 }
 
 int cmd_restore(const Args &args)
@@ -881,23 +953,30 @@ int cmd_restore(const Args &args)
         int status = read_meter(&meter);
         if (status != EXIT_DONE)
             return status;
+        bool skipped = tell_skipped(f, meter.identidad.modelo, meter.identidad.tipo);
         // What a restore would write: the writable fields that differ, blocks the meter has.
         std::vector<Diferencia> d;
         for (const Diferencia &x : Comparar_Ficheros(meter, f))
-            if (x.campo >= 0 && !is_read_only(x) && (include_link || !is_link_field(x)))
+            if (x.campo >= 0 && !is_read_only(x) && (include_link || !is_link_field(x)) &&
+                !is_kept_start(f, x))
                 d.push_back(x);
         if (d.empty()) {
-            std::fprintf(stderr, "zent4-cli: the meter already holds the file: nothing would be written\n");
-            return EXIT_DONE;
+            std::fprintf(stderr,
+                         skipped ? "zent4-cli: nothing else differs: nothing would be written\n"
+                                 : "zent4-cli: the meter already holds the file: nothing would be written\n");
+            return skipped ? EXIT_DIFFERENT : EXIT_DONE;
         }
         print_differences(d, "meter", "file");
         std::fprintf(stderr, "zent4-cli: %s would be written (dry run: nothing written)\n",
                      count_of(static_cast<long long>(d.size()), "field").c_str());
-        return EXIT_DONE;
+        return skipped ? EXIT_DIFFERENT : EXIT_DONE;
     }
-    int status = EXIT_DONE;
-    if (!open_link(&status))
+    // From here Ctrl-C and SIGTERM stop the restore between blocks, with its report.
+    catch_stop_signals();
+    int status = open_and_identify();
+    if (status != EXIT_DONE)
         return status;
+    tell_skipped(f, Nombre_Equipo, Tipo_Equipo);
     if (!confirm("Write " + file + " to the meter at address " + std::to_string(Identidad) + "?", yes))
         return EXIT_USAGE;
     Opciones_Restauracion o;
@@ -905,19 +984,20 @@ int cmd_restore(const Args &args)
     o.confirmar_enlace = [yes](int block, const std::vector<std::string> &v) {
         std::string what = block == BLOQUE_EQUIPO && v.size() == 3
                                ? "address " + v[0] + ", baud code " + v[1] + ", format code " + v[2]
-                               : (v.size() == 2 ? "IP address " + v[0] + ", TCP port " + v[1] : "");
+                               : (v.size() == 2 ? "TCP port " + v[0] + ", IP address " + v[1] : "");
         return confirm("Write the link settings (" + what + "); the link may be cut?", yes);
     };
-    o.avance = kProgress;
+    o.avance = kProgressOrStop;
     Resultado_Restauracion r = Restaurar_Medidor(f, o);
     progress(1, 1, "");
     if (r.modelo.empty())
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification\n",
                      Identidad);
     status = report_restore(r, "");
-    std::fprintf(stderr, "zent4-cli: %s written and verified%s\n",
-                 count_of(r.Diferencias_Escritas(), "field").c_str(),
-                 status == EXIT_DONE ? "" : "; the restore is not complete");
+    if (r.detenido && status == EXIT_DONE)
+        status = EXIT_DIFFERENT;
+    std::fprintf(stderr, "zent4-cli: %s%s\n", restore_summary(r).c_str(),
+                 status == EXIT_DONE || (r.Completo() && !r.detenido) ? "" : "; the restore is not complete");
     return status;
 }
 
@@ -944,37 +1024,51 @@ int cmd_clone(const Args &args)
     Fichero_Medidor f;
     if (!load_file(file, &f))
         return EXIT_USAGE;
+    catch_stop_signals();
     int status = EXIT_DONE;
     if (!open_link(&status))
         return status;
     if (!confirm("Write " + file + " to " + count_of(static_cast<long long>(addresses.size()), "meter") +
-                     " (" + list + ")?",
+                     " (" + list + ")? The link settings and the MAC address are not copied",
                  yes))
         return EXIT_USAGE;
     Opciones_Restauracion o;
-    o.avance = kProgress;
+    o.avance = kProgressOrStop;
     std::vector<Resultado_Clon> clones = Clonar_Medidor(f, addresses, o);
     progress(1, 1, "");
     int worst = EXIT_DONE, good = 0;
+    std::string failed;
     for (const Resultado_Clon &c : clones) {
         const Resultado_Restauracion &r = c.restauracion;
         int outcome = EXIT_DONE;
         std::string line;
-        if (r.modelo.empty()) {
+        if (r.detenido && r.bloques.empty()) {
+            outcome = EXIT_DIFFERENT;
+            line = "not tried: stopped before it";
+        } else if (r.modelo.empty()) {
             outcome = EXIT_LINK;
             line = "no reply";
         } else {
-            int failed = 0;
-            for (const Resultado_Bloque &b : r.bloques)
-                failed += b.estado == ESTADO_FALLIDO || b.estado == ESTADO_NO_INTENTADO;
             outcome = report_restore(r, "  ");
-            line = r.modelo + ": " + count_of(r.Diferencias_Escritas(), "field") + " written, " +
-                   (failed ? count_of(failed, "block") + " failed" : std::string("complete"));
+            if (r.detenido && outcome == EXIT_DONE)
+                outcome = EXIT_DIFFERENT;
+            int bad = 0;
+            for (const Resultado_Bloque &b : r.bloques)
+                bad += b.estado == ESTADO_FALLIDO || b.estado == ESTADO_NO_INTENTADO;
+            line = r.modelo + ": " + restore_summary(r) +
+                   (bad ? ", " + count_of(bad, "block") + " failed or not tried" : std::string(", complete"));
         }
         std::printf("address %d: %s\n", c.direccion, line.c_str());
-        good += outcome == EXIT_DONE;
+        std::fflush(stdout);
+        if (outcome == EXIT_DONE)
+            ++good;
+        else
+            failed += (failed.empty() ? "address " : ", address ") + std::to_string(c.direccion);
         worst = std::max(worst, outcome);
     }
+    std::fprintf(stderr, "zent4-cli: %d of %d written and verified%s\n", good,
+                 static_cast<int>(clones.size()),
+                 failed.empty() ? "" : ("; not complete: " + failed).c_str());
     if (good == static_cast<int>(clones.size()))
         return EXIT_DONE;
     return good > 0 ? EXIT_DIFFERENT : worst;

@@ -252,13 +252,64 @@ std::string Texto_Bloque(const Resultado_Bloque &r)
     case ESTADO_OMITIDO:
         return r.motivo == "this meter has no such block" ? Mensaje(TEXTO_FICHERO_OMITIDO) : Texto_Estado(r);
     case ESTADO_FALLIDO:
-        return std::string(Mensaje(TEXTO_FICHERO_FALLIDO)) + ": " + r.motivo;
+        // Never "nothing written" when a write may have reached the meter.
+        return std::string(Mensaje(r.escrito  ? static_cast<int>(TEXTO_FICHERO_EN_PARTE)
+                                   : r.quizas ? static_cast<int>(TEXTO_FICHERO_QUIZAS)
+                                              : static_cast<int>(TEXTO_FICHERO_FALLIDO))) +
+               ": " + r.motivo;
     case ESTADO_NO_INTENTADO:
         return std::string(Mensaje(TEXTO_FICHERO_DETENIDO)) + ": " + r.motivo;
     case ESTADO_ENLACE:
-        break;
+        return std::string(Mensaje(TEXTO_FICHERO_SIN_VERIFICAR)) + ": " + r.motivo;
     }
     return Texto_Estado(r);
+}
+
+// "display, cost_parameters"
+std::string Nombres(const std::vector<int> &ids)
+{
+    std::string t;
+    for (int id : ids)
+        t += (t.empty() ? "" : ", ") + Bloque_Catalogo(id).nombre;
+    return t;
+}
+
+// The blocks a restore of the file would write onto the meter as read into Del_Otro:
+// those with a field it writes that differs.
+std::vector<int> Bloques_A_Escribir(bool con_enlace)
+{
+    std::vector<int> ids;
+    for (const Bloque_Fichero &f : Del_Fichero.bloques) {
+        const Bloque_Registros &b = Bloque_Catalogo(f.id);
+        const Bloque_Fichero *o = Del_Otro.Bloque(f.id);
+        if (!o)
+            continue;
+        for (size_t i = 0; i < b.campos.size(); ++i) {
+            const Campo_Registro &c = b.campos[i];
+            if (!(c.banderas & CAMPO_SOLO_LECTURA) && (con_enlace || !(c.banderas & CAMPO_ENLACE)) &&
+                !Valores_Iguales(c, f.valores[i], o->valores[i])) {
+                ids.push_back(f.id);
+                break;
+            }
+        }
+    }
+    return ids;
+}
+
+// The file's name without its folder, for the questions.
+std::string Nombre_Corto(const std::string &ruta)
+{
+    size_t p = ruta.find_last_of("/\\");
+    return p == std::string::npos ? ruta : ruta.substr(p + 1);
+}
+
+bool Preguntar_Escritura(int entrada, std::initializer_list<std::string> valores)
+{
+    if (ui::confirm_popup(Mensaje(TITULO_FICHERO_ESCRIBIR), Con_Textos(entrada, valores).c_str(),
+                          Mensaje(BOTON_SI), Mensaje(BOTON_NO)))
+        return true;
+    Estado(Mensaje(TEXTO_FICHERO_NO_ESCRITO), true);
+    return false;
 }
 
 // The first block that did not end well, for the status.
@@ -388,6 +439,21 @@ int ZENT4_Fichero_Restaurar(int panel, int, int event, void *, int, int)
     int enlace = 0;
     ui::get_int(panel, FICHERO_CON_ENLACE, &enlace);
     o.con_enlace = enlace != 0;
+    // Ask first, naming the meter and the blocks that will be written: from the meter as
+    // it is now (read again when the comparison shown is not of it).
+    if ((!Con_Otro || Otro_Es_Fichero) && !Leer_Del_Medidor())
+        return 0;
+    std::vector<int> escribir = Bloques_A_Escribir(o.con_enlace);
+    // A file of another model: the blocks this meter lacks are named in the question too.
+    std::vector<int> ausentes = Bloques_Ausentes(Del_Fichero, Tipo_Equipo, Nombre_Equipo);
+    std::string bloques = Nombres(escribir);
+    if (!ausentes.empty())
+        bloques += "\n" + Con_Textos(TEXTO_FICHERO_OMITIDOS,
+                                     {Numero(static_cast<long long>(ausentes.size())), Nombres(ausentes)});
+    if (!escribir.empty() &&
+        !Preguntar_Escritura(PREGUNTA_FICHERO_RESTAURAR,
+                             {Nombre_Corto(Ruta_Fichero), Nombre_Equipo, Numero(Identidad), bloques}))
+        return 0;
     o.confirmar_enlace = Preguntar_Enlace;
     o.avance = Avance();
     Trabajando(true);
@@ -400,13 +466,24 @@ int ZENT4_Fichero_Restaurar(int panel, int, int event, void *, int, int)
              b.estado == ESTADO_FALLIDO || b.estado == ESTADO_NO_INTENTADO);
     ui::set_text(panel, FICHERO_CUENTA,
                  Con_Textos(TEXTO_FICHERO_DIFERENCIAS, {Numero(r.Diferencias_Escritas())}).c_str());
-    if (r.detenido)
+    std::vector<int> a_medias = r.Quizas_A_Medias();
+    std::vector<int> omitidos;
+    for (const Resultado_Bloque &b : r.bloques)
+        if (b.estado == ESTADO_OMITIDO && b.motivo == "this meter has no such block")
+            omitidos.push_back(b.id);
+    if (!a_medias.empty()) // Restore stays offered: a second restore writes what differs then
+        Estado(Con_Textos(TEXTO_FICHERO_A_MEDIAS, {Nombres(a_medias)}), true);
+    else if (r.detenido)
         Estado(Mensaje(TEXTO_FICHERO_DETENIDO), true);
     else if (!r.Completo())
         Estado(Con_Textos(TEXTO_FICHERO_FALLO, {Primer_Fallo(r)}), true);
+    else if (!omitidos.empty())
+        Estado(Con_Textos(TEXTO_FICHERO_OMITIDOS,
+                          {Numero(static_cast<long long>(omitidos.size())), Nombres(omitidos)}),
+               true);
     else
         Estado(Mensaje(TEXTO_FICHERO_VERIFICADO));
-    Con_Otro = false; // the comparison no longer holds
+    Con_Otro = false; // the comparison no longer holds: the next one reads the meter again
     return 0;
 }
 
@@ -421,6 +498,8 @@ int ZENT4_Fichero_Clonar(int panel, int, int event, void *, int, int)
         Estado(Con_Textos(TEXTO_FICHERO_FALLO, {error}), true);
         return 0;
     }
+    if (!Preguntar_Escritura(PREGUNTA_FICHERO_CLONAR, {Nombre_Corto(Ruta_Fichero), texto}))
+        return 0;
     Opciones_Restauracion o;
     o.avance = Avance();
     Trabajando(true);
@@ -429,11 +508,15 @@ int ZENT4_Fichero_Clonar(int panel, int, int event, void *, int, int)
     Vaciar_Tabla();
     Cabeceras(
         {TEXTO_FICHERO_COLUMNA_DIRECCION, TEXTO_FICHERO_COLUMNA_MEDIDOR, TEXTO_FICHERO_COLUMNA_RESULTADO, 0});
-    bool todos = true;
+    int buenos = 0;
+    std::string fallidos;
     for (const Resultado_Clon &c : clones) {
         const Resultado_Restauracion &r = c.restauracion;
         bool bien = r.Completo();
-        todos = todos && bien;
+        if (bien)
+            ++buenos;
+        else
+            fallidos += (fallidos.empty() ? "" : ", ") + Numero(c.direccion);
         std::string resultado = r.detenido ? Mensaje(TEXTO_FICHERO_DETENIDO)
                                 : !bien ? std::string(Mensaje(TEXTO_FICHERO_FALLIDO)) + ": " + Primer_Fallo(r)
                                 : r.Diferencias_Escritas() > 0 ? Mensaje(TEXTO_FICHERO_VERIFICADO)
@@ -442,10 +525,11 @@ int ZENT4_Fichero_Clonar(int panel, int, int event, void *, int, int)
               Con_Textos(TEXTO_FICHERO_DIFERENCIAS, {Numero(r.Diferencias_Escritas())})},
              !bien);
     }
-    if (todos)
-        Estado("");
-    else
-        Estado(Mensaje(TEXTO_FICHERO_FALLIDO), true);
+    // "2 of 3 written and verified; 1 failed: 5"
+    const long long total = static_cast<long long>(clones.size());
+    Estado(Con_Textos(TEXTO_FICHERO_CLONADOS, {Numero(buenos), Numero(total), Numero(total - buenos),
+                                               fallidos.empty() ? "-" : fallidos}),
+           buenos < total);
     return 0;
 }
 

@@ -222,8 +222,9 @@ class Commands(Base):
         # Clone: a meter that answers, and (serial) an address where none does.
         r = self.run_on("pty", "clone", path, "--addresses", "1,7", "--yes")
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertIn("address 1: ZENT4-EXT: 1 field written, complete", r.stdout)
+        self.assertIn("address 1: ZENT4-EXT: 1 field written and verified, complete", r.stdout)
         self.assertIn("address 7: no reply", r.stdout)
+        self.assertIn("zent4-cli: 1 of 2 written and verified; not complete: address 7", r.stderr)
         self.assertEqual(self.run_on("pty", "diff", path).returncode, 0)
 
         # Bad files and lists.
@@ -349,6 +350,134 @@ class RestoreThatFails(unittest.TestCase):
                     meter.stop()
 
 
+class MeterFileEdges(unittest.TestCase):
+    """What a file can hold that the program must still answer soundly: numbers no double
+    holds, keys given twice, a file of another model, a restore stopped by a signal."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.meter = Meter("rtu")
+        cls.tmp = tempfile.mkdtemp()
+        cls.path = os.path.join(cls.tmp, "meter.json")
+        r = cli(*cls.meter.link, "backup", "-o", cls.path)
+        assert r.returncode == 0, r.stderr
+        with open(cls.path) as f:
+            cls.text = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.meter.stop()
+
+    def crafted(self, name, text):
+        path = os.path.join(self.tmp, name + ".json")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_crafted_files_are_bad_files_named_by_their_line(self):
+        line = self.text[:self.text.index('"contrast"')].count("\n") + 1
+        cases = {
+            "overflow": ('"contrast": 1,', '"contrast": 1e400,'),
+            "overflow under an unknown key": ('"contrast": 1,', '"contrast": 1, "hue": -1e400,'),
+            "key twice": ('"contrast": 1,', '"contrast": 1, "contrast": 2,'),
+        }
+        for name, (old, new) in cases.items():
+            with self.subTest(name):
+                self.assertIn(old, self.text)
+                path = self.crafted(name.replace(" ", "_"), self.text.replace(old, new, 1))
+                for args in (["diff", path], ["restore", path, "--yes"], ["restore", path, "--dry-run"]):
+                    r = cli(*self.meter.link, *args)
+                    self.assertEqual(r.returncode, 2, (args, r.stderr))
+                    self.assertIn("(line %d)" % line, r.stderr)
+                    self.assertEqual(r.stdout, "")
+
+    def test_a_backup_of_boundary_values_restores_writing_nothing(self):
+        # -0.0, FLT_MAX, tariff mode 3, a period start 0 and 300 tariffs, set by raw
+        # writes (function 16, no CRC), then saved and restored.
+        writes = ["01 10 08 20 00 02 04 80 00 00 00",    # 2080 output 1 high limit -0.0
+                  "01 10 08 29 00 02 04 7F 7F FF FF",    # 2089 output 2 high limit FLT_MAX
+                  "01 10 08 15 00 01 02 01 2C",          # 2069: 300 tariffs in use
+                  "01 10 08 30 00 01 02 00 03",          # 2096: tariff mode 3
+                  "01 10 08 32 00 01 02 00 00"]          # 2098: period 2 starts on 0/0
+        for w in writes:
+            r = cli(*self.meter.link, "raw", *w.split())
+            self.assertEqual(r.returncode, 0, (w, r.stdout, r.stderr))
+        path = os.path.join(self.tmp, "edges.json")
+        r = cli(*self.meter.link, "backup", "-o", path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(path) as f:
+            text = f.read()
+        self.assertIn('"high_limit": -0.0', text)
+        self.assertIn('"high_limit": 3.4028235e+38', text)
+        r = cli(*self.meter.link, "restore", path, "--yes")
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertNotIn("written and verified\n", r.stdout)
+        self.assertIn("0 fields written and verified", r.stderr)
+        # Put back as it was for the other tests.
+        r = cli(*self.meter.link, "restore", self.path, "--yes")
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+    def test_a_file_of_another_model_says_first_which_blocks_it_skips(self):
+        plain = Meter("rtu", "--type", "1", "--name", "ZENT4")
+        try:
+            skipped = "4 blocks skipped (output_1, output_2, emission_parameters, event_fields)"
+            r = cli(*plain.link, "restore", self.path, "--dry-run")
+            self.assertEqual(r.returncode, 1, r.stderr)
+            self.assertIn(skipped, r.stderr)
+            r = cli(*plain.link, "restore", self.path, "--yes")
+            self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+            self.assertIn(skipped, r.stderr.splitlines()[0])
+            self.assertRegex(r.stdout, r"output_1 +skipped: this meter has no such block")
+            self.assertIn("4 blocks skipped: the meter has none", r.stderr)
+        finally:
+            plain.stop()
+
+    def test_include_link_writes_every_link_field_in_steps_and_says_each(self):
+        # Over Modbus/TCP: the serial settings first (the link does not use them), then
+        # the address (followed; this meter does not move to it), the IP address last.
+        meter = Meter("modbus-tcp")
+        try:
+            saved = json.loads(self.text)
+            saved["blocks"]["equipment"].update(modbus_address=9, baud_code=4, format_code=2)
+            saved["blocks"]["network"]["ip_address"] = "10.1.2.3"
+            path = self.crafted("link", json.dumps(saved))
+            r = cli(*meter.link, "restore", path, "--include-link", "--yes")
+            self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+            lines = [l for l in r.stdout.splitlines() if "link settings" in l]
+            self.assertEqual(len(lines), 3, r.stdout)
+            self.assertRegex(lines[0], r"^equipment +written and verified: link settings baud_code 2 -> 4, "
+                                       r"format_code 0 -> 2$")
+            self.assertRegex(lines[1], r"^equipment +written, not verified: link settings modbus_address 1 -> 9")
+            self.assertRegex(lines[2], r"^network +not tried: link settings ip_address 192.168.1.100 -> 10.1.2.3")
+            self.assertIn("2 fields written and verified, 1 link field written, not verified", r.stderr)
+        finally:
+            meter.stop()
+
+    def test_sigterm_stops_the_restore_between_blocks_with_a_line_for_each(self):
+        saved = json.loads(self.text)
+        blocks = saved["blocks"]
+        blocks["equipment"]["ct_primary_a"] += 5       # seven writes, 0.5 s after six of them
+        blocks["display"]["contrast"] = 5 if blocks["display"]["contrast"] != 5 else 6
+        blocks["cost_parameters"]["active_price_t2"] = 3.25
+        blocks["event_fields"]["field_3"] = 12
+        path = self.crafted("sigterm", json.dumps(saved, indent=2))
+        proc = subprocess.Popen([CLI, *self.meter.link, "restore", path, "--yes"], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        time.sleep(1.5)
+        proc.send_signal(signal.SIGTERM)
+        out, err = proc.communicate(timeout=60)
+        self.assertEqual(proc.returncode, 1, out + err)
+        lines = out.splitlines()
+        self.assertEqual([l.split()[0] for l in lines], list(blocks))
+        self.assertRegex(lines[0], r"equipment +written and verified")
+        self.assertRegex(out, r"event_fields +not tried: stopped before it")
+        self.assertIn("stopped before the rest", err)
+        self.assertIn("the restore is not complete", err)
+        # The rest of the file restores afterwards.
+        r = cli(*self.meter.link, "restore", self.path, "--yes")
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+
 class ModelTextNotUtf8(unittest.TestCase):
     def test_identify_and_backup_replace_the_byte(self):
         # A meter's identification text is single bytes: 0xE9 alone is no UTF-8.
@@ -409,6 +538,15 @@ class ScanAndCheck(unittest.TestCase):
         r = self.scan("--bauds", "19200", "--formats", "8E1", "--addresses", "6")
         self.assertEqual((r.returncode, r.stdout), (3, ""))
         self.assertIn("nothing answered", r.stderr)
+
+    def test_each_meter_of_the_bus_holds_its_own_address(self):
+        path = os.path.join(tempfile.mkdtemp(), "five.json")
+        r = cli(*self.bus.link, "--baud", "19200", "--mode", "2", "--address", "5", "backup", "-o", path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(path) as f:
+            saved = json.load(f)
+        self.assertEqual(saved["blocks"]["equipment"]["modbus_address"], 5)
+        self.assertEqual(saved["meter"]["address"], 5)
 
     def test_sigterm_stops_the_scan_with_what_was_found(self):
         # The whole range takes about 25 s; the two meters answer within the first second.

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "lang/textos.h"
 #include "link/catalogo.h"
 #include "link/conexion.h"
 #include "link/copia_medidor.h"
@@ -92,6 +94,50 @@ Valor_Campo Otro_Valor(const Campo_Registro &c, const Valor_Campo &v)
     return o;
 }
 
+// Fields a restore writes whose values differ.
+int Distintos_Escribibles(const Bloque_Registros &b, const Bloque_Fichero &x, const Bloque_Fichero &y)
+{
+    int n = 0;
+    for (size_t i = 0; i < b.campos.size(); ++i)
+        n += !(b.campos[i].banderas & (CAMPO_SOLO_LECTURA | CAMPO_ENLACE)) &&
+             !Valores_Iguales(b.campos[i], x.valores[i], y.valores[i]);
+    return n;
+}
+
+void Poner_Float(meter::Simulator &m, int registro, uint32_t bits)
+{
+    m.set_register(static_cast<uint16_t>(registro), static_cast<uint16_t>(bits >> 16));
+    m.set_register(static_cast<uint16_t>(registro + 1), static_cast<uint16_t>(bits & 0xFFFF));
+}
+
+// A meter holding what the panels' lists and ranges do not offer but its registers can
+// hold: tariff mode 1, a negative zero and the largest floats, a byte no field covers,
+// codes outside the lists.
+void Estado_Raro(meter::Simulator &m)
+{
+    m.set_register(2096, 1);                                                  // tariff mode 1
+    Poner_Float(m, 2080, 0x80000000u);                                        // output 1 high limit -0.0
+    Poner_Float(m, 2089, 0xFF7FFFFFu);                                        // output 2 high limit -FLT_MAX
+    Poner_Float(m, 2091, 0x7F7FFFFFu);                                        // output 2 low limit FLT_MAX
+    m.set_register(2058, static_cast<uint16_t>(m.get_register(2058) | 0x37)); // the wiring's low byte
+    m.set_register(2075, 7);                                                  // pulse energy code 7
+    m.set_register(2300, 99);                                                 // event field code 99
+}
+
+// Beyond it, what no panel sends back as read but a file must: the switch register
+// holding 1, tariff mode 3, 300 tariffs, a profile's tariff byte 6 and 255, period starts
+// never programmed.
+void Estado_Mas_Raro(meter::Simulator &m)
+{
+    Estado_Raro(m);
+    m.set_register(2069, 300);
+    m.set_register(2070, 1);
+    m.set_register(2096, 3);
+    m.set_register(2170, 0x06FF);
+    m.set_register(2098, 0x0000);
+    m.set_register(2099, 0x0D20);
+}
+
 } // namespace
 
 class Fichero : public Entorno_App {
@@ -161,6 +207,9 @@ class Envio_Y_Restauracion : public Fichero, public ::testing::WithParamInterfac
 public:
     void Pulsa(int panel, int control) { Pulsar(panel, control); }
     void Tic(int panel, int control) { Tick(panel, control); }
+    // The panel's Send, then the restore of a file of what it sent onto the meter as it
+    // was before: the same frames, the same registers after.
+    void Comprobar(const Envio &e);
 };
 
 const Envio Envios[] = {
@@ -284,9 +333,8 @@ const Envio Envios[] = {
      }},
 };
 
-TEST_P(Envio_Y_Restauracion, ThePanelsSendAndTheRestoreOfItsBlocksPutTheSameFramesOnTheWire)
+void Envio_Y_Restauracion::Comprobar(const Envio &e)
 {
-    const Envio &e = Envios[GetParam()];
     SCOPED_TRACE(e.nombre);
     std::map<int, std::vector<uint16_t>> antes, despues;
     for (int id : e.bloques)
@@ -316,8 +364,35 @@ TEST_P(Envio_Y_Restauracion, ThePanelsSendAndTheRestoreOfItsBlocksPutTheSameFram
         EXPECT_EQ(Registros(*medidor, Bloque_Catalogo(id)), despues[id]);
 }
 
+TEST_P(Envio_Y_Restauracion, ThePanelsSendAndTheRestoreOfItsBlocksPutTheSameFramesOnTheWire)
+{
+    Comprobar(Envios[GetParam()]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bloques, Envio_Y_Restauracion,
                          ::testing::Range(0, static_cast<int>(std::size(Envios))),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return std::string(Envios[i.param].nombre);
+                         });
+
+// The same on a meter in tariff mode 1 (the periods panel leaves the starts alone), with
+// a negative zero and the largest floats in the outputs, bytes no field covers and codes
+// no panel list has.
+class Envio_Raro : public Envio_Y_Restauracion {
+protected:
+    void SetUp() override
+    {
+        Envio_Y_Restauracion::SetUp();
+        Estado_Raro(*medidor);
+    }
+};
+
+TEST_P(Envio_Raro, ThePanelsSendAndTheRestoreOfItsBlocksPutTheSameFramesOnTheWire)
+{
+    Comprobar(Envios[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bloques, Envio_Raro, ::testing::Range(0, static_cast<int>(std::size(Envios))),
                          [](const ::testing::TestParamInfo<int> &i) {
                              return std::string(Envios[i.param].nombre);
                          });
@@ -426,7 +501,14 @@ TEST_F(Fichero, CloneOntoThreeMetersOfOneLinkSaysWhichRefusedAndTheOthersVerify)
     rechazo.exception_code = 4;
     tres.set_fault_at(rechazo, {.nth = 2, .reg = 2320, .unit = 5});
     Pasar_A(tres, puerto);
+    // The file's MAC address is another: no meter takes it.
+    a.bloques[1].valores[4].texto = "02:00:00:00:00:99";
+    std::vector<uint16_t> mac = {tres.unit(3).get_register(2288), tres.unit(5).get_register(2288),
+                                 tres.unit(17).get_register(2288)};
     std::vector<Resultado_Clon> c = Clonar_Medidor(a, {3, 5, 17});
+    EXPECT_EQ(mac, (std::vector<uint16_t>{tres.unit(3).get_register(2288), tres.unit(5).get_register(2288),
+                                          tres.unit(17).get_register(2288)}));
+    EXPECT_NE(mac[0], 0x99);
     ASSERT_EQ(c.size(), 3u);
     for (int k : {0, 2}) {
         EXPECT_TRUE(c[k].restauracion.Completo()) << c[k].direccion;
@@ -523,14 +605,197 @@ TEST_F(Fichero, TheLinkFieldsAreLeftAloneUnlessAskedThenWrittenLastAfterTheQuest
     r = Restaurar_Medidor(a, o);
     ASSERT_EQ(preguntas.size(), 1u);
     EXPECT_EQ(preguntas[0], (std::vector<std::string>{"9", "4", "0"}));
-    ASSERT_FALSE(r.bloques.empty());
-    EXPECT_EQ(r.bloques.back().id, BLOQUE_EQUIPO);
-    EXPECT_EQ(r.bloques.back().estado, ESTADO_ENLACE) << Texto_Estado(r.bloques.back());
-    // The last frame on the wire: 2054-2055 in one write.
+    // On a serial line (RTU frames): the address first, with the baud rate as it is, and
+    // followed; this meter does not move to it, so it cannot be read back there and the
+    // baud rate, which would cut the link, is not written.
+    ASSERT_GE(r.bloques.size(), 2u);
+    const Resultado_Bloque &direccion = r.bloques[r.bloques.size() - 2], &serie = r.bloques.back();
+    EXPECT_EQ(direccion.id, BLOQUE_EQUIPO);
+    EXPECT_EQ(direccion.estado, ESTADO_ENLACE) << Texto_Estado(direccion);
+    EXPECT_EQ(Texto_Estado(direccion).rfind("written, not verified: link settings modbus_address 1 -> 9", 0),
+              0u)
+        << Texto_Estado(direccion);
+    EXPECT_EQ(serie.estado, ESTADO_NO_INTENTADO);
+    EXPECT_NE(serie.motivo.find("baud_code 2 -> 4"), std::string::npos) << serie.motivo;
+    EXPECT_FALSE(r.Completo());
+    EXPECT_EQ(r.Diferencias_Escritas(), 0); // the mask was written by the first restore
+    EXPECT_EQ(r.Sin_Verificar(), 1);
     auto w = Escrituras();
     ASSERT_FALSE(w.empty());
-    EXPECT_EQ(w.back().substr(0, 20), "01 10 08 06 00 02 04");
-    EXPECT_EQ(medidor->get_register(2054), 0x0904);
+    EXPECT_EQ(w.back().substr(0, 32), "01 10 08 06 00 02 04 09 02 00 01");
+    EXPECT_EQ(medidor->get_register(2054), 0x0902);
+    EXPECT_EQ(Identidad, 9);
+    Identidad = 1;
+}
+
+TEST_F(Fichero, EveryLinkFieldThatDiffersIsWrittenOrSaidNotWrittenTheNetworkFirstOnASerialLine)
+{
+    Fichero_Medidor a = Guardar();
+    a.bloques[0].valores[0].numero = 9; // modbus_address
+    a.bloques[0].valores[1].numero = 4; // baud_code
+    a.bloques[0].valores[2].numero = 2; // format_code
+    a.bloques[1].valores[1].texto = "10.1.2.3";
+    std::vector<int> preguntas;
+    Opciones_Restauracion o;
+    o.con_enlace = true;
+    o.confirmar_enlace = [&preguntas](int bloque, const std::vector<std::string> &) {
+        preguntas.push_back(bloque);
+        return true;
+    };
+    Resultado_Restauracion r = Restaurar_Medidor(a, o);
+    EXPECT_EQ(preguntas, (std::vector<int>{BLOQUE_EQUIPO, BLOQUE_RED}));
+    std::vector<std::string> lineas;
+    for (const Resultado_Bloque &x : r.bloques)
+        if (x.motivo.rfind("link settings", 0) == 0)
+            lineas.push_back(Bloque_Catalogo(x.id).nombre + ": " + Texto_Estado(x));
+    ASSERT_EQ(lineas.size(), 3u);
+    EXPECT_EQ(lineas[0], "network: written and verified: link settings ip_address 192.168.1.100 -> 10.1.2.3")
+        << lineas[0];
+    EXPECT_EQ(lineas[1].rfind("equipment: written, not verified: link settings modbus_address 1 -> 9", 0), 0u)
+        << lineas[1];
+    EXPECT_EQ(lineas[2].rfind("equipment: not tried: link settings baud_code 2 -> 4, format_code 0 -> 2", 0),
+              0u)
+        << lineas[2];
+    EXPECT_FALSE(r.Completo());
+    EXPECT_EQ(medidor->get_register(2271), 10);
+    EXPECT_EQ(medidor->get_register(2274), 3);
+    Identidad = 1;
+}
+
+// ---------------------------------------------------------------- the edges
+
+TEST_F(Fichero, ABackupOfAMeterHoldingBoundaryAndOddValuesRestoresOntoItWritingNothing)
+{
+    Estado_Mas_Raro(*medidor);
+    Fichero_Medidor a = Guardar();
+    Fichero_Medidor leido;
+    std::string error;
+    ASSERT_TRUE(Leer_Fichero(Texto_Fichero(a), &leido, &error)) << error;
+    medidor->clear_requests();
+    Resultado_Restauracion r = Restaurar_Medidor(leido);
+    EXPECT_TRUE(r.Completo());
+    for (const Resultado_Bloque &x : r.bloques)
+        EXPECT_EQ(x.estado, ESTADO_IGUAL) << Bloque_Catalogo(x.id).nombre << ": " << Texto_Estado(x);
+    EXPECT_TRUE(Escrituras().empty());
+}
+
+TEST_F(Fichero, ARestoreWritesWhatThePanelsWouldForTheModeAsReadAndPutsBackWhatItDoesNotChange)
+{
+    // Mode 3 (no panel item) and the switch register holding 1: another field changes.
+    Estado_Mas_Raro(*medidor);
+    Fichero_Medidor a = Guardar();
+    const Bloque_Registros &t = Bloque_Catalogo(BLOQUE_TARIFAS);
+    a.bloques[static_cast<size_t>(BLOQUE_TARIFAS - BLOQUE_EQUIPO)]
+        .valores[static_cast<size_t>(Indice_Campo(t, "billing_day"))]
+        .numero = 20;
+    medidor->clear_requests();
+    Resultado_Restauracion r = Restaurar_Medidor(a);
+    EXPECT_TRUE(r.Completo());
+    EXPECT_EQ(r.Diferencias_Escritas(), 1);
+    EXPECT_EQ(medidor->get_register(2193) & 0xFF, 20);
+    EXPECT_EQ(medidor->get_register(2070), 1);
+    EXPECT_EQ(medidor->get_register(2096), 3);
+    for (const meter::Request &q : medidor->requests())
+        EXPECT_FALSE((q.function == 6 || q.function == 16) && q.touches(2096)) << Hex(q.frame);
+
+    // Mode 1: the periods panel writes the profiles only; so does a restore, and it says
+    // which starts it left.
+    medidor->set_register(2096, 1);
+    Fichero_Medidor b = Guardar();
+    const Bloque_Registros &p = Bloque_Catalogo(BLOQUE_PERIODOS);
+    Bloque_Fichero &periodos = b.bloques[static_cast<size_t>(BLOQUE_PERIODOS - BLOQUE_EQUIPO)];
+    periodos.valores[static_cast<size_t>(Indice_Campo(p, "period_3.start_day"))].numero = 9;
+    periodos.valores[static_cast<size_t>(Indice_Campo(p, "period_2.workday_profile"))].numero = 4;
+    medidor->clear_requests();
+    r = Restaurar_Medidor(b);
+    EXPECT_TRUE(r.Completo());
+    for (const Resultado_Bloque &x : r.bloques) {
+        if (x.id == BLOQUE_PERIODOS) {
+            EXPECT_EQ(Texto_Estado(x),
+                      "written and verified: not written in tariff mode 1: period_3.start_day");
+        }
+    }
+    std::vector<std::string> w = Escrituras();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].substr(0, 20), "01 10 08 3D 00 0C 18");
+    EXPECT_EQ(medidor->get_register(2099), 0x0D20);
+}
+
+// Five blocks differ; the reply of each write in turn is lost (the meter carries the
+// write out): the result says of every block what reached the meter, never less.
+TEST_F(Fichero, ARestoreCutAtEachWriteSaysOfEveryBlockWhatReachedTheMeter)
+{
+    const int ids[5] = {BLOQUE_EQUIPO, BLOQUE_DISPLAY, BLOQUE_TARIFAS, BLOQUE_FESTIVOS,
+                        BLOQUE_PARAMETROS_COSTES};
+    Fichero_Medidor a = Guardar();
+    std::vector<Bloque_Fichero> suyos;
+    std::map<int, int> duenio; // register -> the block whose field it holds
+    for (int id : ids) {
+        suyos.push_back(*a.Bloque(id));
+        for (const Campo_Registro &c : Bloque_Catalogo(id).campos)
+            for (int k = 0; k < Registros_Campo(c); ++k)
+                duenio[c.registro + k] = id;
+    }
+    a.bloques = suyos;
+    Cambiar_Todo(*medidor);
+    std::map<int, std::vector<uint16_t>> cambiado;
+    for (int id : ids)
+        cambiado[id] = Registros(*medidor, Bloque_Catalogo(id));
+    auto volver = [&] {
+        for (int id : ids)
+            Poner(*medidor, Bloque_Catalogo(id), cambiado[id]);
+        medidor->clear_requests();
+    };
+    auto igual_al_fichero = [&](int id) {
+        const Bloque_Registros &b = Bloque_Catalogo(id);
+        std::vector<unsigned char> d = Bytes(Registros(*medidor, b));
+        return Distintos_Escribibles(b, *a.Bloque(id), Valores_Bloque(b, d.data())) == 0;
+    };
+
+    volver();
+    ASSERT_TRUE(Restaurar_Medidor(a).Completo());
+    std::vector<int> escrituras; // the place of each write among the requests
+    int n = 0;
+    for (const meter::Request &q : medidor->requests())
+        if (q.for_this_meter && (++n, q.function == 6 || q.function == 16))
+            escrituras.push_back(n);
+    ASSERT_EQ(escrituras.size(), 15u); // 7 + 2 + 3 + 2 + 1
+
+    for (size_t k = 0; k < escrituras.size(); ++k) {
+        SCOPED_TRACE("the reply of write " + std::to_string(k + 1) + " lost");
+        volver();
+        medidor->set_fault_at({meter::Fault::Silent}, {.nth = escrituras[k]});
+        Resultado_Restauracion r = Restaurar_Medidor(a);
+        EXPECT_FALSE(r.Completo());
+        std::set<int> recibidos;
+        for (const meter::Request &q : medidor->requests())
+            if (q.function == 6 || q.function == 16)
+                for (int reg = q.first; reg < q.first + q.count; ++reg)
+                    if (duenio.count(reg))
+                        recibidos.insert(duenio[reg]);
+        ASSERT_EQ(r.bloques.size(), 5u);
+        for (const Resultado_Bloque &x : r.bloques) {
+            SCOPED_TRACE(Bloque_Catalogo(x.id).nombre + ": " + Texto_Estado(x));
+            bool llego = recibidos.count(x.id) > 0;
+            switch (x.estado) {
+            case ESTADO_VERIFICADO:
+                EXPECT_TRUE(llego);
+                EXPECT_TRUE(igual_al_fichero(x.id));
+                break;
+            case ESTADO_FALLIDO:
+                EXPECT_EQ(x.escrito || x.quizas, llego);
+                EXPECT_EQ(Texto_Estado(x).find("nothing of it written"), std::string::npos);
+                EXPECT_TRUE(Texto_Estado(x).find("may have reached the meter") != std::string::npos ||
+                            Texto_Estado(x).find("part of it reached the meter") != std::string::npos);
+                break;
+            default:
+                EXPECT_EQ(x.estado, ESTADO_NO_INTENTADO);
+                EXPECT_FALSE(llego);
+                EXPECT_EQ(Registros(*medidor, Bloque_Catalogo(x.id)), cambiado[x.id]);
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(Fichero, CloneRestoresOntoEachAddressAndSaysWhichDidNotAnswer)
@@ -556,7 +821,10 @@ TEST_F(Fichero, CloneRestoresOntoEachAddressAndSaysWhichDidNotAnswer)
     EXPECT_EQ(pasos, (std::vector<std::string>{"address 1", "address 5"}));
     EXPECT_EQ(Identidad, 1);
     EXPECT_STREQ(Nombre_Equipo, "ZENT4-EXT");
-    EXPECT_TRUE(Comparar_Ficheros(a, Guardar()).empty());
+    // Equal to the file but for the MAC address: a clone keeps the meter's own.
+    std::vector<Diferencia> d = Comparar_Ficheros(a, Guardar());
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(Bloque_Catalogo(d[0].bloque).campos[static_cast<size_t>(d[0].campo)].clave, "mac_address");
 }
 
 // ---------------------------------------------------------------- the configuration menu
@@ -662,6 +930,17 @@ TEST_F(Menu_Fichero, RestoreWritesWhatDiffersAndSaysHowEachBlockEnded)
     EXPECT_TRUE(visible(panel_fichero, FICHERO_RESTAURAR));
     EXPECT_FALSE(dimmed(panel_fichero, FICHERO_RESTAURAR));
     medidor->clear_requests();
+    // It asks first, naming the meter and the blocks; No writes nothing.
+    popups.clear();
+    Pulsar(panel_fichero, FICHERO_RESTAURAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message,
+              Con_Textos(PREGUNTA_FICHERO_RESTAURAR, {ruta.substr(ruta.find_last_of('/') + 1), "ZENT4-EXT",
+                                                      "1", "display, cost_parameters"}));
+    EXPECT_EQ(status_text(panel_fichero), Mensaje(TEXTO_FICHERO_NO_ESCRITO));
+    for (const meter::Request &q : medidor->requests())
+        EXPECT_FALSE(q.function == 16 || q.function == 6);
+    ui::set_popup_answer(true);
     Pulsar(panel_fichero, FICHERO_RESTAURAR);
     EXPECT_EQ(medidor->get_register(2053) & 0xFF, 1);
     EXPECT_EQ(medidor->get_register(2320), 2500);
@@ -684,7 +963,13 @@ TEST_F(Menu_Fichero, CloneGivesASummaryLinePerAddress)
     Pulsar(panel_menu_config, MENU_CONFIG_CLONAR_FICHERO);
     ASSERT_GT(panel_fichero, 0);
     set_text(panel_fichero, FICHERO_DIRECCIONES, "1,5");
+    ui::set_popup_answer(true);
+    popups.clear();
     Pulsar(panel_fichero, FICHERO_CLONAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message,
+              Con_Textos(PREGUNTA_FICHERO_CLONAR, {ruta.substr(ruta.find_last_of('/') + 1), "1,5"}));
+    EXPECT_EQ(status_text(panel_fichero), Con_Textos(TEXTO_FICHERO_CLONADOS, {"1", "2", "1", "5"}));
     EXPECT_EQ(Columna(1), (std::vector<std::string>{"1", "5"}));
     EXPECT_EQ(Columna(2), (std::vector<std::string>{"ZENT4-EXT", "-"}));
     EXPECT_EQ(Columna(3)[0], Mensaje(366));
@@ -709,4 +994,56 @@ TEST_F(Menu_Fichero, ABadFileIsNamedInTheStatusAndNothingIsRestored)
     EXPECT_NE(status_text(panel_fichero).find("version 9 is not known"), std::string::npos)
         << status_text(panel_fichero);
     EXPECT_TRUE(dimmed(panel_fichero, FICHERO_RESTAURAR));
+}
+
+TEST_F(Menu_Fichero, ARestoreCutByALostLinkSaysWhichBlocksMayBeHalfWrittenAndReadsTheMeterAgain)
+{
+    ruta = Guardar_Por_Menu();
+    medidor->set_register(2053, static_cast<uint16_t>((60 << 8) | 7));
+    medidor->set_register(2320, 1234);
+    medidor->set_register(2300, 33);
+    Pulsar(panel_menu_config, MENU_CONFIG_RESTAURAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    // The reply to the cost parameters' write is lost: the meter took it.
+    medidor->set_fault_at({meter::Fault::Silent}, {.nth = 2, .reg = 2320});
+    ui::set_popup_answer(true);
+    Pulsar(panel_fichero, FICHERO_RESTAURAR);
+    EXPECT_EQ(status_text(panel_fichero), Con_Textos(TEXTO_FICHERO_A_MEDIAS, {"cost_parameters"}));
+    std::vector<std::string> bloques = Columna(1), resultados = Columna(2);
+    auto c = std::find(bloques.begin(), bloques.end(), "cost_parameters");
+    ASSERT_NE(c, bloques.end());
+    EXPECT_EQ(resultados[static_cast<size_t>(c - bloques.begin())].rfind(Mensaje(TEXTO_FICHERO_QUIZAS), 0),
+              0u);
+    EXPECT_TRUE(visible(panel_fichero, FICHERO_RESTAURAR));
+    // Restore again: the meter is read again, and what it holds now is what is asked.
+    popups.clear();
+    Pulsar(panel_fichero, FICHERO_RESTAURAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message,
+              Con_Textos(PREGUNTA_FICHERO_RESTAURAR,
+                         {ruta.substr(ruta.find_last_of('/') + 1), "ZENT4-EXT", "1", "event_fields"}));
+}
+
+TEST_F(Menu_Fichero, AFileOfAnotherModelNamesTheBlocksTheMeterLacksBeforeAnythingIsWritten)
+{
+    ruta = Guardar_Por_Menu(); // a ZENT4-EXT of type 3
+    meter::Simulator simple(Opciones_Medidor("ZENT4", '1'));
+    uint16_t puerto = simple.listen_tcp(0, true);
+    simple.start();
+    simple.freeze(true);
+    simple.set_register(2320, 1234);
+    Pasar_A(simple, puerto);
+    Pulsar(panel_menu_config, MENU_CONFIG_RESTAURAR_FICHERO);
+    ASSERT_GT(panel_fichero, 0);
+    const std::string faltan =
+        Con_Textos(TEXTO_FICHERO_OMITIDOS, {"4", "output_1, output_2, emission_parameters, event_fields"});
+    popups.clear();
+    Pulsar(panel_fichero, FICHERO_RESTAURAR); // No
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_NE(popups[0].message.find(faltan), std::string::npos) << popups[0].message;
+    EXPECT_EQ(simple.get_register(2320), 1234);
+    ui::set_popup_answer(true);
+    Pulsar(panel_fichero, FICHERO_RESTAURAR);
+    EXPECT_EQ(simple.get_register(2320), 2500);
+    EXPECT_EQ(status_text(panel_fichero), faltan);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+
 namespace {
 
 // A file whose every field holds the lowest value of its range (a meter of type 3).
@@ -130,7 +133,28 @@ TEST(Fichero_Medidor, ABadFileIsRefusedWithAMessageNamingThePlace)
          "block \"profile_1\", key \"point_2.tariff\""},
         {"bad address", Sustituir(bueno, "\"subnet_mask\": \"0.0.0.0\"", "\"subnet_mask\": \"255.255.0\""),
          "\"255.255.0\" is not a dotted address"},
-        {"mode 3", Sustituir(bueno, "\"mode\": 0", "\"mode\": 3"), "3 is outside 0..2"},
+        {"mode beyond the register", Sustituir(bueno, "\"mode\": 0", "\"mode\": 65536"),
+         "65536 is outside 0..65535"},
+        {"tariff beyond the byte", Sustituir(bueno, "\"point_2.tariff\": 1", "\"point_2.tariff\": 257"),
+         "257 is outside 1..256"},
+        // Numbers no double holds, wherever they stand, and keys given twice.
+        {"overflow", Sustituir(bueno, "\"contrast\": 0", "\"contrast\": 1e400"),
+         "block \"display\", key \"contrast\" (line 40): number overflow parsing '1e400'"},
+        {"negative overflow", Sustituir(bueno, "\"high_limit\": 0", "\"high_limit\": -1e400"),
+         "key \"high_limit\" (line"},
+        {"overflow under an unknown key",
+         Sustituir(bueno, "\"contrast\": 0,", "\"contrast\": 0, \"x\": 1e400,"),
+         "block \"display\", key \"x\" (line 40): number overflow"},
+        {"overflow at the top", Sustituir(bueno, "\"version\": 1,", "\"version\": 1, \"n\": [2e999],"),
+         "key \"n\" (line 3): number overflow"},
+        {"float beyond FLT_MAX", Sustituir(bueno, "\"high_limit\": 0", "\"high_limit\": 3.5e38"),
+         "3.5e+38 is outside -3.4028235e+38..3.4028235e+38"},
+        {"key twice", Sustituir(bueno, "\"contrast\": 0,", "\"contrast\": 0, \"contrast\": 5,"),
+         "block \"display\", key \"contrast\" (line 40): the key is given twice"},
+        {"block twice", Sustituir(bueno, "\"blocks\": {", "\"blocks\": {\"periods\": {},"),
+         "block \"periods\""},
+        {"top key twice", Sustituir(bueno, "\"version\": 1,", "\"version\": 1, \"version\": 1,"),
+         "key \"version\" (line 3): the key is given twice"},
     };
     for (const Caso &c : casos) {
         Fichero_Medidor f;
@@ -197,4 +221,87 @@ TEST(Fichero_Medidor, AListOfAddressesTakesRangesAndRefusesWhatIsNoAddress)
     EXPECT_EQ(d, (std::vector<int>{1, 2, 3, 4, 12, 7}));
     for (const char *malo : {"", "0", "248", "3-1", "1,,2", "1-", "a", "1;2", "2,1-3"})
         EXPECT_FALSE(Leer_Direcciones(malo, &d, &error)) << malo;
+}
+
+// What a meter can hold, the file holds and gives back byte for byte: the largest
+// floats, a negative zero, codes no panel list has, a period start never programmed.
+TEST(Fichero_Medidor, WhatTheRegistersHoldGoesThroughTheFileByteForByte)
+{
+    struct Caso {
+        int bloque;
+        int registro;
+        std::vector<uint16_t> valores;
+    } casos[] = {
+        {BLOQUE_SALIDA_1, 2080, {0x7F7F, 0xFFFF}},     // high_limit FLT_MAX
+        {BLOQUE_SALIDA_1, 2082, {0xFF7F, 0xFFFF}},     // low_limit -FLT_MAX
+        {BLOQUE_SALIDA_2, 2089, {0x8000, 0x0000}},     // high_limit -0.0
+        {BLOQUE_SALIDA_2, 2091, {0x0000, 0x0001}},     // low_limit the smallest subnormal
+        {BLOQUE_SALIDA_2, 2086, {9}},                  // a function no list has
+        {BLOQUE_TARIFAS, 2069, {300, 1, 13}},          // 300 tariffs, the switch holding 1
+        {BLOQUE_TARIFAS, 2096, {3}},                   // tariff mode 3
+        {BLOQUE_PERFIL_1 + 1, 2173, {0x0607, 0xFF00}}, // tariff bytes 6, 7, 255
+        {BLOQUE_PERIODOS, 2098, {0x0000, 0x0D20}},     // starts never programmed, month 13
+        {BLOQUE_CAMPOS_EVENTOS, 2300, {65535}},
+    };
+    Fichero_Medidor f;
+    f.programa = "ZENT4 v1.0";
+    f.guardado = "2026-03-01T12:00:00+01:00";
+    f.identidad = {"ZENT4-EXT", '3', 1, "prueba"};
+    std::map<int, std::vector<unsigned char>> bytes;
+    for (const Bloque_Registros &b : Bloques_Catalogo())
+        if (b.en_fichero) {
+            bytes[b.id].assign(static_cast<size_t>(2 * Registros_Bloque(b)), 0);
+            // Texts the format reads back: an address needs its dots.
+            for (const Campo_Registro &c : b.campos)
+                if (c.formato == FORMATO_DIRECCION)
+                    Escribir_Campo_Texto(b, c, "10.0.0.1", bytes[b.id].data());
+        }
+    for (const Caso &c : casos) {
+        const Bloque_Registros &b = Bloque_Catalogo(c.bloque);
+        for (size_t k = 0; k < c.valores.size(); ++k) {
+            int p = Posicion_Registro(b, c.registro + static_cast<int>(k));
+            ASSERT_GE(p, 0) << b.nombre << " " << c.registro;
+            bytes[c.bloque][static_cast<size_t>(p)] = static_cast<unsigned char>(c.valores[k] >> 8);
+            bytes[c.bloque][static_cast<size_t>(p) + 1] = static_cast<unsigned char>(c.valores[k] & 0xFF);
+        }
+    }
+    for (auto &[id, datos] : bytes)
+        f.bloques.push_back(Valores_Bloque(Bloque_Catalogo(id), datos.data()));
+
+    std::string texto = Texto_Fichero(f);
+    EXPECT_NE(texto.find("\"high_limit\": 3.4028235e+38"), std::string::npos);
+    EXPECT_NE(texto.find("\"high_limit\": -0.0"), std::string::npos);
+    Fichero_Medidor g;
+    std::string error;
+    ASSERT_TRUE(Leer_Fichero(texto, &g, &error)) << error;
+    EXPECT_TRUE(Comparar_Ficheros(f, g).empty());
+    // Coded over what the meter holds, nothing changes: not the sign of a zero, not a
+    // switch register holding 1 (read as off), not a code outside the lists.
+    for (const Bloque_Fichero &fb : g.bloques) {
+        const Bloque_Registros &b = Bloque_Catalogo(fb.id);
+        std::vector<unsigned char> datos = bytes[fb.id];
+        Codificar_Bloque(b, fb, datos.data(), true);
+        EXPECT_EQ(datos, bytes[fb.id]) << b.nombre;
+    }
+    // Over another meter's bytes the file's values are coded: -0.0 with its sign.
+    const Bloque_Registros &s2 = Bloque_Catalogo(BLOQUE_SALIDA_2);
+    std::vector<unsigned char> otro(static_cast<size_t>(2 * Registros_Bloque(s2)), 0);
+    Codificar_Bloque(s2, *g.Bloque(BLOQUE_SALIDA_2), otro.data(), false);
+    EXPECT_EQ(otro, bytes[BLOQUE_SALIDA_2]);
+}
+
+TEST(Fichero_Medidor, AnUnchangedSwitchGoesBackAsReadAndAChangedOneAsTheMeterSaysOn)
+{
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_TARIFAS);
+    unsigned char datos[10] = {0, 2, 0, 1, 0, 6, 0, 2, 0x01, 0x05}; // 2070 holds 1: off
+    Bloque_Fichero f = Valores_Bloque(b, datos);
+    f.valores[0].numero = 3; // another field changes
+    unsigned char escritos[10];
+    std::memcpy(escritos, datos, sizeof datos);
+    Codificar_Bloque(b, f, escritos, false);
+    EXPECT_EQ(escritos[3], 1);
+    EXPECT_EQ(escritos[1], 3);
+    f.valores[1].numero = 1; // switched on
+    Codificar_Bloque(b, f, escritos, false);
+    EXPECT_EQ(escritos[3], 0x55);
 }
