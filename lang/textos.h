@@ -285,3 +285,9 @@ enum Entrada_Hoja_Equipo {
     TEXTO_HORA_DESCARGA = 418, // when the rows were downloaded
     TEXTO_ZONA_HORARIA = 419,  // the PC's time zone
 };
+
+// The command line's and the connection's own texts (0650-0699).
+enum Entrada_Linea_Ordenes {
+    TEXTO_PRUEBE_MODBUS_TCP = 650, // no reply with RTU frames; the meter answers Modbus/TCP
+    TEXTO_PRUEBE_RTU = 651,        // no reply with Modbus/TCP frames; the meter answers RTU frames
+};
