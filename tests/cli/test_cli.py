@@ -144,7 +144,7 @@ class Commands(Base):
                 r = self.run_on(kind, "raw", "01", "03", "0806", "0002")  # 2054: serial settings
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertTrue(r.stdout.startswith("result: 1\nreply: 01 03 04 "), r.stdout)
-        r = self.run_on("modbus-tcp", "raw", "010300007F000001")
+        r = self.run_on("modbus-tcp", "raw", "01037F000001")  # a register outside the map
         self.assertEqual(r.returncode, 4)
         self.assertTrue(r.stdout.startswith("result: -3 exception 2 (illegal data address)\nreply: 01 83 02"),
                         r.stdout)
