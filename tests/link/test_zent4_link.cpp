@@ -72,12 +72,12 @@ TEST_F(Zent4LinkTool, FailuresAndMistakes)
     EXPECT_EQ(zent4_link({"--port", "100", "01", "0G"}).exit_code, 2); // not hex
     // An odd count of digits is refused, never read as something else: nothing is sent.
     const int before = sim->requests_seen();
-    for (const QString &odd : {"010300060", "1", "0x103"})
+    for (const char *odd : {"010300060", "1", "0x103"})
         EXPECT_EQ(zent4_link({"--port", "100", "--ip", "127.0.0.1", "--tcp-port", QString::number(mbap_port),
-                              "01", "03", odd, "00", "02"})
+                              "01", "03", QString(odd), "00", "02"})
                       .exit_code,
                   2)
-            << odd.toStdString();
+            << odd;
     EXPECT_EQ(sim->requests_seen(), before);
     EXPECT_EQ(zent4_link({"--help"}).exit_code, 0);
 }
