@@ -208,12 +208,12 @@ void Identificar_Equipo(int panel)
         // say so (the link is opened again as it was chosen).
         if (identificado != ENLACE_EXCEPCION && enlace_abierto) {
             int otro = Otro_Enmarcado_Responde(Puerto, IP, TCP_Puerto, Identidad);
-            if (otro != 0) {
+            if (otro != 0)
                 pista_enmarcado =
                     Mensaje(otro == QUOR_PUERTO_MODBUS_TCP ? TEXTO_PRUEBE_MODBUS_TCP : TEXTO_PRUEBE_RTU);
+            if (Puerto >= QUOR_PUERTO_TCP && TCP_Puerto != QUOR_TCP_PUERTO_MODBUS)
                 enlace_abierto =
                     Quor_Abrir_Puerto(Puerto, Velocidad, Bits, Paridad, Stops, TCP_Puerto, IP) >= 0;
-            }
         }
         if (estaba_encendido)
             ui::message_popup(Mensaje(195), (Con_Destino(Mensaje(198)) +

@@ -34,6 +34,11 @@ void Quor_Fijar_Vigia(Quor_Vigia_Enlace v)
     escrita = false;
 }
 
+Quor_Vigia_Enlace Quor_Vigia_Actual()
+{
+    return vigia;
+}
+
 void Quor_Observar_Envio(const unsigned char *trama, int longitud)
 {
     escrita = true;

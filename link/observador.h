@@ -21,6 +21,7 @@ void Quor_Fijar_Observador(const Quor_Observador_Enlace *observador);
 // bytes came back. nullptr removes it.
 using Quor_Vigia_Enlace = void (*)(int resultado, int bytes_recibidos);
 void Quor_Fijar_Vigia(Quor_Vigia_Enlace vigia);
+Quor_Vigia_Enlace Quor_Vigia_Actual(); // the keeper installed now (nullptr: none)
 
 // Called by the engine.
 void Quor_Observar_Envio(const unsigned char *trama, int longitud);
