@@ -215,9 +215,10 @@ const CommandHelp kCommandHelp[] = {
               "--address with the program's own times, then the replies, the lost requests, the\n"
               "damaged replies (CRC or length) and the exceptions, and the reply time minimum,\n"
               "median, 95th percentile and maximum in ms, each from the request's last byte to\n"
-              "the reply's last byte (the program's pauses left out). Ctrl-C or SIGTERM stop it early, with\n"
-              "the counts so far. Exit status 0 when every request had its reply, 1 when some\n"
-              "were lost or damaged, 3 when none came back.\n"},
+              "the reply's last byte (the program's pauses left out). Ctrl-C or SIGTERM stop it\n"
+              "early, with the counts so far. Exit status 0 when every request had its reply, 1\n"
+              "when some were lost or damaged, 3 when none came back (then, over TCP, the other\n"
+              "framing is tried once and named when it answers).\n"},
     {"report", "usage: zent4-cli [LINK OPTIONS] report -o FILE.pdf [--site S] [--installer I] [--notes N]\n"
                "                 [--language N] [--seconds S]\n"
                "Reads the meter, checks the installation and writes the commissioning report\n"
