@@ -10,6 +10,7 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
+#include "link/busqueda.h"
 #include "link/identificacion.h"
 #include "link/registros.h"
 #include "link/motor.h"
@@ -25,6 +26,9 @@ namespace {
 bool enlace_abierto = false;
 // What the last switch-on tried: "192.0.2.7:502" or the serial device.
 std::string destino_intentado;
+// A meter over TCP that answers the other framing: what the status strip says after a
+// failed identification ("" when nothing is to be said).
+std::string pista_enmarcado;
 // The TCP port for which the framing choice was last preset (-1: none yet).
 int puerto_tcp_preajustado = -1;
 
@@ -197,9 +201,24 @@ void Identificar_Equipo(int panel)
     ui::get_int(panel, MAIN_CONECTAR, &estaba_encendido);
     ui::set_int(panel, MAIN_CONECTAR, 0);
 
-    if (Identificar_Medidor() != ENLACE_BIEN) {
+    pista_enmarcado.clear();
+    int identificado = Identificar_Medidor();
+    if (identificado != ENLACE_BIEN) {
+        // On a TCP port other than 502 the framing is a guess: when the other one answers,
+        // say so (the link is opened again as it was chosen).
+        if (identificado != ENLACE_EXCEPCION && enlace_abierto) {
+            int otro = Otro_Enmarcado_Responde(Puerto, IP, TCP_Puerto, Identidad);
+            if (otro != 0)
+                pista_enmarcado =
+                    Mensaje(otro == QUOR_PUERTO_MODBUS_TCP ? TEXTO_PRUEBE_MODBUS_TCP : TEXTO_PRUEBE_RTU);
+            if (Puerto >= QUOR_PUERTO_TCP && TCP_Puerto != QUOR_TCP_PUERTO_MODBUS)
+                enlace_abierto =
+                    Quor_Abrir_Puerto(Puerto, Velocidad, Bits, Paridad, Stops, TCP_Puerto, IP) >= 0;
+        }
         if (estaba_encendido)
-            ui::message_popup(Mensaje(195), Con_Destino(Mensaje(198)).c_str());
+            ui::message_popup(Mensaje(195), (Con_Destino(Mensaje(198)) +
+                                             (pista_enmarcado.empty() ? "" : "\n" + pista_enmarcado))
+                                                .c_str());
         Ajustar_Campos_TCP(panel);
         return;
     }
@@ -241,7 +260,7 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
     ui::set_text(panel, MAIN_MODELO, Nombre_Equipo);
     if (encendido) {
         ui::set_mouse_cursor(ui::CURSOR_NORMAL);
-        ui::set_status_text(panel, "");
+        ui::set_status_text(panel, pista_enmarcado.c_str(), !pista_enmarcado.empty());
     }
     // The reads of a closed link failed at once: the lamps say "off", not "failed".
     if (!enlace_abierto)

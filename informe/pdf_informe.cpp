@@ -515,7 +515,7 @@ void Eventos(Paginas &p, const Datos_Informe &d)
 }
 
 // The last pages: every configuration block with its fields.
-void Configuracion(Paginas &p, const Datos_Informe &d)
+void Configuracion(Paginas &p, const Datos_Informe &d, bool mostrar_secretos)
 {
     p.Titulo_Seccion(M(TEXTO_INFORME_CONFIGURACION));
     if (!d.configuracion.Leida()) {
@@ -533,8 +533,12 @@ void Configuracion(Paginas &p, const Datos_Informe &d)
         std::vector<std::vector<Celda>> filas;
         for (size_t i = 0; i < b.campos.size() && i < bf.valores.size(); ++i) {
             const Campo_Registro &c = b.campos[i];
-            filas.push_back(
-                {{Q(c.clave), Gris}, {Q(c.descripcion)}, {Q(Texto_Valor(c, bf.valores[i]))}, {Q(c.unidad)}});
+            // A secret (the access code) is masked: the report is handed on, the meter file
+            // beside it keeps the value.
+            std::string valor = (c.banderas & CAMPO_SECRETO) && !mostrar_secretos
+                                    ? std::string("****")
+                                    : Texto_Valor(c, bf.valores[i]);
+            filas.push_back({{Q(c.clave), Gris}, {Q(c.descripcion)}, {Q(valor)}, {Q(c.unidad)}});
         }
         p.Tabla({w * 0.19, w * 0.51, w * 0.22, w * 0.08},
                 {M(TEXTO_INFORME_CAMPO), "", M(TEXTO_INFORME_VALOR), M(TEXTO_INFORME_UNIDAD)}, filas,
@@ -571,7 +575,7 @@ int Pintar(QPdfWriter &w, const Datos_Informe &d, const std::vector<Comprobacion
     Demanda(p, d);
     Eventos(p, d);
     p.Nueva_Pagina();
-    Configuracion(p, d);
+    Configuracion(p, d, c.mostrar_secretos);
     p.Terminar();
     int paginas = p.Numero_Pagina();
     g.end();
@@ -632,14 +636,18 @@ std::string Ruta_Fichero_Junto(const std::string &ruta_pdf)
 }
 
 bool Escribir_Informe(const Datos_Informe &d, const Cabecera_Informe &c, const std::string &ruta_pdf,
-                      std::string *ruta_fichero, std::string *error)
+                      std::string *ruta_fichero, std::string *error, bool reemplazar)
 {
+    auto escribir = [reemplazar, error](const std::string &ruta, const std::string &texto) {
+        return reemplazar ? platform::write_text_file_atomically(ruta, texto, error)
+                          : platform::write_text_file_new(ruta, texto, error);
+    };
     if (ruta_fichero)
         ruta_fichero->clear();
     std::string pdf;
     if (!Componer_Informe(d, Comprobar_Instalacion(d), c, &pdf, error))
         return false;
-    if (!platform::write_text_file_atomically(ruta_pdf, pdf, error))
+    if (!escribir(ruta_pdf, pdf))
         return false;
     if (!d.configuracion.Leida())
         return true;
@@ -647,7 +655,7 @@ bool Escribir_Informe(const Datos_Informe &d, const Cabecera_Informe &c, const s
     f.programa = c.programa;
     f.guardado = Hora_ISO(c.hora);
     std::string ruta = Ruta_Fichero_Junto(ruta_pdf);
-    if (!platform::write_text_file_atomically(ruta, Texto_Fichero(f), error))
+    if (!escribir(ruta, Texto_Fichero(f)))
         return false;
     if (ruta_fichero)
         *ruta_fichero = ruta;

@@ -18,8 +18,9 @@ struct Cabecera_Informe {
     std::string sitio;
     std::string instalador;
     std::string notas;
-    std::string programa; // "ZENT4 v1.0"
-    std::tm hora{};       // when the report was made (local time)
+    std::string programa;          // "ZENT4 v1.0"
+    std::tm hora{};                // when the report was made (local time)
+    bool mostrar_secretos = false; // the access code in the clear (else "****")
 };
 
 // The report's pages as PDF bytes. False with `error` set when the writer failed.
@@ -30,7 +31,8 @@ bool Componer_Informe(const Datos_Informe &d, const std::vector<Comprobacion> &c
 std::string Ruta_Fichero_Junto(const std::string &ruta_pdf);
 
 // Writes the report to `ruta_pdf` and, when the configuration was read, the meter file
-// beside it (`ruta_fichero` receives its path, "" when none), each written atomically.
-// False with `error` set when a file could not be written.
+// beside it (`ruta_fichero` receives its path, "" when none), each written atomically;
+// over files that exist only when `reemplazar`. False with `error` set when a file could
+// not be written.
 bool Escribir_Informe(const Datos_Informe &d, const Cabecera_Informe &cabecera, const std::string &ruta_pdf,
-                      std::string *ruta_fichero, std::string *error);
+                      std::string *ruta_fichero, std::string *error, bool reemplazar = true);

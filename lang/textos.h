@@ -299,3 +299,9 @@ enum Entrada_Restauracion {
     TEXTO_FICHERO_OMITIDOS = 608,      // %1 blocks skipped: this meter has none of them (%2)
     TEXTO_FICHERO_NO_ESCRITO = 609,    // nothing written: the answer was No
 };
+
+// The command line's and the connection's own texts (0650-0699).
+enum Entrada_Linea_Ordenes {
+    TEXTO_PRUEBE_MODBUS_TCP = 650, // no reply with RTU frames; the meter answers Modbus/TCP
+    TEXTO_PRUEBE_RTU = 651,        // no reply with Modbus/TCP frames; the meter answers RTU frames
+};

@@ -26,6 +26,7 @@ enum Formato_Registro {
 enum Bandera_Campo : unsigned {
     CAMPO_SOLO_LECTURA = 1, // shown, never written: the meter keeps its own
     CAMPO_ENLACE = 2,       // a change cuts the link (address, baud rate, format, IP, TCP port)
+    CAMPO_SECRETO = 4,      // a secret (the access code): shown masked unless asked for
 };
 
 struct Campo_Registro {

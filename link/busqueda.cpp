@@ -227,3 +227,21 @@ int Comprobar_Enlace(int cantidad, Resultado_Comprobacion &resultado, const Avis
     }
     return final;
 }
+
+int Otro_Enmarcado_Responde(int puerto, const char *ip, int tcp_puerto, int direccion, double espera)
+{
+    if (puerto < QUOR_PUERTO_TCP || tcp_puerto == QUOR_TCP_PUERTO_MODBUS || ip == nullptr || ip[0] == '\0')
+        return 0;
+    const int otro = Quor_Enmarcado_MBAP(puerto, tcp_puerto) ? QUOR_PUERTO_RTU_TCP : QUOR_PUERTO_MODBUS_TCP;
+    Quor_Cerrar_Puerto(puerto);
+    if (Quor_Abrir_Puerto(otro, 0, 8, 0, 1, tcp_puerto, ip) < 0)
+        return 0;
+    // A question about the line, not the link: the keeper of the link does not hear it.
+    Quor_Vigia_Enlace vigia = Quor_Vigia_Actual();
+    Quor_Fijar_Vigia(nullptr);
+    Hallazgo h;
+    int r = Sondear(otro, direccion, tcp_puerto, ip, espera, h);
+    Quor_Cerrar_Puerto(otro);
+    Quor_Fijar_Vigia(vigia);
+    return r == ENLACE_BIEN || r == ENLACE_EXCEPCION ? otro : 0;
+}

@@ -96,3 +96,12 @@ struct Resultado_Comprobacion {
 // settings of the main panel: Puerto, Identidad, TCP_Puerto, IP) with the engine's own
 // times and fills `resultado`. Returns 1 when all ran, 0 when `parar` ended it early.
 int Comprobar_Enlace(int cantidad, Resultado_Comprobacion &resultado, const Aviso_Busqueda &parar);
+
+// --- The other framing ---
+// A meter over TCP on a port other than 502 that does not answer: asks once, with the
+// identification request, whether it answers in the other framing (Modbus/TCP for RTU
+// frames, RTU frames for Modbus/TCP). `puerto` is the link's number (99, 100 or 101).
+// Returns the link number that answered (QUOR_PUERTO_MODBUS_TCP or QUOR_PUERTO_RTU_TCP),
+// 0 when it did not, or when the link is serial or on port 502. The link's connection
+// is closed on return: the caller opens it again when it goes on.
+int Otro_Enmarcado_Responde(int puerto, const char *ip, int tcp_puerto, int direccion, double espera = 1.0);

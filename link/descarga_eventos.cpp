@@ -1,7 +1,5 @@
 #include "link/descarga_eventos.h"
 
-#include <algorithm>
-
 #include "link/conexion.h"
 #include "link/resultado.h"
 #include "link/identificacion.h"
@@ -62,17 +60,6 @@ Fin_Descarga Descargar_Eventos(const Pedido_Eventos &p, const Avisos_Descarga &a
     return DESCARGA_HECHA;
 }
 
-namespace {
-
-int Dias_Del_Mes(int anio, int mes)
-{
-    static const int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool bisiesto = (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
-    return mes == 2 && bisiesto ? 29 : dias[mes - 1];
-}
-
-} // namespace
-
 int Leer_Eventos_Recientes(int cantidad, Eventos_Recientes *e, const std::function<bool()> &parar)
 {
     Pedido_Eventos p;
@@ -81,34 +68,8 @@ int Leer_Eventos_Recientes(int cantidad, Eventos_Recientes *e, const std::functi
     Avisos_Descarga avisos;
     avisos.avance = [&parar](const Eventos_Descargados &, const Fila_Evento *) { return parar && parar(); };
     Eventos_Descargados d;
+    // The energy layout goes on into the months before in the download itself.
     Fin_Descarga fin = Descargar_Eventos(p, avisos, &d);
-    // The energy layout counts back no further than the start of the newest record's month
-    // (as the panel's "Last N records" does); the newest records are wanted whatever their
-    // month, so the rest comes from the end of the month before.
-    if (fin == DESCARGA_HECHA && !d.campos && !d.parada && d.fallo == ENLACE_BIEN && !d.filas.empty() &&
-        static_cast<long long>(d.filas.size()) < cantidad && d.intervalo > 0) {
-        int anio = 2000 + d.filas.back().sello[0], mes = d.filas.back().sello[1];
-        if (mes >= 1 && mes <= 12) {
-            mes = mes == 1 ? 12 : mes - 1;
-            anio -= mes == 12 ? 1 : 0;
-            Seleccion_Registros s;
-            s.campos = false;
-            s.area_mes = mes - 1;
-            long long ultimo = Slot_Fin(Dias_Del_Mes(anio, mes), 23, 59, d.intervalo);
-            long long faltan = cantidad - static_cast<long long>(d.filas.size());
-            s.primer_slot = std::max(0LL, ultimo - faltan + 1);
-            s.N = ultimo - s.primer_slot + 1;
-            Eventos_Descargados antes;
-            Recorrer_Seleccion(
-                s,
-                [](int posicion, int area_mes, int registros, unsigned char *destino) {
-                    return Leer_Registro_Evento(Puerto, Identidad, destino, posicion, area_mes, registros,
-                                                Telefono, TCP_Puerto, IP);
-                },
-                avisos, &antes);
-            d.filas.insert(d.filas.begin(), antes.filas.begin(), antes.filas.end());
-        }
-    }
     e->campos = Tipo_Equipo == '3' || Tipo_Equipo == '4';
     e->intervalo = d.intervalo;
     for (int k = 0; k < VALORES_CAMPOS; ++k)

@@ -124,6 +124,32 @@ bool Sello_Valido(const unsigned char *sello)
            sello[4] <= 59 && sello[5] <= 59;
 }
 
+// Days of a month; February has 29 when the year is not known (0).
+int Dias_Mes(int anio, int mes)
+{
+    static const int dias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mes != 2)
+        return dias[mes - 1];
+    bool bisiesto = anio == 0 || ((anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0);
+    return bisiesto ? 29 : 28;
+}
+
+// The last slot of a month: the record at or before its last minute.
+long long Ultimo_Slot_Mes(int anio, int mes, int intervalo)
+{
+    return Slot_Fin(Dias_Mes(anio, mes), 23, 59, intervalo);
+}
+
+// The month before (year 0 stays 0).
+void Mes_Anterior(int *anio, int *mes)
+{
+    if (--*mes == 0) {
+        *mes = 12;
+        if (*anio > 0)
+            --*anio;
+    }
+}
+
 } // namespace
 
 // Computed from whole minutes, so an interval that does not divide 60 still lands on the
@@ -182,28 +208,66 @@ Fin_Descarga Seleccionar_Registros(const Pedido_Eventos &p, const Estado_Registr
             s->N = n;
             s->primer_indice = std::max(0LL, n - 1);
         } else {
-            // The newest record's month area, back to the start of that month at most.
+            // Back from the newest record through its month and, when that month holds
+            // fewer, on into the months before: a range of month pieces, oldest first.
+            if (e.sello_leido != 1)
+                return DESCARGA_SIN_SELLO;
+            if (Sello_Vacio(sello))
+                return DESCARGA_LOG_VACIO;
             if (!Sello_Valido(sello))
                 return DESCARGA_SELLO_NO_VALIDO;
-            s->area_mes = sello[1] - 1;
+            s->rango = true;
+            int anio = 2000 + sello[0], mes = sello[1];
+            long long ultimo = slot_reciente, faltan = n;
+            for (int atras = 0; faltan > 0 && atras <= MESES_ATRAS_MAXIMO; ++atras) {
+                if (atras > 0) {
+                    Mes_Anterior(&anio, &mes);
+                    ultimo = Ultimo_Slot_Mes(anio, mes, intervalo);
+                }
+                long long primero = std::max(0LL, ultimo - faltan + 1);
+                s->tramos.insert(s->tramos.begin(), Tramo_Mes{mes - 1, primero, ultimo});
+                faltan -= ultimo - primero + 1;
+            }
+            if (s->tramos.empty()) // none wanted
+                s->tramos.push_back(Tramo_Mes{sello[1] - 1, slot_reciente + 1, slot_reciente});
+            s->area_mes = s->tramos.front().area_mes;
+            s->primer_slot = s->tramos.front().primer_slot;
+            s->ultimo_slot = s->tramos.back().ultimo_slot;
             area_bajo_prueba = s->area_mes;
-            s->primer_slot = std::max(0LL, slot_reciente - n + 1);
-            s->N = n > 0 ? slot_reciente - s->primer_slot + 1 : 0;
         }
     } else if (p.modo == EVENTOS_POR_FECHA) {
         const Momento_Eventos &d = p.desde, &h = p.hasta;
         long long inicio = Slot_Inicio(d.dia, d.hora, d.minuto, intervalo);
         long long fin = Slot_Fin(h.dia, h.hora, h.minuto, intervalo);
         if (!s->campos) {
-            bool al_reves = d.mes > h.mes || (d.mes == h.mes && d.dia > h.dia) ||
-                            (d.mes == h.mes && d.dia == h.dia && d.hora > h.hora);
-            if (al_reves)
+            // The months as one count; across a new year only when both years are given.
+            const bool con_anios = d.anio > 0 && h.anio > 0;
+            const long long mes_d = (con_anios ? 12LL * d.anio : 0) + d.mes;
+            const long long mes_h = (con_anios ? 12LL * h.anio : 0) + h.mes;
+            bool al_reves = mes_d > mes_h || (mes_d == mes_h && d.dia > h.dia) ||
+                            (mes_d == mes_h && d.dia == h.dia && d.hora > h.hora);
+            if (al_reves || h.mes < 1 || h.mes > 12 || mes_h - mes_d > MESES_ATRAS_MAXIMO)
                 return DESCARGA_FUERA;
             s->rango = true;
             s->area_mes = d.mes - 1;
             area_bajo_prueba = s->area_mes;
             s->primer_slot = inicio;
             s->ultimo_slot = fin;
+            if (mes_h > mes_d && d.mes >= 1 && d.mes <= 12) {
+                // From the first month's start slot to its end, whole months between,
+                // the last month from its start to the end slot.
+                int anio = d.anio, mes = d.mes;
+                for (long long m = mes_d; m <= mes_h; ++m) {
+                    long long primero = m == mes_d ? inicio : 0;
+                    long long ultimo = m == mes_h ? fin : Ultimo_Slot_Mes(anio, mes, intervalo);
+                    s->tramos.push_back(Tramo_Mes{mes - 1, primero, ultimo});
+                    if (++mes == 13) {
+                        mes = 1;
+                        if (anio > 0)
+                            ++anio;
+                    }
+                }
+            }
         } else {
             s->primer_indice = slot_reciente - inicio;
             s->N = fin - inicio + 1;
@@ -236,7 +300,14 @@ Fin_Descarga Seleccionar_Registros(const Pedido_Eventos &p, const Estado_Registr
 
 long long Direcciones_Seleccion(const Seleccion_Registros &s)
 {
-    return s.rango ? std::max(0LL, s.ultimo_slot - s.primer_slot + 1) : s.N;
+    if (!s.rango)
+        return s.N;
+    if (s.tramos.empty())
+        return std::max(0LL, s.ultimo_slot - s.primer_slot + 1);
+    long long total = 0;
+    for (const Tramo_Mes &t : s.tramos)
+        total += std::max(0LL, t.ultimo_slot - t.primer_slot + 1);
+    return total;
 }
 
 void Recorrer_Seleccion(const Seleccion_Registros &s, const Lector_Evento &leer,
@@ -247,17 +318,37 @@ void Recorrer_Seleccion(const Seleccion_Registros &s, const Lector_Evento &leer,
     d->pedidos = 0;
     d->parada = false;
     d->fallo = 1;
+    d->fallidos = 0;
+    d->primer_fallo = 1;
     if (avisos.empezar)
         avisos.empezar(*d);
     bool mostrado = false, parar = false;
-    long long indice = s.primer_indice, slot = s.primer_slot, n = s.N;
+    // A range of several months is walked piece by piece, each with its own area.
+    std::vector<Tramo_Mes> tramos = s.tramos;
+    if (tramos.empty())
+        tramos.push_back(Tramo_Mes{s.area_mes, s.primer_slot, s.ultimo_slot});
+    size_t tramo = 0;
+    long long indice = s.primer_indice, slot = s.rango ? tramos[0].primer_slot : s.primer_slot, n = s.N;
     const int registros = s.campos ? REGISTROS_EVENTO_CAMPOS : REGISTROS_EVENTO_ENERGIA;
-    while (!parar && (s.rango ? slot <= s.ultimo_slot : n-- > 0)) {
+    auto quedan = [&] {
+        if (!s.rango)
+            return n-- > 0;
+        while (slot > tramos[tramo].ultimo_slot) {
+            if (++tramo == tramos.size())
+                return false;
+            slot = tramos[tramo].primer_slot;
+        }
+        return true;
+    };
+    while (!parar && quedan()) {
         long long posicion = s.campos ? indice-- : slot++;
+        int area = s.rango ? tramos[tramo].area_mes : s.area_mes;
         unsigned char registro[2 * REGISTROS_EVENTO_CAMPOS + 2] = {};
-        int resultado = leer(static_cast<int>(posicion), s.area_mes, registros, registro);
+        int resultado = leer(static_cast<int>(posicion), area, registros, registro);
         ++d->pedidos;
         const Fila_Evento *nueva = nullptr;
+        if (resultado != 1 && d->fallidos++ == 0)
+            d->primer_fallo = resultado;
         // A failure once a row was found ends the loop; before, the address is skipped.
         bool fin = resultado != 1 && mostrado;
         if (fin)

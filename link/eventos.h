@@ -41,9 +41,12 @@ enum Modo_Eventos {
     EVENTOS_POR_FECHA,     // every record from one time to another
 };
 
-// A time of the selection; the year takes no part in the slots.
+// A time of the selection; the year takes no part in the slots. It tells the energy
+// layout how long a February is and which of two months comes first across a new year
+// (0: not given; February then counts 29 days and the months one year).
 struct Momento_Eventos {
     int dia = 1, mes = 1, hora = 0, minuto = 0;
+    int anio = 0;
 };
 
 // What the user asked for.
@@ -78,23 +81,40 @@ enum Fin_Descarga {
     DESCARGA_FALTA_CUENTA,    // the selection needs the stored-record count: read it, ask again
 };
 
-// The index range to fetch.
-struct Seleccion_Registros {
-    bool campos = false; // field layout (age addressing); else the energy layout
-    bool rango = false;  // calendar range loop (energy layout, by date)
-    long long N = 0;     // records of a counted loop
-    long long primer_indice = 0;
+// One month of an energy-layout range: its area and the slots fetched there.
+struct Tramo_Mes {
     int area_mes = 0;
     long long primer_slot = 0;
     long long ultimo_slot = 0;
+    bool operator==(const Tramo_Mes &) const = default;
 };
+
+// The index range to fetch.
+struct Seleccion_Registros {
+    bool campos = false; // field layout (age addressing); else the energy layout
+    bool rango = false;  // calendar range loop (energy layout: by date, and the last N records)
+    long long N = 0;     // records of a counted loop
+    long long primer_indice = 0;
+    int area_mes = 0;          // the energy layout's month area (of a range: its first month)
+    long long primer_slot = 0; // a counted loop's first slot, or a range's first
+    long long ultimo_slot = 0; // a range's last slot (in its last month)
+    // A range over several months: each month's piece, oldest first. Empty for a range
+    // within one month (area_mes, primer_slot..ultimo_slot).
+    std::vector<Tramo_Mes> tramos;
+};
+
+// The energy layout's month areas hold the latest twelve months: a range reaches back at
+// most this many months before its last.
+constexpr int MESES_ATRAS_MAXIMO = 11;
 
 // The checks that need neither the stamp nor the count: a type with a log, an interval.
 Fin_Descarga Comprobar_Registro(char tipo, int intervalo);
 
 // The selection: DESCARGA_HECHA with `s` filled, or why there is nothing to fetch. It asks
 // for the stored count (DESCARGA_FALTA_CUENTA) only when the last records of the field
-// layout are wanted and `e.guardados` is -1.
+// layout are wanted and `e.guardados` is -1. In the energy layout the last N records and a
+// range by date go on into the months before (up to MESES_ATRAS_MAXIMO of them), one
+// piece a month; the field layout counts back by age and needs no months.
 Fin_Descarga Seleccionar_Registros(const Pedido_Eventos &p, const Estado_Registro &e, Seleccion_Registros *s);
 
 // Addresses the selection asks for (the length of the loop when nothing ends it early).
@@ -114,10 +134,12 @@ struct Eventos_Descargados {
     bool con_codigos = false; // the field codes were read
     uint16_t codigos[VALORES_CAMPOS] = {};
     std::vector<Fila_Evento> filas;
-    long long total = 0;   // addresses the selection asks for
-    long long pedidos = 0; // record requests sent
-    bool parada = false;   // stopped before the end
-    int fallo = 1;         // the result of the read that ended the download early (1: none)
+    long long total = 0;    // addresses the selection asks for
+    long long pedidos = 0;  // record requests sent
+    bool parada = false;    // stopped before the end
+    int fallo = 1;          // the result of the read that ended the download early (1: none)
+    long long fallidos = 0; // record reads that failed (skipped before the first row)
+    int primer_fallo = 1;   // the result of the first of them (1: none)
 };
 
 // Reads one record of `registros` registers at a position (index or slot) and month area

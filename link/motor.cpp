@@ -36,6 +36,8 @@ bool tcp_conectado = false; // TCP_handle names an open conversation
 double espera_sondeo = -1;
 bool sondeo = false;
 
+int codigo_excepcion = -1; // the exception code of the last exchange's reply
+
 using Reloj = std::chrono::steady_clock;
 
 int Milisegundos(double segundos)
@@ -85,8 +87,11 @@ int Exito()
 // function code with the top bit set.
 bool Es_Excepcion(const unsigned char *pregunta, const unsigned char *cabeza, int n)
 {
-    return n >= 2 && cabeza[0] == pregunta[0] && (cabeza[1] & 0x80) &&
-           (cabeza[1] & 0x7F) == (pregunta[1] & 0x7F);
+    bool excepcion = n >= 2 && cabeza[0] == pregunta[0] && (cabeza[1] & 0x80) &&
+                     (cabeza[1] & 0x7F) == (pregunta[1] & 0x7F);
+    if (excepcion && n >= 3)
+        codigo_excepcion = cabeza[2];
+    return excepcion;
 }
 
 int Transmitir_Serie(int puerto, unsigned char *pregunta, int longitud, unsigned char *respuesta, int pista)
@@ -344,6 +349,7 @@ int Quor_Transmitir_Modbus(int puerto, unsigned char *pregunta, int longitud, un
     (void)telefono;
     platform::BusyScope ocupado;
     Longitud_Respuesta = 0;
+    codigo_excepcion = -1;
     if (puerto >= PUERTO_TCP && (ip == nullptr || ip[0] == '\0')) {
         Quor_Cambiar_Icono(ICONO_REPOSO);
         return ENLACE_EXCEPCION;
@@ -385,6 +391,11 @@ int Quor_Escribir_Comando_6(int puerto, int esclavo, int registro, int valor, in
     int resultado =
         Quor_Transmitir_Modbus(puerto, pregunta, 6, respuesta, 0, informar_error, telefono, tcp_puerto, ip);
     return resultado == ENLACE_BIEN ? ENLACE_BIEN : ENLACE_SIN_RESPUESTA;
+}
+
+int Quor_Excepcion_Ultima()
+{
+    return codigo_excepcion;
 }
 
 const char *Quor_Texto_Error_Serie(int codigo)

@@ -47,6 +47,10 @@ int Quor_Transmitir_Sondeo(int puerto, unsigned char *pregunta, int longitud, un
 // a serial failure.
 extern int Longitud_Respuesta;
 
+// The exception code (1 illegal function, 2 illegal data address, ...) of the last
+// exchange's exception reply; -1 when its reply was none.
+int Quor_Excepcion_Ultima();
+
 // Human-readable reason for a negative result of Quor_Abrir_Puerto on a serial port
 // (port busy, no such port, access denied, ...).
 const char *Quor_Texto_Error_Serie(int codigo);

@@ -21,6 +21,7 @@ void Quor_Fijar_Observador(const Quor_Observador_Enlace *observador);
 // bytes came back. nullptr removes it.
 using Quor_Vigia_Enlace = void (*)(int resultado, int bytes_recibidos);
 void Quor_Fijar_Vigia(Quor_Vigia_Enlace vigia);
+Quor_Vigia_Enlace Quor_Vigia_Actual(); // the keeper installed now (nullptr: none)
 
 // Called by the engine.
 void Quor_Observar_Envio(const unsigned char *trama, int longitud);
@@ -29,6 +30,7 @@ void Quor_Observar_Recibido();  // bytes of the reply came in: the latest so far
 void Quor_Observar_Veredicto(); // the reply has been judged: the reply time stops here
 void Quor_Observar_Fin(int resultado, const unsigned char *trama, int longitud);
 
-// The time from the write of the last exchange to its verdict, in seconds (the fixed
-// pause left out), observer or not; negative when nothing was written.
+// The reply time of the last exchange in seconds, observer or not, as the observer's `fin`
+// gets it: from the request's last byte to the reply's last byte (to the verdict when
+// nothing came back), the engine's fixed pauses left out; negative when nothing was written.
 double Quor_Segundos_Ultima();

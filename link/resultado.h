@@ -13,3 +13,31 @@ enum Resultado_Enlace : int {
     ENLACE_CERRADA = -5,              // the TCP connection was closed
     ENLACE_CANTIDAD_RECHAZADA = -100, // a count the protocol cannot carry: refused, nothing sent
 };
+
+// The English name of a Modbus exception code, as the program's status texts give it
+// ("illegal data address"); "unknown" for a code the protocol does not define.
+inline const char *Nombre_Excepcion(int codigo)
+{
+    switch (codigo) {
+    case 1:
+        return "illegal function";
+    case 2:
+        return "illegal data address";
+    case 3:
+        return "illegal data value";
+    case 4:
+        return "device failure";
+    case 5:
+        return "acknowledged, still working";
+    case 6:
+        return "device busy";
+    case 8:
+        return "memory parity error";
+    case 10:
+        return "gateway path unavailable";
+    case 11:
+        return "no answer from the device behind the gateway";
+    default:
+        return "unknown";
+    }
+}

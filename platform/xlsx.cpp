@@ -190,7 +190,11 @@ bool write_xlsx(const std::string &path, const std::vector<Sheet> &sheets, std::
     if (err == LXW_NO_ERROR)
         err = closed;
     if (err != LXW_NO_ERROR) {
-        *reason = lxw_strerror(err);
+        // Our own words: the library's texts ("Error creating output xlsx file. Usually a
+        // permissions error or ...") are not for the user.
+        *reason = err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE
+                      ? "the file could not be created"
+                      : "the workbook could not be written";
         fs::remove(temp, ec);
         return false;
     }

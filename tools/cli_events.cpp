@@ -6,7 +6,10 @@
 #include "link/exportar_eventos.h"
 #include "link/identificacion.h"
 #include "panels/common/textos_libro.h"
+#include "platform/text_file.h"
 #include "platform/ui.h"
+#include "tools/output_file.h"
+#include "tools/result_text.h"
 
 #include <signal.h>
 
@@ -17,16 +20,21 @@
 const char *const kEventsHelp =
     "usage: zent4-cli [LINK OPTIONS] events [--last N | --from \"YYYY-MM-DD HH:MM\" --to \"YYYY-MM-DD "
     "HH:MM\"]\n"
-    "                 -o FILE.xlsx|FILE.csv\n"
+    "                 -o FILE.xlsx|FILE.csv|- [--force]\n"
     "Downloads the meter's event log as the program's logger panel does (the same\n"
     "requests) and writes it as the program exports it: FILE.xlsx is the workbook (the\n"
     "meter's sheet, then the records' sheet), FILE.csv the records alone. Captions come\n"
-    "from the English section of the language file. An existing FILE is never replaced.\n"
-    "  --last N     the newest N records, oldest first (default 10, as the program)\n"
-    "  --from/--to  every record between the two times; the year takes no part, as in\n"
-    "               the program, so the range lies within one month\n"
-    "  -o FILE      the file to write\n"
-    "Ctrl-C or SIGTERM stops the download and writes the rows fetched so far (exit 1).\n";
+    "from the English section of the language file.\n"
+    "  --last N     the newest N records, oldest first (default 10, as the program); on\n"
+    "               the meters that keep a month area each, back into the months before\n"
+    "  --from/--to  every record between the two times, which may lie in different months\n"
+    "               (at most twelve: the meter keeps a year)\n"
+    "  -o FILE      the file to write; - writes the CSV to standard output\n"
+    "  --force      replace FILE when it exists (else it is refused, status 2)\n"
+    "An empty log gives the captions alone (status 0). A download cut short (the link\n"
+    "lost, records that could not be read, Ctrl-C or SIGTERM) writes the rows fetched so\n"
+    "far, says how many of how many, notes it in the workbook's meter sheet, and exits 1\n"
+    "(3 when not one record could be read).\n";
 
 namespace {
 
@@ -50,7 +58,9 @@ bool parse_moment(const std::string &text, Momento_Eventos *m)
         return false;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || hour < 0 || minute < 0)
         return false;
-    *m = {day, month, hour, minute};
+    if (year < 2000 || year > 2255)
+        return false;
+    *m = {day, month, hour, minute, year};
     return true;
 }
 
@@ -86,7 +96,7 @@ int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
     Pedido_Eventos pedido;
     pedido.modo = EVENTOS_ULTIMOS;
     pedido.numero = 10;
-    bool last = false, from = false, to = false;
+    bool last = false, from = false, to = false, force = false;
     std::string out;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
@@ -108,6 +118,8 @@ int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
             to = true;
         } else if ((a == "-o" || a == "--output") && has_value) {
             out = args[++i];
+        } else if (a == "--force") {
+            force = true;
         } else {
             return tool.usage_error("events: unexpected argument " + a);
         }
@@ -118,13 +130,16 @@ int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
         return tool.usage_error("events: choose --last or --from/--to, not both");
     if (from)
         pedido.modo = EVENTOS_POR_FECHA;
-    bool xlsx = ends_with(out, ".xlsx"), csv = ends_with(out, ".csv");
+    const bool to_stdout = out == "-";
+    bool xlsx = ends_with(out, ".xlsx"), csv = ends_with(out, ".csv") || to_stdout;
     if (!xlsx && !csv)
-        return tool.usage_error("events: -o names the file to write, FILE.xlsx or FILE.csv");
-    std::error_code error;
-    if (std::filesystem::exists(out, error)) {
-        std::fprintf(stderr, "zent4-cli: %s exists: it is not replaced\n", out.c_str());
-        return kExitFile;
+        return tool.usage_error("events: -o names the file to write, FILE.xlsx or FILE.csv (or - for CSV "
+                                "on standard output)");
+    // The file can be made before the meter is asked anything.
+    std::string refused = cli_output::check(out, force, true);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zent4-cli: %s\n", refused.c_str());
+        return cli_output::kRefused;
     }
 
     // The captions as the program's English texts give them.
@@ -161,15 +176,25 @@ int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
     } else if (fin != DESCARGA_HECHA) {
         std::fprintf(stderr, "zent4-cli: %s", why_nothing(fin));
         if (d.fallo != 1)
-            std::fprintf(stderr, ": %s", Texto_Resultado(d.fallo).c_str());
+            std::fprintf(stderr, ": %s", result_text(d.fallo).c_str());
         std::fprintf(stderr, "\n");
         if (d.fallo != 1)
             return tool.exit_for(d.fallo);
         return fin == DESCARGA_SELLO_NO_VALIDO ? tool.exit_for(-2) : kExitFile;
-    } else if (d.fallo != 1) {
-        std::fprintf(stderr, "zent4-cli: the download ended at a record that could not be read: %s\n",
-                     Texto_Resultado(d.fallo).c_str());
     }
+
+    // How far it got: the whole selection, or where and why it ended early.
+    const long long rows = static_cast<long long>(d.filas.size());
+    std::string short_of; // empty when complete
+    if (d.fallo != 1)
+        short_of = "the download stopped at record " + std::to_string(d.pedidos) + " of " +
+                   std::to_string(d.total) + ": " + result_text(d.fallo);
+    else if (d.parada)
+        short_of = "the download was stopped at record " + std::to_string(d.pedidos) + " of " +
+                   std::to_string(d.total);
+    else if (d.fallidos > 0)
+        short_of = std::to_string(d.fallidos) + " of " + std::to_string(d.total) +
+                   " records could not be read: " + result_text(d.primer_fallo);
 
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -177,14 +202,50 @@ int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
     Textos_Libro_Eventos t = Textos_Libro();
     platform::Sheet records = Hoja_Eventos(d, t);
     std::string reason;
-    bool written =
-        xlsx ? platform::write_xlsx(out, {Hoja_Equipo(t, Texto_Hora_Descarga(local)), records}, &reason)
-             : platform::write_csv(out, records, &reason);
+    std::string temporary =
+        to_stdout ? (std::filesystem::temp_directory_path() /
+                     std::filesystem::path(cli_output::temporary_beside("events.csv")).filename())
+                        .string()
+                  : cli_output::temporary_beside(out);
+    bool written;
+    if (xlsx) {
+        platform::Sheet meter = Hoja_Equipo(t, Texto_Hora_Descarga(local));
+        if (!short_of.empty())
+            meter.rows.push_back(
+                {platform::Cell::of_text("Download"),
+                 platform::Cell::of_text("incomplete: " + std::to_string(rows) + " of " +
+                                         std::to_string(d.total) + " records; " + short_of)});
+        written = platform::write_xlsx(temporary, {meter, records}, &reason);
+    } else {
+        written = platform::write_csv(temporary, records, &reason);
+    }
+    std::string message;
+    if (written && to_stdout) {
+        std::string text, error;
+        written = platform::read_text_file(temporary, &text, &error) &&
+                  cli_output::write_text("-", text, false, &message);
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    } else if (written) {
+        written = cli_output::put_in_place(temporary, out, force, &message);
+    } else {
+        message = cli_output::cannot_write(out, xlsx ? "the workbook could not be made"
+                                                     : "the file could not be made");
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    }
     if (!written) {
-        std::fprintf(stderr, "zent4-cli: %s not written: %s\n", out.c_str(), reason.c_str());
+        std::fprintf(stderr, "zent4-cli: %s\n", message.c_str());
         return kExitFile;
     }
-    std::fprintf(stderr, "zent4-cli: %zu records in %s%s\n", d.filas.size(), out.c_str(),
-                 d.parada ? " (stopped)" : "");
-    return d.parada ? kExitPartial : 0;
+    const std::string where = to_stdout ? "standard output" : out;
+    if (short_of.empty()) {
+        std::fprintf(stderr, "zent4-cli: %lld records in %s\n", rows, where.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "zent4-cli: %s: %lld of %lld records written; %s\n", where.c_str(), rows, d.total,
+                 short_of.c_str());
+    if (rows == 0 && d.fallidos > 0 && !d.parada)
+        return tool.exit_for(d.fallo != 1 ? d.fallo : d.primer_fallo);
+    return kExitPartial;
 }

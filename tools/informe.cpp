@@ -15,6 +15,8 @@
 #include "platform/settings.h"
 #include "platform/tcp_client.h"
 #include "tools/argumentos.h"
+#include "tools/output_file.h"
+#include "tools/result_text.h"
 
 #include <QGuiApplication>
 
@@ -52,7 +54,10 @@ const char *const kUsage =
     "program's language, with the meter file of the configuration beside it\n"
     "(FILE.zent4.json). The checks go to standard output, one a line:\n"
     "check<TAB>pass|attention|fail|not judged<TAB>figure.\n"
-    "  -o FILE.pdf       the report (written atomically)\n"
+    "  -o FILE.pdf       the report (written atomically); an existing FILE.pdf or\n"
+    "                    FILE.zent4.json is replaced only with --force\n"
+    "  --force           replace those files\n"
+    "  --show-secrets    the access code in the clear (else ****; the meter file keeps it)\n"
     "  --site S, --installer I, --notes N   the header's texts\n"
     "  --language N      the language file's section (1 Spanish, 2 English, 3 German,\n"
     "                    4 Portuguese, 5 Italian); default: the program's choice, else 2\n"
@@ -60,7 +65,8 @@ const char *const kUsage =
     "This program is zent4-report, which 'zent4-cli report' starts; it takes the same\n"
     "link options (--port 100 is Modbus/TCP framing on any TCP port).\n"
     "Exit status: 0 written, every part read; 1 written, some parts not read (marked in\n"
-    "the report); 2 bad usage or a file not written; 3 no reply or link failure;\n"
+    "the report); 2 bad usage, an existing file or a file not written (checked before\n"
+    "the meter is read); 3 no reply or link failure;\n"
     "4 the meter refused the identification with an exception.\n";
 
 int usage_error(const std::string &message)
@@ -132,6 +138,7 @@ int main(int argc, char **argv)
 {
     int port = 0, baud = 9600, mode = 0, address = 1, tcp_port = 502, language = 0, seconds = 10;
     std::string device, ip, out, site, installer, notes;
+    bool force = false, show_secrets = false;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
@@ -145,6 +152,14 @@ int main(int argc, char **argv)
         }
         if (a == "report")
             continue; // as zent4-cli names the command
+        if (a == "--force") {
+            force = true;
+            continue;
+        }
+        if (a == "--show-secrets") {
+            show_secrets = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return usage_error(a.rfind("-", 0) == 0 ? a + " needs a value" : "unexpected argument " + a);
         const char *v = args[++i].c_str();
@@ -182,6 +197,14 @@ int main(int argc, char **argv)
     }
     if (out.empty())
         return usage_error("give the file: -o FILE.pdf");
+    // Both files can be made before the meter is asked anything.
+    for (const std::string &path : {out, Ruta_Fichero_Junto(out)}) {
+        std::string refused = cli_output::check(path, force, false);
+        if (!refused.empty()) {
+            std::fprintf(stderr, "zent4-cli: %s\n", refused.c_str());
+            return cli_output::kRefused;
+        }
+    }
     if (!device.empty() && port < PORT_TCP)
         port = platform::register_serial_device(device, port);
     if (port == 0 && !ip.empty())
@@ -248,7 +271,7 @@ int main(int argc, char **argv)
     }
     if (r != 1) {
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification: %s\n",
-                     address, Texto_Resultado(r).c_str());
+                     address, result_text(r).c_str());
         return r == -3 ? EXIT_EXCEPTION : EXIT_LINK;
     }
 
@@ -257,11 +280,22 @@ int main(int argc, char **argv)
     c.instalador = installer;
     c.notas = notes;
     c.programa = std::string("zent4-cli v") + ZENT4_CLI_VERSION;
+    c.mostrar_secretos = show_secrets;
     std::time_t now = std::time(nullptr);
     localtime_r(&now, &c.hora);
     std::string meter_file, error;
-    if (!Escribir_Informe(d, c, out, &meter_file, &error)) {
-        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), error.c_str());
+    if (!Escribir_Informe(d, c, out, &meter_file, &error, force)) {
+        // The writer's error names the file it was writing ("PATH: reason").
+        std::string path = out, reason = error;
+        for (const std::string &p : {out, Ruta_Fichero_Junto(out)})
+            if (error.rfind(p + ": ", 0) == 0) {
+                path = p;
+                reason = error.substr(p.size() + 2);
+            }
+        std::fprintf(stderr, "zent4-cli: %s\n",
+                     (reason == "the file exists" ? path + " exists: give --force to replace it"
+                                                  : cli_output::cannot_write(path, reason))
+                         .c_str());
         return EXIT_USAGE;
     }
     for (const Comprobacion &k : Comprobar_Instalacion(d))

@@ -18,6 +18,8 @@
 #include "tools/argumentos.h"
 #include "tools/hexadecimal.h"
 #include "tools/informe_salto.h"
+#include "tools/output_file.h"
+#include "tools/result_text.h"
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
@@ -57,6 +59,7 @@ constexpr int EXIT_USAGE = 2;     // bad usage or bad file
 constexpr int EXIT_LINK = 3;      // no reply or link failure
 constexpr int EXIT_EXCEPTION = 4; // the meter answered with an exception
 constexpr int EXIT_READBACK = 5;  // a restore did not read back as written
+constexpr int EXIT_DECLINED = 6;  // a question was answered no: nothing was changed
 
 constexpr int PORT_TCP = 99;
 constexpr int PORT_MODBUS_TCP = 100; // the engine's port number that always frames Modbus/TCP
@@ -79,11 +82,11 @@ const char *const kUsage =
     "\n"
     "Commands:\n"
     "  identify [--json]             model text, type code and address\n"
-    "  read BLOCK...|all [--format text|json|csv]\n"
+    "  read BLOCK...|all [--format text|json|csv] [--show-secrets]\n"
     "                                the fields of catalogue blocks (see 'read --help')\n"
-    "  watch BLOCK... [--interval S] [--count N] [-o FILE.csv]\n"
+    "  watch BLOCK... [--interval S] [--count N] [-o FILE.csv [--force]]\n"
     "                                one CSV row of the blocks' fields per tick\n"
-    "  backup -o FILE                save the meter's configuration to a meter file\n"
+    "  backup -o FILE [--force]      save the meter's configuration to a meter file\n"
     "  diff FILE [FILE2]             compare a meter file with the meter, or with FILE2\n"
     "  restore FILE [--dry-run] [--include-link] [--yes]\n"
     "                                write the file's configuration to the meter\n"
@@ -92,6 +95,7 @@ const char *const kUsage =
     "  clock [--json] [--sync | --set \"YYYY-MM-DD HH:MM:SS\"]\n"
     "                                the meter's time, the PC's and the difference\n"
     "  events [--last N | --from \"YYYY-MM-DD HH:MM\" --to \"YYYY-MM-DD HH:MM\"] -o FILE.xlsx|FILE.csv\n"
+    "         [--force]\n"
     "                                download the event log into a workbook or CSV\n"
     "  reset energies|demand|maxmin|events [--yes]\n"
     "                                clear counters or the event log (asks first)\n"
@@ -101,7 +105,7 @@ const char *const kUsage =
     "                                and format (or TCP framing) that answer\n"
     "  check [--count N] [--json]    N identification transactions: replies, lost, damaged,\n"
     "                                exceptions and the reply times\n"
-    "  report -o FILE.pdf [--site S] [--installer I] [--notes N]\n"
+    "  report -o FILE.pdf [--site S] [--installer I] [--notes N] [--force] [--show-secrets]\n"
     "                                the commissioning report (see 'report --help')\n"
     "  COMMAND --help                the command's own options\n"
     "\n"
@@ -109,9 +113,15 @@ const char *const kUsage =
     "  --help            this text\n"
     "  --version         the version\n"
     "\n"
-    "Exit status: 0 done; 1 differences found (diff) or a partial result; 2 bad usage or\n"
-    "bad file; 3 no reply or link failure; 4 the meter answered with an exception; 5 a\n"
-    "restore did not read back as written.\n"
+    "Options take their value as the next word or after '=' (--address=5, -o FILE).\n"
+    "An existing output file (-o) is never replaced without --force; -o - writes a meter\n"
+    "file or CSV to standard output. The access code is shown as **** without\n"
+    "--show-secrets (read, report); a meter file keeps it: keep meter files private.\n"
+    "\n"
+    "Exit status: 0 done; 1 differences found (diff) or a partial result; 2 bad usage,\n"
+    "bad file or an output file that cannot be written; 3 no reply or link failure; 4 the\n"
+    "meter answered with an exception; 5 a restore did not read back as written; 6 a\n"
+    "question was answered no (nothing was changed).\n"
     "\n"
     "Examples:\n"
     "  zent4-cli --ip 192.168.1.100 identify --json\n"
@@ -136,16 +146,20 @@ const CommandHelp kCommandHelp[] = {
              "block the meter has. Values are in the unit the panels show.\n"
              "  text  one line a field: key, value, unit, aligned; a [block] line before each\n"
              "  json  {\"BLOCK\": {\"key\": value, ...}, ...}\n"
-             "  csv   block,key,value,unit with a header row\n"},
+             "  csv   block,key,value,unit with a header row\n"
+             "The access code shows as ****; --show-secrets shows it.\n"},
     {"watch", "usage: zent4-cli [LINK OPTIONS] watch BLOCK... [--interval S] [--count N] [-o FILE.csv]\n"
               "Reads the blocks every S seconds (default 1) and writes one CSV row per tick: the\n"
               "time (ISO 8601 with milliseconds and the offset), then a column per field (header\n"
               "row time,block.key,...). A block that fails leaves its cells empty for that row.\n"
               "Runs until N rows are written, or Ctrl-C or SIGTERM, which end it after the row\n"
-              "under way with the file complete.\n"},
-    {"backup", "usage: zent4-cli [LINK OPTIONS] backup -o FILE\n"
+              "under way with the file complete. An existing FILE is replaced only with --force;\n"
+              "without -o (or with -o -) the rows go to standard output.\n"},
+    {"backup", "usage: zent4-cli [LINK OPTIONS] backup -o FILE [--force]\n"
                "Reads every configuration block the meter has into a meter file (written\n"
-               "atomically; docs/meter-file.md).\n"},
+               "atomically; docs/meter-file.md). An existing FILE is replaced only with --force;\n"
+               "-o - writes the file to standard output. The file holds the access code: keep\n"
+               "it private.\n"},
     {"diff", "usage: zent4-cli [LINK OPTIONS] diff FILE [FILE2]\n"
              "Compares the meter file FILE with the meter (or with FILE2) and prints a table of\n"
              "the fields that differ: block, key, FILE's value, the other's value, unit.\n"
@@ -177,11 +191,14 @@ const CommandHelp kCommandHelp[] = {
     {"reset", "usage: zent4-cli [LINK OPTIONS] reset energies|demand|maxmin|events [--yes]\n"
               "Clears the energy counters, the demand, the maximum and minimum values or the\n"
               "event log with the meter's access code, as the program's buttons do. Asks on a\n"
-              "terminal; without one it refuses unless --yes is given.\n"},
+              "terminal; without one it refuses unless --yes is given. Answered no, it exits\n"
+              "with status 6: nothing was changed.\n"},
     {"events", kEventsHelp},
     {"raw", "usage: zent4-cli [LINK OPTIONS] raw [--hint H] HEX...\n"
-            "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02) through the\n"
-            "link engine, as zent4-link does, and prints 'result: R' and 'reply: ...'.\n"
+            "Sends one request (hex bytes without CRC, e.g. 01 03 00 06 00 02; each word an even\n"
+            "number of digits) through the link engine, as zent4-link does, and prints\n"
+            "'result: R' (with what a failure means, e.g. 'result: -3 exception 2 (illegal\n"
+            "data address)') and 'reply: ...'.\n"
             "  --hint H  the engine's length hint for functions 14 and 20 (default 0)\n"},
     {"scan", "usage: zent4-cli [LINK OPTIONS] scan [--bauds LIST] [--formats LIST] [--addresses RANGE]\n"
              "           [--json]\n"
@@ -205,21 +222,35 @@ const CommandHelp kCommandHelp[] = {
               "Proves the link: N identification transactions (default 100) to the meter at\n"
               "--address with the program's own times, then the replies, the lost requests, the\n"
               "damaged replies (CRC or length) and the exceptions, and the reply time minimum,\n"
-              "median, 95th percentile and maximum in ms. Ctrl-C or SIGTERM stop it early, with\n"
-              "the counts so far. Exit status 0 when every request had its reply, 1 when some\n"
-              "were lost or damaged, 3 when none came back.\n"},
+              "median, 95th percentile and maximum in ms, each from the request's last byte to\n"
+              "the reply's last byte (the program's pauses left out). Ctrl-C or SIGTERM stop it\n"
+              "early, with the counts so far. Exit status 0 when every request had its reply, 1\n"
+              "when some were lost or damaged, 3 when none came back (then, over TCP, the other\n"
+              "framing is tried once and named when it answers).\n"},
     {"report", "usage: zent4-cli [LINK OPTIONS] report -o FILE.pdf [--site S] [--installer I] [--notes N]\n"
                "                 [--language N] [--seconds S]\n"
                "Reads the meter, checks the installation and writes the commissioning report\n"
                "(PDF, in the program's language) with the meter file beside it (FILE.zent4.json);\n"
-               "the checks to standard output. Run by zent4-report beside zent4-cli: its --help\n"
-               "tells the rest.\n"},
+               "the checks to standard output. An existing FILE is replaced only with --force;\n"
+               "the access code shows as **** without --show-secrets. Run by zent4-report beside\n"
+               "zent4-cli: its --help tells the rest.\n"},
 };
 
 int usage_error(const std::string &message)
 {
     std::fprintf(stderr, "zent4-cli: %s\nTry 'zent4-cli --help'.\n", message.c_str());
     return EXIT_USAGE;
+}
+
+// An output file (-o) can be written: before the first request, so a bad path costs no
+// reading. False after the message.
+bool output_ready(const std::string &path, bool force, bool dash)
+{
+    std::string refused = cli_output::check(path, force, dash);
+    if (refused.empty())
+        return true;
+    std::fprintf(stderr, "zent4-cli: %s\n", refused.c_str());
+    return false;
 }
 
 // Four decimal numbers 0..255 joined by dots, nothing else.
@@ -375,13 +406,31 @@ int identify_meter()
     return ENLACE_BIEN;
 }
 
+// No reply over TCP on a port other than 502: when the other framing answers there, the
+// line that says so ("no reply with RTU frames; try --framing modbus-tcp"), else "".
+// Closes the link.
+std::string framing_hint()
+{
+    int other = Otro_Enmarcado_Responde(Puerto, IP, TCP_Puerto, Identidad);
+    if (other == 0)
+        return "";
+    return other == QUOR_PUERTO_MODBUS_TCP ? "no reply with RTU frames; try --framing modbus-tcp"
+                                           : "no reply with Modbus/TCP frames; try --framing rtu";
+}
+
 // Identifies, with a message when the meter does not answer; the exit status.
 int identify_or_fail()
 {
     int r = identify_meter();
-    if (r != ENLACE_BIEN)
+    if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: the meter at address %d does not answer its identification: %s\n",
-                     Identidad, Texto_Resultado(r).c_str());
+                     Identidad, result_text(r).c_str());
+        if (r != ENLACE_EXCEPCION) {
+            std::string hint = framing_hint();
+            if (!hint.empty())
+                std::fprintf(stderr, "zent4-cli: %s\n", hint.c_str());
+        }
+    }
     return exit_for(r);
 }
 
@@ -424,13 +473,22 @@ std::string csv_field(const std::string &s)
     return t + "\"";
 }
 
-// The values of a block read, as the meter file writes them.
+// --show-secrets: the access code in the clear.
+bool show_secrets = false;
+const char *const kMasked = "****";
+
+bool masked(const Campo_Registro &c)
+{
+    return (c.banderas & CAMPO_SECRETO) != 0 && !show_secrets;
+}
+
+// The values of a block read, as the meter file writes them; a secret as ****.
 std::vector<std::string> value_texts(const Bloque_Registros &b, const std::vector<unsigned char> &data)
 {
     Bloque_Fichero values = Valores_Bloque(b, data.data());
     std::vector<std::string> t;
     for (size_t i = 0; i < b.campos.size(); ++i)
-        t.push_back(Texto_Valor(b.campos[i], values.valores[i]));
+        t.push_back(masked(b.campos[i]) ? kMasked : Texto_Valor(b.campos[i], values.valores[i]));
     return t;
 }
 
@@ -526,6 +584,8 @@ int cmd_read(const Args &args)
             format = args[++i];
             if (format != "text" && format != "json" && format != "csv")
                 return usage_error("read: --format takes text, json or csv");
+        } else if (a == "--show-secrets") {
+            show_secrets = true;
         } else if (a == "all") {
             all = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -562,8 +622,7 @@ int cmd_read(const Args &args)
         } else {
             r.result = Leer_Bloque(b, r.data.data());
             if (r.result != ENLACE_BIEN)
-                std::fprintf(stderr, "zent4-cli: %s: %s\n", b.nombre.c_str(),
-                             Texto_Resultado(r.result).c_str());
+                std::fprintf(stderr, "zent4-cli: %s: %s\n", b.nombre.c_str(), result_text(r.result).c_str());
         }
         if (r.result == ENLACE_BIEN)
             ++good;
@@ -590,7 +649,7 @@ int cmd_read(const Args &args)
                 const Campo_Registro &c = r.block->campos[i];
                 const std::string &v = values[i];
                 t += (i ? ",\n    " : "\n    ") + json_string(c.clave) + ": " +
-                     (Es_Texto(c) ? json_string(v) : v);
+                     (Es_Texto(c) || masked(c) ? json_string(v) : v);
             }
             t += "\n  }";
         }
@@ -646,7 +705,7 @@ int cmd_raw(const Args &args)
                 return usage_error("raw: --hint takes a number");
             ++i;
         } else if (!parse_hex(args[i], &request)) {
-            return usage_error("raw: not a hex byte: " + args[i]);
+            return usage_error("raw: not hex bytes (two digits each): " + args[i]);
         }
     }
     if (request.size() < 2)
@@ -661,12 +720,20 @@ int cmd_raw(const Args &args)
     std::memcpy(question, request.data(), request.size());
     int result = Quor_Transmitir_Modbus(Puerto, question, static_cast<int>(request.size()), answer, hint, 0,
                                         Telefono, TCP_Puerto, IP);
-    std::printf("result: %d\nreply:", result);
+    std::string meaning = result == ENLACE_BIEN ? ""
+                          : result == ENLACE_EXCEPCION && Quor_Excepcion_Ultima() >= 0
+                              ? " " + exception_text(Quor_Excepcion_Ultima())
+                              : " " + result_text(result);
+    std::printf("result: %d%s\nreply:", result, meaning.c_str());
     for (int k = 0; k < Longitud_Respuesta; ++k)
         std::printf(" %02X", answer[k]);
     std::printf("\n");
-    if (result != ENLACE_BIEN)
-        std::fprintf(stderr, "zent4-cli: %s\n", Texto_Resultado(result).c_str());
+    if (result != ENLACE_BIEN) {
+        std::fprintf(stderr, "zent4-cli: %s\n", result_text(result).c_str());
+        std::string hint = result == ENLACE_EXCEPCION ? "" : framing_hint();
+        if (!hint.empty())
+            std::fprintf(stderr, "zent4-cli: %s\n", hint.c_str());
+    }
     return exit_for(result);
 }
 
@@ -711,7 +778,7 @@ int read_meter(Fichero_Medidor *f)
     progress(1, 1, "");
     if (r != ENLACE_BIEN) {
         std::fprintf(stderr, "zent4-cli: reading the meter failed: %s: %s\n", error.c_str(),
-                     Texto_Resultado(r).c_str());
+                     result_text(r).c_str());
         return exit_for(r);
     }
     f->programa = std::string("zent4-cli v") + ZENT4_CLI_VERSION;
@@ -719,9 +786,15 @@ int read_meter(Fichero_Medidor *f)
     return EXIT_DONE;
 }
 
-// Asks on a terminal; without one, `yes` must have been given. False: do not go on.
+// How the last question that did not go on ended: without a terminal (bad usage), or
+// answered no.
+bool question_declined = false;
+
+// Asks on a terminal; without one, `yes` must have been given. False: do not go on
+// (not_confirmed() then tells the status).
 bool confirm(const std::string &question, bool yes)
 {
+    question_declined = false;
     if (yes)
         return true;
     if (isatty(STDIN_FILENO) != 1) {
@@ -732,34 +805,49 @@ bool confirm(const std::string &question, bool yes)
     std::fprintf(stderr, "%s [y/N] ", question.c_str());
     std::fflush(stderr);
     std::string answer;
-    if (!std::getline(std::cin, answer))
-        return false;
-    return answer == "y" || answer == "Y" || answer == "yes";
+    bool go = std::getline(std::cin, answer) && (answer == "y" || answer == "Y" || answer == "yes");
+    question_declined = !go;
+    return go;
+}
+
+// The exit status after a question that did not go on, said when it was answered no.
+int not_confirmed()
+{
+    if (!question_declined)
+        return EXIT_USAGE;
+    std::fprintf(stderr, "zent4-cli: nothing was changed\n");
+    return EXIT_DECLINED;
 }
 
 int cmd_backup(const Args &args)
 {
     std::string out;
+    bool force = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size())
             out = args[++i];
+        else if (args[i] == "--force")
+            force = true;
         else
             return usage_error("backup: unknown argument " + args[i]);
     }
     if (out.empty())
         return usage_error("backup: give the file: -o FILE");
+    if (!output_ready(out, force, true))
+        return cli_output::kRefused;
     Fichero_Medidor f;
     int status = read_meter(&f);
     if (status != EXIT_DONE)
         return status;
     std::string error;
-    if (!platform::write_text_file_atomically(out, Texto_Fichero(f), &error)) {
-        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), error.c_str());
+    if (!cli_output::write_text(out, Texto_Fichero(f), force, &error)) {
+        std::fprintf(stderr, "zent4-cli: %s\n", error.c_str());
         return EXIT_USAGE;
     }
     std::fprintf(stderr, "zent4-cli: %s (%s, address %d): %s saved to %s\n", f.identidad.modelo.c_str(),
                  link_text().c_str(), f.identidad.direccion,
-                 count_of(static_cast<long long>(f.bloques.size()), "block").c_str(), out.c_str());
+                 count_of(static_cast<long long>(f.bloques.size()), "block").c_str(),
+                 out == "-" ? "standard output" : out.c_str());
     return EXIT_DONE;
 }
 
@@ -978,7 +1066,7 @@ int cmd_restore(const Args &args)
         return status;
     tell_skipped(f, Nombre_Equipo, Tipo_Equipo);
     if (!confirm("Write " + file + " to the meter at address " + std::to_string(Identidad) + "?", yes))
-        return EXIT_USAGE;
+        return not_confirmed();
     Opciones_Restauracion o;
     o.con_enlace = include_link;
     o.confirmar_enlace = [yes](int block, const std::vector<std::string> &v) {
@@ -1031,7 +1119,7 @@ int cmd_clone(const Args &args)
     if (!confirm("Write " + file + " to " + count_of(static_cast<long long>(addresses.size()), "meter") +
                      " (" + list + ")? The link settings and the MAC address are not copied",
                  yes))
-        return EXIT_USAGE;
+        return not_confirmed();
     Opciones_Restauracion o;
     o.avance = kProgressOrStop;
     std::vector<Resultado_Clon> clones = Clonar_Medidor(f, addresses, o);
@@ -1185,7 +1273,7 @@ int cmd_clock(const Args &args)
     int r = read_meter_clock(&meter);
     std::time_t now = std::time(nullptr);
     if (r != ENLACE_BIEN) {
-        std::fprintf(stderr, "zent4-cli: reading the meter's clock: %s\n", Texto_Resultado(r).c_str());
+        std::fprintf(stderr, "zent4-cli: reading the meter's clock: %s\n", result_text(r).c_str());
         return exit_for(r);
     }
     std::tm pc{};
@@ -1241,11 +1329,10 @@ int cmd_reset(const Args &args)
     if (!confirm("Clear the " + std::string(what) + " of the meter at address " + std::to_string(Identidad) +
                      "?",
                  yes))
-        return EXIT_USAGE;
+        return not_confirmed();
     int r = Enviar_Comando_Acceso(command);
     if (r != ENLACE_BIEN) {
-        std::fprintf(stderr, "zent4-cli: the meter did not clear its %s: %s\n", what,
-                     Texto_Resultado(r).c_str());
+        std::fprintf(stderr, "zent4-cli: the meter did not clear its %s: %s\n", what, result_text(r).c_str());
         return exit_for(r);
     }
     std::fprintf(stderr, "zent4-cli: %s cleared\n", what);
@@ -1272,6 +1359,7 @@ int cmd_watch(const Args &args)
     double interval = 1.0;
     long long count = 0; // 0: until stopped
     std::string out;
+    bool force = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         bool has_value = i + 1 < args.size();
@@ -1287,6 +1375,8 @@ int cmd_watch(const Args &args)
             count = n;
         } else if ((a == "-o" || a == "--output") && has_value) {
             out = args[++i];
+        } else if (a == "--force") {
+            force = true;
         } else if (!a.empty() && a[0] == '-') {
             return usage_error("watch: unexpected argument " + a);
         } else if (const Bloque_Registros *b = Buscar_Bloque(a)) {
@@ -1297,6 +1387,10 @@ int cmd_watch(const Args &args)
     }
     if (blocks.empty())
         return usage_error("watch: name the blocks to watch");
+    if (out == "-")
+        out.clear();
+    if (!out.empty() && !output_ready(out, force, true))
+        return cli_output::kRefused;
     int status = open_and_identify();
     if (status != EXIT_DONE)
         return status;
@@ -1306,9 +1400,14 @@ int cmd_watch(const Args &args)
                          b->nombre.c_str());
             return EXIT_USAGE;
         }
+    // The rows are written as they come, so the file is made at once: never over one
+    // that exists, unless --force.
     std::FILE *file = stdout;
-    if (!out.empty() && !(file = std::fopen(out.c_str(), "w"))) {
-        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), std::strerror(errno));
+    if (!out.empty() && !(file = std::fopen(out.c_str(), force ? "w" : "wx"))) {
+        std::fprintf(stderr, "zent4-cli: %s\n",
+                     (errno == EEXIST ? out + " exists: give --force to replace it"
+                                      : cli_output::cannot_write(out, std::strerror(errno)))
+                         .c_str());
         return EXIT_USAGE;
     }
     // Ctrl-C and SIGTERM end the watch after the row under way: the file stays whole.
@@ -1338,7 +1437,7 @@ int cmd_watch(const Args &args)
                 failed = true;
                 row += std::string(b->campos.size(), ',');
                 std::fprintf(stderr, "zent4-cli: %s %s: %s\n", row.substr(0, row.find(',')).c_str(),
-                             b->nombre.c_str(), Texto_Resultado(r).c_str());
+                             b->nombre.c_str(), result_text(r).c_str());
             }
         }
         std::fprintf(file, "%s\n", row.c_str());
@@ -1356,7 +1455,7 @@ int cmd_watch(const Args &args)
                 std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(20)));
     }
     if (file != stdout && std::fclose(file) != 0) {
-        std::fprintf(stderr, "zent4-cli: %s: %s\n", out.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "zent4-cli: %s\n", cli_output::cannot_write(out, std::strerror(errno)).c_str());
         return EXIT_USAGE;
     }
     if (failed_rows == 0)
@@ -1625,14 +1724,102 @@ int cmd_check(const Args &args)
     }
     if (r != 1)
         std::fprintf(stderr, "zent4-cli: check stopped after %d of %d transactions\n", c.pedidas, count);
-    if (!timed)
+    if (!timed) {
+        std::string hint = framing_hint();
+        if (!hint.empty())
+            std::fprintf(stderr, "zent4-cli: %s\n", hint.c_str());
         return EXIT_LINK;
+    }
     return c.perdidas + c.danadas > 0 ? EXIT_DIFFERENT : EXIT_DONE;
 }
 
 int run_events(const Args &args)
 {
     return cmd_events(args, {usage_error, open_and_identify, exit_for, progress});
+}
+
+// --- The words of the command line ---
+
+// What an option's value is, for the message when it is missing.
+const struct {
+    const char *option;
+    const char *noun;
+} kValueOptions[] = {
+    {"--port", "a port number"},
+    {"--device", "a device path"},
+    {"--baud", "a baud rate"},
+    {"--mode", "a format code"},
+    {"--address", "an address"},
+    {"--ip", "an IP address"},
+    {"--tcp-port", "a TCP port"},
+    {"--framing", "modbus-tcp or rtu"},
+    {"-o", "a file name"},
+    {"--output", "a file name"},
+    {"--format", "text, json or csv"},
+    {"--interval", "seconds"},
+    {"--count", "a number"},
+    {"--addresses", "a list of addresses"},
+    {"--bauds", "a list of baud rates"},
+    {"--formats", "a list of formats"},
+    {"--set", "a date and time"},
+    {"--last", "a number of records"},
+    {"--from", "a date and time"},
+    {"--to", "a date and time"},
+    {"--hint", "a number"},
+    {"--site", "a text"},
+    {"--installer", "a text"},
+    {"--notes", "a text"},
+    {"--language", "a language number"},
+    {"--seconds", "seconds"},
+};
+
+// The noun of an option's value ("a value" for one not in the table).
+std::string value_noun(const std::string &option)
+{
+    for (const auto &v : kValueOptions)
+        if (option == v.option)
+            return v.noun;
+    return "a value";
+}
+
+// The command line as words, "--option=value" as two words; an option that takes a value
+// and is the last word, or is followed by another option, is named with what it needs
+// ("-o needs a file name"). False after that message.
+bool split_words(int argc, char **argv, Args *words)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        size_t equals = a.find('=');
+        if (a.rfind("--", 0) == 0 && equals != std::string::npos && equals > 2) {
+            words->push_back(a.substr(0, equals));
+            words->push_back(a.substr(equals + 1));
+            continue;
+        }
+        words->push_back(a);
+    }
+    for (size_t i = 0; i < words->size(); ++i) {
+        const std::string &a = (*words)[i];
+        bool takes_value = false;
+        for (const auto &v : kValueOptions)
+            takes_value = takes_value || a == v.option;
+        if (!takes_value)
+            continue;
+        // A value after '=' may be anything; a separate one must not look like an option.
+        bool missing = i + 1 >= words->size();
+        if (!missing) {
+            const std::string &next = (*words)[i + 1];
+            bool joined = false;
+            for (int k = 1; k < argc && !joined; ++k)
+                joined = std::string(argv[k]) == a + "=" + next;
+            missing = !joined && next.rfind("--", 0) == 0;
+        }
+        if (missing) {
+            usage_error(a + " needs " + value_noun(a));
+            return false;
+        }
+        ++i;
+    }
+    return true;
 }
 
 struct Command {
@@ -1670,14 +1857,18 @@ int main(int argc, char **argv)
     std::string command;
     Args args;
     bool help = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    Args words;
+    if (!split_words(argc, argv, &words))
+        return EXIT_USAGE;
+    const int count = static_cast<int>(words.size());
+    for (int i = 0; i < count; ++i) {
+        std::string a = words[static_cast<size_t>(i)];
         auto value = [&](int *status) -> const char * {
-            if (i + 1 >= argc) {
-                *status = usage_error(a + " needs a value");
+            if (i + 1 >= count) {
+                *status = usage_error(a + " needs " + value_noun(a));
                 return nullptr;
             }
-            return argv[++i];
+            return words[static_cast<size_t>(++i)].c_str();
         };
         int status = 0;
         const char *v = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/port_names.h"
 #include "platform/tcp_client.h"
 #include "tools/hexadecimal.h"
+#include "tools/result_text.h"
 
 #include <QCoreApplication>
 
@@ -33,9 +34,10 @@ const char *const kUsage =
     "                 record data bytes for function 20 (default 0)\n"
     "  --help         this text\n"
     "\n"
-    "BYTE...  the request in hex without CRC, e.g. 01 03 00 06 00 50\n"
+    "BYTE...  the request in hex without CRC, e.g. 01 03 00 06 00 50 (two digits a byte)\n"
     "\n"
-    "Prints 'result: R' and 'reply: ' with the reply bytes in hex; exits 0 when R is 1.\n"
+    "Prints 'result: R' (after a failure with what it means: 'result: -3 exception 2\n"
+    "(illegal data address)') and 'reply: ' with the reply bytes in hex; exits 0 when R is 1.\n"
     "Serial port numbers on Linux: see ZENT4_SERIAL_PORTS (e.g. \"7=/dev/pts/5\").\n";
 
 bool parse_int(const char *text, int *value)
@@ -101,7 +103,7 @@ int main(int argc, char **argv)
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
             return fail_usage(("unknown option " + arg).c_str());
         } else if (!parse_hex(arg, &request)) {
-            return fail_usage(("not a hex byte: " + arg).c_str());
+            return fail_usage(("not hex bytes (two digits each): " + arg).c_str());
         }
     }
     if (request.size() < 2)
@@ -142,7 +144,13 @@ int main(int argc, char **argv)
     std::memcpy(question, request.data(), request.size());
     int result = Quor_Transmitir_Modbus(port, question, static_cast<int>(request.size()), answer, hint, 0, "",
                                         tcp_port, ip.c_str());
-    std::printf("result: %d\nreply:", result);
+    // A failure says what it means: an exception by its code and name.
+    std::string meaning;
+    if (result == ENLACE_EXCEPCION && Quor_Excepcion_Ultima() >= 0)
+        meaning = " " + exception_text(Quor_Excepcion_Ultima());
+    else if (result != ENLACE_BIEN)
+        meaning = " " + result_text(result);
+    std::printf("result: %d%s\nreply:", result, meaning.c_str());
     for (int k = 0; k < Longitud_Respuesta; ++k)
         std::printf(" %02X", answer[k]);
     std::printf("\n");

@@ -55,16 +55,19 @@ void Estado(int panel, int entrada, bool aviso = true)
     ui::set_status_text(panel, Mensaje(entrada), aviso);
 }
 
-// What the user asked for: the way of choosing and its fields (the year fields take no part).
+// What the user asked for: the way of choosing and its fields (the years take no part in
+// the slots; they order the months of a range that spans a new year).
 Pedido_Eventos Pedido_Del_Panel(int panel)
 {
     Pedido_Eventos p;
     if (Leer_Entero(panel, REGISTRADOR_POR_FECHA) != 0) {
         p.modo = EVENTOS_POR_FECHA;
         p.desde = {Leer_Entero(panel, REGISTRADOR_DESDE_DIA), Leer_Entero(panel, REGISTRADOR_DESDE_MES),
-                   Leer_Entero(panel, REGISTRADOR_DESDE_HORA), Leer_Entero(panel, REGISTRADOR_DESDE_MINUTO)};
+                   Leer_Entero(panel, REGISTRADOR_DESDE_HORA), Leer_Entero(panel, REGISTRADOR_DESDE_MINUTO),
+                   Leer_Entero(panel, REGISTRADOR_DESDE_ANO)};
         p.hasta = {Leer_Entero(panel, REGISTRADOR_HASTA_DIA), Leer_Entero(panel, REGISTRADOR_HASTA_MES),
-                   Leer_Entero(panel, REGISTRADOR_HASTA_HORA), Leer_Entero(panel, REGISTRADOR_HASTA_MINUTO)};
+                   Leer_Entero(panel, REGISTRADOR_HASTA_HORA), Leer_Entero(panel, REGISTRADOR_HASTA_MINUTO),
+                   Leer_Entero(panel, REGISTRADOR_HASTA_ANO)};
     } else if (Leer_Entero(panel, REGISTRADOR_POR_REGISTROS) != 0) {
         p.modo = EVENTOS_POR_REGISTROS;
         p.numero = Leer_Entero(panel, REGISTRADOR_REG_NUMERO);

@@ -93,6 +93,8 @@ class Usage(unittest.TestCase):
             ["--ip", "127.0.0.1", "read", "energies", "--format", "xml"],
             ["--ip", "127.0.0.1", "raw", "01"],                      # too short
             ["--ip", "127.0.0.1", "raw", "01", "0G"],                # not hex
+            ["--ip", "127.0.0.1", "raw", "010300060"],               # an odd count of digits
+            ["--ip", "127.0.0.1", "raw", "01", "03", "0", "6"],
             ["--ip", "127.0.0.1", "scan", "--bauds", "9600,9600"],   # a rate twice
             ["--ip", "127.0.0.1", "scan", "--bauds", "fast"],
             ["--ip", "127.0.0.1", "scan", "--formats", "8N1,7E1"],
@@ -142,9 +144,11 @@ class Commands(Base):
                 r = self.run_on(kind, "raw", "01", "03", "0806", "0002")  # 2054: serial settings
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertTrue(r.stdout.startswith("result: 1\nreply: 01 03 04 "), r.stdout)
-        r = self.run_on("modbus-tcp", "raw", "010300007F000001")
+        r = self.run_on("modbus-tcp", "raw", "01037F000001")  # a register outside the map
         self.assertEqual(r.returncode, 4)
-        self.assertTrue(r.stdout.startswith("result: -3\nreply: 01 83 "), r.stdout)
+        self.assertTrue(r.stdout.startswith("result: -3 exception 2 (illegal data address)\nreply: 01 83 02"),
+                        r.stdout)
+        self.assertEqual(r.stderr, "zent4-cli: the meter refused it: exception 2 (illegal data address)\n")
 
     def test_read_formats_on_each_link(self):
         for kind in KINDS:
@@ -316,6 +320,103 @@ class Commands(Base):
         for bad in (["watch"], ["watch", "nonsense"], ["watch", "demand", "--interval", "0"],
                     ["watch", "demand", "--count", "-1"]):
             self.assertEqual(self.run_on("modbus-tcp", *bad).returncode, 2, bad)
+
+
+class TellsTheTruth(Base):
+    """What zent4-cli says at the edges: output files, missing values, a question answered
+    no, exceptions by name, the access code, the other framing."""
+
+    def test_one_rule_for_every_output_file(self):
+        tmp = tempfile.mkdtemp()
+        taken = os.path.join(tmp, "taken")
+        for args in (["backup", "-o", taken], ["watch", "clock", "--count", "1", "-o", taken]):
+            with self.subTest(args=args[0]):
+                with open(taken, "w") as f:
+                    f.write("keep me")
+                r = self.run_on("modbus-tcp", *args)
+                self.assertEqual((r.returncode, r.stderr), (2, "zent4-cli: %s exists: give --force to replace it\n" % taken))
+                with open(taken) as f:
+                    self.assertEqual(f.read(), "keep me")
+                r = self.run_on("modbus-tcp", *args, "--force")
+                self.assertEqual(r.returncode, 0, r.stderr)
+                with open(taken) as f:
+                    self.assertNotEqual(f.read(), "keep me")
+        # The meter file on standard output.
+        r = self.run_on("modbus-tcp", "backup", "-o", "-")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(json.loads(r.stdout)["format"], "zent4-configuration")
+        self.assertIn("saved to standard output", r.stderr)
+        # A path that cannot be made is said before the meter is asked: nothing listens at
+        # port 9, and the status is the file's, not the link's.
+        for args in (["backup", "-o", "/nonexistent/x"], ["watch", "clock", "-o", "/nonexistent/x"],
+                     ["backup", "-o", tmp]):
+            r = cli("--ip", "127.0.0.1", "--tcp-port", "9", *args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertRegex(r.stderr, r"^zent4-cli: cannot write [^ ]+: (no such folder|it is a folder)\n$")
+
+    def test_option_values_named_and_joined(self):
+        for args, says in ((["backup", "-o"], "-o needs a file name"),
+                           (["watch", "clock", "--interval"], "--interval needs seconds"),
+                           (["backup", "-o", "--force"], "-o needs a file name"),
+                           (["--address"], "--address needs an address")):
+            r = cli("--ip", "127.0.0.1", *args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn("zent4-cli: " + says + "\n", r.stderr)
+        link = self.meters["modbus-tcp"].link
+        joined = ["%s=%s" % (link[k], link[k + 1]) for k in range(0, len(link), 2)]
+        r = cli(*joined, "read", "--format=json", "energies")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("energies", json.loads(r.stdout))
+
+    def test_a_question_answered_no_changes_nothing(self):
+        import pty
+        def total():
+            r = self.run_on("modbus-tcp", "read", "energies", "--format", "json")
+            return sum(v for v in json.loads(r.stdout)["energies"].values() if v)
+        before = total()
+        self.assertGreater(before, 0)
+        main, side = pty.openpty()
+        try:
+            proc = subprocess.Popen([CLI, *self.meters["modbus-tcp"].link, "reset", "energies"], stdin=side,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            os.write(main, b"n\n")
+            out, err = proc.communicate(timeout=60)
+        finally:
+            os.close(main)
+            os.close(side)
+        self.assertEqual(proc.returncode, 6, err)
+        self.assertTrue(err.endswith("[y/N] zent4-cli: nothing was changed\n"), err)
+        self.assertGreaterEqual(total(), before)
+        self.assertIn("6 a\nquestion was answered no", cli("--help").stdout)
+
+    def test_the_access_code_is_masked(self):
+        for fmt, masked in (("text", "code  ****"), ("json", '"code": "****"'), ("csv", "access_code,code,****,")):
+            r = self.run_on("rtu", "read", "access_code", "--format", fmt)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn(masked, r.stdout, fmt)
+        r = self.run_on("rtu", "read", "access_code", "--format", "json", "--show-secrets")
+        code = json.loads(r.stdout)["access_code"]["code"]
+        self.assertIsInstance(code, int)
+        # The meter file keeps it: a restore needs it.
+        r = self.run_on("rtu", "backup", "-o", "-")
+        self.assertEqual(json.loads(r.stdout)["blocks"]["access_code"]["code"], code)
+
+    def test_exceptions_are_named(self):
+        meter = Meter("rtu", "--fault", "exception", "--fault-code", "2")
+        try:
+            r = cli(*meter.link, "identify")
+        finally:
+            meter.stop()
+        self.assertEqual(r.returncode, 4)
+        self.assertIn("the meter refused it: exception 2 (illegal data address)", r.stderr)
+
+    def test_no_reply_in_one_framing_names_the_other(self):
+        for kind, wrong, says in (("modbus-tcp", "rtu", "no reply with RTU frames; try --framing modbus-tcp"),
+                                  ("rtu", "modbus-tcp", "no reply with Modbus/TCP frames; try --framing rtu")):
+            with self.subTest(kind=kind):
+                r = cli(*self.meters[kind].link[:4], "--framing", wrong, "identify")
+                self.assertEqual(r.returncode, 3)
+                self.assertTrue(r.stderr.endswith("zent4-cli: " + says + "\n"), r.stderr)
 
 
 class RestoreThatFails(unittest.TestCase):

@@ -3,14 +3,18 @@
 log as single function-20 requests (sent with `raw`, decoded here) read it, and the
 workbook opens with its two sheets."""
 import csv
+import io
 import os
+import re
 import struct
+import subprocess
 import tempfile
+import time
 import unittest
 
 import openpyxl
 
-from test_cli import Meter, cli
+from test_cli import CLI, Meter, cli
 
 # The meter's clock starts on 10 March 2026 at 12:30 with records every 15 minutes, so the
 # newest record (index 0) is day 10, 12:30, in slot 9 * 96 + 50 = 914 of the March area.
@@ -124,17 +128,68 @@ class Events(unittest.TestCase):
             self.assertEqual([float(v) for v in row[:23]], [float(c) for c in cells[:23]])
 
     def test_an_empty_log_writes_the_captions_only(self):
-        meter = Meter("modbus-tcp", "--type", "3", "--history", "0", "--clock", CLOCK, "--freeze")
+        # Both layouts: the energy layout's time-stamp query then answers an empty stamp.
+        for meter_type in ("3", "1"):
+            with self.subTest(type=meter_type):
+                meter = Meter("modbus-tcp", "--type", meter_type, "--history", "1", "--clock", CLOCK, "--freeze")
+                try:
+                    r = cli(*meter.link, "reset", "events", "--yes")
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    out = self.path("empty%s.csv" % meter_type)
+                    r = cli(*meter.link, "events", "-o", out)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertIn("empty", r.stderr)
+                    with open(out, newline="", encoding="utf-8") as f:
+                        self.assertEqual(len(list(csv.reader(f))), 1)
+                finally:
+                    meter.stop()
+
+    def test_energy_layout_goes_back_across_the_month(self):
+        # On 1 March at 02:00 the March area holds 9 records (00:00 to 02:00); the other
+        # 11 of 20 are the end of February (28 days: its last slot 27 * 96 + 95 = 2687).
+        meter = Meter("rtu", "--type", "1", "--history", "2", "--clock", "2026-03-01T02:00:00", "--freeze")
         try:
-            r = cli(*meter.link, "reset", "events", "--yes")
-            self.assertEqual(r.returncode, 0, r.stderr)
-            r = cli(*meter.link, "events", "-o", self.path("empty.csv"))
-            self.assertEqual(r.returncode, 0, r.stderr)
-            self.assertIn("empty", r.stderr)
-            with open(self.path("empty.csv"), newline="", encoding="utf-8") as f:
-                self.assertEqual(len(list(csv.reader(f))), 1)
+            cases = [
+                (["--last", "20"], [(1, s) for s in range(2677, 2688)] + [(2, s) for s in range(0, 9)]),
+                (["--from", "2026-02-28 23:00", "--to", "2026-03-01 00:30"],
+                 [(1, s) for s in range(2684, 2688)] + [(2, s) for s in range(0, 3)]),
+            ]
+            for n, (args, addresses) in enumerate(cases):
+                with self.subTest(args=args):
+                    out = self.path("months%d.csv" % n)
+                    r = self.events(meter, "months%d.csv" % n, *args)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    with open(out, newline="", encoding="utf-8") as f:
+                        rows = list(csv.reader(f))[1:]
+                    self.assertEqual([(int(row[1]), int(row[2])) for row in rows[:1]], [(2, 28)])
+                    self.assert_rows_are_the_log(rows, meter, addresses)
         finally:
             meter.stop()
+
+    def test_a_download_cut_short_says_how_far_it_got(self):
+        # The meter goes away while the records come: the rows so far are written, the
+        # workbook's meter sheet and the message say how many of how many, status 1.
+        meter = Meter("modbus-tcp", "--type", "3", "--history", "5", "--clock", CLOCK, "--freeze")
+        out = self.path("cut.xlsx")
+        proc = subprocess.Popen([CLI, *meter.link, "events", "--last", "400", "-o", out],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        time.sleep(6)  # identification and a first record take well under a second; 400 take a minute
+        meter.proc.kill()
+        meter.proc.wait(10)
+        meter.proc.stdout.close()
+        _, err = proc.communicate(timeout=120)
+        self.assertEqual(proc.returncode, 1, err)
+        found = re.search(r"cut\.xlsx: (\d+) of 400 records written; the download stopped at record (\d+) of 400: ",
+                          err)
+        self.assertIsNotNone(found, err)
+        written = int(found.group(1))
+        self.assertGreater(written, 0)
+        self.assertLess(written, 400)
+        book = openpyxl.load_workbook(out)
+        self.assertEqual(book["Sheet1"].max_row - 1, written)
+        notes = [[c.value for c in row] for row in book["Meter"].iter_rows()]
+        self.assertIn(["Download", "incomplete: %d of 400 records; %s" % (written, err.split("; ", 1)[1].strip())],
+                      notes)
 
     def test_bad_usage_and_an_existing_file_are_refused(self):
         meter = self.meter("modbus-tcp", "3")
@@ -142,8 +197,24 @@ class Events(unittest.TestCase):
             f.write("someone else's")
         r = self.events(meter, "taken.csv", "--last", "2")
         self.assertEqual(r.returncode, 2)
+        self.assertIn("taken.csv exists: give --force to replace it", r.stderr)
         with open(self.path("taken.csv")) as f:
             self.assertEqual(f.read(), "someone else's")
+        # --force replaces it; -o - writes the CSV to standard output.
+        r = self.events(meter, "taken.csv", "--last", "2", "--force")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(self.path("taken.csv"), newline="", encoding="utf-8") as f:
+            self.assertEqual(len(list(csv.reader(f))), 3)
+        r = cli(*meter.link, "events", "--last=2", "-o", "-")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        table = list(csv.reader(io.StringIO(r.stdout)))
+        self.assertEqual((len(table), table[0][0]), (3, "Year"))
+        self.assertEqual(cli(*meter.link, "events", "-o", "-", "--last", "2").stdout, r.stdout)
+        # A folder that does not exist is said before the meter is asked: nothing listens
+        # at port 9, yet the status is the file's.
+        r = cli("--ip", "127.0.0.1", "--tcp-port", "9", "events", "-o", "/nonexistent/x.xlsx")
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stderr, "zent4-cli: cannot write /nonexistent/x.xlsx: no such folder\n")
         cases = [
             ["events", "--last", "2"],                                       # no -o
             ["events", "--last", "2", "-o", self.path("x.txt")],             # neither .xlsx nor .csv

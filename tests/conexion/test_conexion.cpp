@@ -430,11 +430,15 @@ TEST_F(Conexion, AModbusTcpDeviceOnAnyPortIsReachedOnceTheFramingIsChosen)
 {
     uint16_t puerto = Iniciar_Medidor("ZENT4-EXT", '3', false); // Modbus/TCP on a port not 502
     Elegir_TCP("127.0.0.1", puerto);
-    // The port presets RTU frames, which this device does not understand.
+    // The port presets RTU frames, which this device does not understand: the message and
+    // the status strip say that it answers Modbus/TCP.
     Interruptor(1);
     EXPECT_EQ(Valor(MAIN_TRAMA_TCP), ENTRAMADO_RTU_TCP);
-    EXPECT_EQ(Popups(), (std::vector<std::pair<std::string, std::string>>{
-                            {Mensaje(195), Con_Destino(198, "127.0.0.1:" + std::to_string(puerto))}}));
+    const std::string pista = Mensaje(TEXTO_PRUEBE_MODBUS_TCP);
+    EXPECT_EQ(Popups(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {Mensaje(195), Con_Destino(198, "127.0.0.1:" + std::to_string(puerto)) + "\n" + pista}}));
+    EXPECT_EQ(status_text(panel_principal), pista);
     EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
 
     // Modbus/TCP chosen: it connects, and the choice outlives switching off and on.

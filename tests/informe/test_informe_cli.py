@@ -40,7 +40,7 @@ def cli(*args, timeout=120):
 def report(meter, name, *extra):
     """Writes a report of `meter`; (run, checks by name, pdftotext -layout lines)."""
     pdf = os.path.join(OUT, name + ".pdf")
-    r = cli(*meter.link, "report", "-o", pdf, "--seconds", "1", "--language", "2", *extra)
+    r = cli(*meter.link, "report", "-o", pdf, "--seconds", "1", "--language", "2", "--force", *extra)
     checks = {}
     for line in r.stdout.splitlines():
         check, verdict, figure = line.split("\t")
@@ -90,14 +90,17 @@ class Report(unittest.TestCase):
         for check, (verdict, figure) in checks.items():
             line = "%s %s %s" % (names[check], words[verdict], " ".join(figure.split()))
             self.assertIn(line, lines, check)
-        # The newest events and the configuration with its descriptions and units.
+        # The newest events and the configuration with its descriptions and units; the
+        # access code masked.
         self.assertIn("The newest 20 events", text)
         self.assertIn("ct_primary_a current transformer primary 100 A", text)
-        # The meter file beside it is the configuration.
+        self.assertIn("code access code the meter's commands carry (0-9999) ****", text)
+        # The meter file beside it is the configuration, the access code kept.
         with open(os.path.join(OUT, "healthy.zent4.json"), encoding="utf-8") as f:
             meter_file = json.load(f)
         self.assertEqual(meter_file["format"], "zent4-configuration")
         self.assertEqual(meter_file["meter"]["address"], 7)
+        self.assertIsInstance(meter_file["blocks"]["access_code"]["code"], int)
         # Pages 1 and 2 as pictures.
         prefix = os.path.join(OUT, "healthy-page")
         subprocess.run(["pdftoppm", "-png", "-r", "50", "-f", "1", "-l", "2", os.path.join(OUT, "healthy.pdf"),
@@ -131,6 +134,28 @@ class Report(unittest.TestCase):
         r = cli("--ip", "127.0.0.1", "--tcp-port", "9", "report", "-o", pdf)
         self.assertEqual(r.returncode, 3, r.stderr)
         self.assertFalse(os.path.exists(pdf))
+        # The files are checked before the meter is asked: an existing one (the PDF or the
+        # meter file beside it) or a missing folder is the file's status, 2.
+        taken = os.path.join(OUT, "taken.zent4.json")
+        with open(taken, "w") as f:
+            f.write("keep me")
+        for out, says in ((os.path.join(OUT, "taken.pdf"), taken + " exists: give --force to replace it"),
+                          ("/nonexistent/r.pdf", "cannot write /nonexistent/r.pdf: no such folder")):
+            r = cli("--ip", "127.0.0.1", "--tcp-port", "9", "report", "-o", out)
+            self.assertEqual((r.returncode, r.stderr), (2, "zent4-cli: " + says + "\n"))
+        with open(taken) as f:
+            self.assertEqual(f.read(), "keep me")
+
+    def test_show_secrets_prints_the_access_code(self):
+        meter = Meter()
+        try:
+            code = json.loads(cli(*meter.link, "read", "access_code", "--format", "json",
+                                  "--show-secrets").stdout)["access_code"]["code"]
+            r, _, lines = report(meter, "secrets", "--show-secrets")
+        finally:
+            meter.stop()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("code access code the meter's commands carry (0-9999) %d" % code, "\n".join(lines))
 
 
 if __name__ == "__main__":

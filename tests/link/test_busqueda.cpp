@@ -181,4 +181,64 @@ TEST(LinkCheck, CountsLostRequests)
     EXPECT_GT(c.minimo, 0);
 }
 
+// Reply times run from the request's last byte to the reply's last byte, whatever pause
+// the engine makes after the exchange (over Modbus/TCP the pause follows the write, before
+// the reply is read): the link check and Find meter time the meter, not the program.
+TEST(ReplyTime, LeavesTheEnginesPauseOut)
+{
+    ShortTimes times(0.3, 100, 1.0); // a pause far longer than the meter takes
+    meter::Options options;
+    options.history = false;
+    meter::Simulator sim(options);
+    const int tcp_port = sim.listen_tcp(0, false);
+    sim.start();
+    ASSERT_EQ(Quor_Abrir_Puerto(QUOR_PUERTO_MODBUS_TCP, 0, 8, 0, 1, tcp_port, "127.0.0.1"), 0);
+    Puerto = QUOR_PUERTO_MODBUS_TCP;
+    Identidad = 1;
+    TCP_Puerto = tcp_port;
+    std::strcpy(IP, "127.0.0.1");
+    Resultado_Comprobacion c;
+    EXPECT_EQ(Comprobar_Enlace(2, c, nullptr), 1);
+    Quor_Cerrar_Puerto(Puerto);
+    EXPECT_EQ(c.respuestas, 2);
+    EXPECT_GE(c.minimo, 0);
+    EXPECT_LT(c.maximo, 0.5);
+
+    Busqueda_TCP scan;
+    scan.primera = scan.ultima = 1;
+    std::vector<Hallazgo> found;
+    ASSERT_EQ(Buscar_TCP("127.0.0.1", tcp_port, scan, found, nullptr), 1);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].clase, HALLAZGO_MEDIDOR);
+    EXPECT_LT(found[0].segundos, 0.5);
+    Puerto = 0;
+    IP[0] = '\0';
+    TCP_Puerto = 0;
+}
+
+// A meter on a port other than 502 that speaks the other framing: asked in it once.
+TEST(OtherFraming, TellsWhichFramingAnswers)
+{
+    ShortTimes times(0.3, 30, 0.0);
+    for (bool rtu : {false, true}) {
+        meter::Options options;
+        options.history = false;
+        meter::Simulator sim(options);
+        const int tcp_port = sim.listen_tcp(0, rtu);
+        sim.start();
+        // Chosen: the framing the meter does not speak.
+        const int chosen = rtu ? QUOR_PUERTO_MODBUS_TCP : QUOR_PUERTO_RTU_TCP;
+        ASSERT_EQ(Quor_Abrir_Puerto(chosen, 0, 8, 0, 1, tcp_port, "127.0.0.1"), 0);
+        EXPECT_EQ(Otro_Enmarcado_Responde(chosen, "127.0.0.1", tcp_port, 1, 0.3),
+                  rtu ? QUOR_PUERTO_RTU_TCP : QUOR_PUERTO_MODBUS_TCP)
+            << rtu;
+        // The framing it speaks: the other one does not answer; a serial link or port 502
+        // is never asked.
+        const int right = rtu ? QUOR_PUERTO_RTU_TCP : QUOR_PUERTO_MODBUS_TCP;
+        EXPECT_EQ(Otro_Enmarcado_Responde(right, "127.0.0.1", tcp_port, 1, 0.3), 0) << rtu;
+        EXPECT_EQ(Otro_Enmarcado_Responde(QUOR_PUERTO_TCP, "127.0.0.1", QUOR_TCP_PUERTO_MODBUS, 1, 0.3), 0);
+        EXPECT_EQ(Otro_Enmarcado_Responde(5, "", 0, 1, 0.3), 0);
+    }
+}
+
 } // namespace

@@ -97,6 +97,7 @@ TEST(EventSelection, TableOfCases)
         long long primero = 0, n = 0;
         int area = 0;
         long long ultimo = 0;
+        std::vector<Tramo_Mes> tramos = {}; // an energy range over several months
     } casos[] = {
         // Field layout, age addressing.
         {"by date, four intervals", Por_Fecha({10, 3, 10, 7}, {10, 3, 11, 0}), Log('3'), DESCARGA_HECHA, 9,
@@ -129,20 +130,77 @@ TEST(EventSelection, TableOfCases)
          }(),
          DESCARGA_INTERVALO_CERO},
         // Energy layout, calendar addressing: month area and slots.
-        {"energy by date", Por_Fecha({10, 3, 10, 7}, {10, 4, 11, 0}), Log('1'), DESCARGA_HECHA, 905, 0, 2,
+        {"energy by date", Por_Fecha({10, 3, 10, 7}, {10, 3, 11, 0}), Log('1'), DESCARGA_HECHA, 905, 0, 2,
          908},
         {"energy by date, minutes backwards", Por_Fecha({10, 3, 10, 40}, {10, 3, 10, 20}), Log('2'),
          DESCARGA_HECHA, 907, 0, 2, 905},
+        // A range over months: the first from its start slot to the end of its month, the
+        // last from slot 0; 31 days in March (last slot 30 * 96 + 95 = 2975).
+        {"energy by date into the next month",
+         Por_Fecha({10, 3, 10, 7}, {10, 4, 11, 0}),
+         Log('1'),
+         DESCARGA_HECHA,
+         905,
+         0,
+         2,
+         908,
+         {{2, 905, 2975}, {3, 0, 908}}},
+        {"energy by date over a February",
+         Por_Fecha({28, 2, 23, 0, 2026}, {1, 3, 0, 30, 2026}),
+         Log('1'),
+         DESCARGA_HECHA,
+         2684,
+         0,
+         1,
+         2,
+         {{1, 2684, 2687}, {2, 0, 2}}},
+        {"energy by date over a leap February",
+         Por_Fecha({28, 2, 23, 0, 2028}, {1, 3, 0, 30, 2028}),
+         Log('1'),
+         DESCARGA_HECHA,
+         2684,
+         0,
+         1,
+         2,
+         {{1, 2684, 2783}, {2, 0, 2}}},
+        {"energy by date into a new year",
+         Por_Fecha({31, 12, 23, 30, 2025}, {1, 1, 0, 15, 2026}),
+         Log('2'),
+         DESCARGA_HECHA,
+         2974,
+         0,
+         11,
+         1,
+         {{11, 2974, 2975}, {0, 0, 1}}},
+        {"energy by date into a new year, no years", Por_Fecha({31, 12, 23, 30}, {1, 1, 0, 15}), Log('2'),
+         DESCARGA_FUERA},
+        {"energy by date over more than a year", Por_Fecha({1, 1, 0, 0, 2025}, {1, 1, 0, 0, 2026}), Log('1'),
+         DESCARGA_FUERA},
         {"energy by date backwards", Por_Fecha({10, 4, 10, 7}, {10, 3, 11, 0}), Log('1'), DESCARGA_FUERA},
         {"energy month 0", Por_Fecha({10, 0, 10, 7}, {10, 3, 11, 0}), Log('1'), DESCARGA_FUERA},
+        {"energy to month 13", Por_Fecha({10, 3, 10, 7}, {10, 13, 11, 0}), Log('1'), DESCARGA_FUERA},
         {"energy by records", Por_Registros(2, {10, 3, 10, 15}), Log('1'), DESCARGA_HECHA, 905, 2, 2},
         {"energy month 13", Por_Registros(2, {10, 13, 10, 15}), Log('1'), DESCARGA_FUERA},
-        {"energy last N", Ultimos(3), Log('2'), DESCARGA_HECHA, 912, 3, 2},
-        // The area does not wrap into the month before: the start of the month at most.
-        {"energy last N past the month's start", Ultimos(5000), Log('1'), DESCARGA_HECHA, 0, 915, 2},
+        {"energy last N", Ultimos(3), Log('2'), DESCARGA_HECHA, 912, 0, 2, 914, {{2, 912, 914}}},
+        // Past the month's start the count goes on at the end of February (28 days in
+        // 2026: last slot 27 * 96 + 95 = 2687): 915 records in March, 85 before.
+        {"energy last N past the month's start",
+         Ultimos(1000),
+         Log('1'),
+         DESCARGA_HECHA,
+         2603,
+         0,
+         1,
+         914,
+         {{1, 2603, 2687}, {2, 0, 914}}},
+        {"energy last 0", Ultimos(0), Log('1'), DESCARGA_HECHA, 915, 0, 2, 914, {{2, 915, 914}}},
         {"energy by date, stamp not read", Por_Fecha({10, 3, 10, 7}, {10, 3, 11, 0}),
          Con(Log('1'), {0, 0, 0}, -4), DESCARGA_HECHA, 905, 0, 2, 908},
-        {"energy last N, stamp not read", Ultimos(3), Con(Log('1'), {0, 0, 0}, -4), DESCARGA_SELLO_NO_VALIDO},
+        {"energy last N, stamp not read", Ultimos(3), Con(Log('1'), {0, 0, 0}, -4), DESCARGA_SIN_SELLO},
+        {"energy last N, empty log", Ultimos(3), Con(Log('1'), {255, 255, 255, 255, 255, 255}),
+         DESCARGA_LOG_VACIO},
+        {"energy last N, stamp not a date", Ultimos(3), Con(Log('1'), {26, 0, 10, 12, 30, 0}),
+         DESCARGA_SELLO_NO_VALIDO},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.que);
@@ -158,13 +216,29 @@ TEST(EventSelection, TableOfCases)
         } else {
             EXPECT_EQ(s.area_mes, c.area);
             EXPECT_EQ(s.primer_slot, c.primero);
-            EXPECT_EQ(s.rango, c.p.modo == EVENTOS_POR_FECHA);
+            EXPECT_EQ(s.rango, c.p.modo != EVENTOS_POR_REGISTROS);
             if (s.rango)
                 EXPECT_EQ(s.ultimo_slot, c.ultimo);
             else
                 EXPECT_EQ(s.N, c.n);
+            EXPECT_EQ(s.tramos, c.tramos);
         }
     }
+}
+
+// The last N records go back no further than the meter's twelve month areas.
+TEST(EventSelection, EnergyLastRecordsStopAfterAYear)
+{
+    Seleccion_Registros s;
+    ASSERT_EQ(Seleccionar_Registros(Ultimos(119601), Log('1'), &s), DESCARGA_HECHA);
+    ASSERT_EQ(s.tramos.size(), 12u);
+    EXPECT_EQ(s.tramos.front().area_mes, 3); // April 2025
+    EXPECT_EQ(s.tramos.back(), (Tramo_Mes{2, 0, 914}));
+    long long todos = 0;
+    for (const Tramo_Mes &t : s.tramos)
+        todos += t.ultimo_slot - t.primer_slot + 1;
+    EXPECT_EQ(Direcciones_Seleccion(s), todos);
+    EXPECT_LT(todos, 119601);
 }
 
 // A log of records by address: a record, an empty one, or a failed read.
@@ -248,6 +322,25 @@ TEST(EventLoop, EnergyRangeSendsTheAreaWithEverySlot)
     EXPECT_TRUE(log.pedidos.empty());
 }
 
+TEST(EventLoop, ARangeOverMonthsSendsEachMonthsArea)
+{
+    Log_Falso log;
+    Seleccion_Registros s;
+    s.rango = true;
+    s.tramos = {{1, 2686, 2687}, {2, 0, 1}};
+    Eventos_Descargados d = Recorrer(log, s);
+    EXPECT_EQ(log.pedidos, (std::vector<std::string>{"2686/1/13", "2687/1/13", "0/2/13", "1/2/13"}));
+    EXPECT_EQ(d.filas.size(), 4u);
+    EXPECT_EQ(d.total, 4);
+    // A failure after a row ends the whole range, and is counted.
+    log.pedidos.clear();
+    log.fallos[0] = -4;
+    d = Recorrer(log, s);
+    EXPECT_EQ(log.pedidos, (std::vector<std::string>{"2686/1/13", "2687/1/13", "0/2/13"}));
+    EXPECT_EQ(d.fallo, -4);
+    EXPECT_EQ(d.fallidos, 1);
+}
+
 TEST(EventLoop, UnreadableBeforeARowIsSkippedAfterItEndsAndEmptyRecordsGiveNoRow)
 {
     Seleccion_Registros s;
@@ -259,6 +352,8 @@ TEST(EventLoop, UnreadableBeforeARowIsSkippedAfterItEndsAndEmptyRecordsGiveNoRow
     Eventos_Descargados d = Recorrer(log, s);
     EXPECT_EQ(Minutos(d), std::vector<int>{7});
     EXPECT_EQ(d.pedidos, 4);
+    EXPECT_EQ(d.fallidos, 3); // the two skipped and the one that ended it
+    EXPECT_EQ(d.primer_fallo, -1);
 
     Log_Falso hueco;
     hueco.vacios = {8};

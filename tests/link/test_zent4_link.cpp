@@ -65,11 +65,20 @@ TEST_F(Zent4LinkTool, FailuresAndMistakes)
     ToolRun r = zent4_link({"--port", "100", "--ip", "127.0.0.1", "--tcp-port", QString::number(mbap_port),
                             "01", "03", "7F", "00", "00", "01"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out.substr(0, 27), "result: -3\nreply: 01 83 02\n");
+    EXPECT_EQ(r.out.substr(0, 63), "result: -3 exception 2 (illegal data address)\nreply: 01 83 02\n");
 
     EXPECT_EQ(zent4_link({"--port", "5"}).exit_code, 2);               // no request
     EXPECT_EQ(zent4_link({"--bogus", "01", "03"}).exit_code, 2);       // unknown flag
     EXPECT_EQ(zent4_link({"--port", "100", "01", "0G"}).exit_code, 2); // not hex
+    // An odd count of digits is refused, never read as something else: nothing is sent.
+    const int before = sim->requests_seen();
+    for (const char *odd : {"010300060", "1", "0x103"})
+        EXPECT_EQ(zent4_link({"--port", "100", "--ip", "127.0.0.1", "--tcp-port", QString::number(mbap_port),
+                              "01", "03", QString(odd), "00", "02"})
+                      .exit_code,
+                  2)
+            << odd;
+    EXPECT_EQ(sim->requests_seen(), before);
     EXPECT_EQ(zent4_link({"--help"}).exit_code, 0);
 }
 

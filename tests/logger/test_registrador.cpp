@@ -182,7 +182,7 @@ TEST_F(Registrador, EnergyLayoutByDateSendsTheMonthAreaAndSlots)
     Abrir('1');
     EXPECT_FALSE(visible(panel_registrador, REGISTRADOR_CAMPOS));
     EXPECT_TRUE(visible(panel_registrador, REGISTRADOR_NUMERO)); // the last records of this layout too
-    Fecha(10, 3, 10, 7, 10, 4, 11, 0);
+    Fecha(10, 3, 10, 7, 10, 3, 11, 0);
     auto p = Descargar();
     std::vector<long long> esperado = {Leer3(IDENT),    Leer3(2052),     Energia(0xFFFF, 0), Leer3(2300),
                                        Energia(2, 905), Energia(2, 906), Energia(2, 907),    Energia(2, 908)};
@@ -193,6 +193,19 @@ TEST_F(Registrador, EnergyLayoutByDateSendsTheMonthAreaAndSlots)
         EXPECT_EQ(Rotulo(7 + k), energias[k]);
     for (int c = 12; c <= 23; ++c)
         EXPECT_FALSE(column_visible(panel_registrador, REGISTRADOR_TABLA, c)) << c;
+}
+
+// A range over the end of a month reads each month in its own area: the end of February
+// (28 days in 2026: last slot 27 * 96 + 95 = 2687), then March from slot 0.
+TEST_F(Registrador, EnergyLayoutByDateGoesOnIntoTheNextMonth)
+{
+    Abrir('1');
+    Fecha(28, 2, 23, 30, 1, 3, 0, 15);
+    set_int(panel_registrador, REGISTRADOR_DESDE_ANO, 2026);
+    set_int(panel_registrador, REGISTRADOR_HASTA_ANO, 2026);
+    auto p = Descargar();
+    EXPECT_EQ(std::vector<long long>(p.begin() + 4, p.end()),
+              (std::vector<long long>{Energia(1, 2686), Energia(1, 2687), Energia(2, 0), Energia(2, 1)}));
 }
 
 TEST_F(Registrador, LastRecordsAreTheDefaultAndTheColumnsAreCaptionedBeforeADownload)
