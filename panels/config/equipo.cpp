@@ -1,5 +1,6 @@
 #include "panels/config/equipo.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
+#include "lang/sustitucion.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/identificacion.h"
@@ -19,6 +21,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/nombres.h"
+#include "panels/common/validar.h"
 #include "lang/textos.h"
 #include "panels/config/enlace.h"
 #include "panels/config/fecha_hora.h"
@@ -65,6 +68,48 @@ std::string Texto_Formato_Enlace(int codigo)
     if (const char *f = Nombre_Formato(codigo))
         return f;
     return Con_Textos(TEXTO_FORMATO_SIN_CAMBIO, {std::to_string(codigo)});
+}
+
+// The fields the user changed against their ranges, before anything is sent: the address
+// (1 to 247) and the four transformer values, whose secondaries the meter divides by (a
+// primary of 0 makes every current or voltage 0). An unusual CT ratio asks first.
+bool Ajustes_Enviables(int panel)
+{
+    const Bloque_Registros &b = Equipo();
+    struct Comprobado {
+        int campo;
+        int control;
+        int nombre;
+        bool divisor;
+    };
+    const Comprobado comprobados[] = {
+        {0, EQUIPO_AJUSTE_A, 78, false}, {5, EQUIPO_AJUSTE_F, 83, true}, {7, EQUIPO_AJUSTE_H, 83, true},
+        {6, EQUIPO_AJUSTE_G, 84, true},  {8, EQUIPO_AJUSTE_I, 84, true},
+    };
+    for (const Comprobado &c : comprobados) {
+        if (!ui::edited(panel, c.control))
+            continue;
+        double v = 0;
+        ui::get_double(panel, c.control, &v);
+        if (c.divisor && v == 0)
+            return Rechazar(panel, c.control, Motivo_Divisor_Cero(Mensaje(c.nombre)));
+        if (!Comprobar_Control(panel, c.control, b.campos[static_cast<size_t>(c.campo)], Mensaje(c.nombre)))
+            return false;
+    }
+    if (!ui::edited(panel, EQUIPO_AJUSTE_F) && !ui::edited(panel, EQUIPO_AJUSTE_H))
+        return true;
+    double primario = 0, secundario = 0;
+    ui::get_double(panel, EQUIPO_AJUSTE_F, &primario);
+    ui::get_double(panel, EQUIPO_AJUSTE_H, &secundario);
+    // CTs have a secondary of 1 or 5 A and a primary from the secondary (a direct 5/5) up
+    // to some thousands of amperes.
+    bool habitual = (secundario == 1 || secundario == 5) && primario >= secundario && primario <= 10000;
+    if (habitual)
+        return true;
+    char p[24], s2[24];
+    std::snprintf(p, sizeof p, "%.0f", primario);
+    std::snprintf(s2, sizeof s2, "%.0f", secundario);
+    return Confirmar_Inusual(panel, Con_Textos(PREGUNTA_RELACION_CT, {p, s2}));
 }
 
 } // namespace
@@ -150,6 +195,8 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    if (!Ajustes_Enviables(panel))
+        return 0;
     unsigned char datos[sizeof Equipo_Leido];
     Recoger_Bloque(panel, Equipo(), Destinos_Equipo, Equipo_Leido, datos);
     // The address (2054 high), the baud rate (2054 low) and the frame format (2055 high)
@@ -223,7 +270,7 @@ int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_Config_Equipo(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_equipo))
         Cerrar_Panel(&panel_equipo, EQUIPO_TEMPORIZADOR_RELOJ, panel_menu_config);
     return 0;
 }

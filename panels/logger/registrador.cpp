@@ -452,6 +452,11 @@ bool Confirmar_Borrado_Eventos(int panel)
 
 } // namespace
 
+int Filas_Descargadas()
+{
+    return static_cast<int>(Tabla.filas.size());
+}
+
 int ZENT4_Reset_Eventos(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT || Descargando || !Confirmar_Borrado_Eventos(panel))

@@ -32,6 +32,9 @@
 #include "panels/config/equipo.h"
 #include "panels/config/red.h"
 #include "panels/config/salidas.h"
+#include "panels/common/validar.h"
+#include "link/catalogo.h"
+#include "lang/sustitucion.h"
 
 using namespace ui;
 
@@ -867,7 +870,9 @@ TEST_F(Configuracion, TheInputStatesOverrideThePositionsAndPicturesFollow)
     get_int(panel_salidas, SALIDAS_SWITCH_2, &s2);
     EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_1), s1 ? "CLOSE3.ICO" : "OPEN3.ICO");
 
-    // Switch 2 on: one coil write of six bytes, on the value-changed event only.
+    // Switch 2 on (the user says yes): one coil write of six bytes, on the value-changed
+    // event only.
+    set_popup_answer(true);
     set_int(panel_salidas, SALIDAS_SWITCH_2, 1);
     medidor->clear_requests();
     ZENT4_Switch_Alarma_2(panel_salidas, SALIDAS_SWITCH_2, EVENT_VAL_CHANGED, nullptr, 0, 0);
@@ -1191,4 +1196,256 @@ TEST_F(Configuracion, AnOutputFunctionTheSelectorLacksIsShownAsReadAndGoesBackUn
     std::memcpy(&bits, &tecleado, 4);
     EXPECT_EQ(w[0].values[3], bits >> 16);
     EXPECT_EQ(w[0].values[4], bits & 0xFFFF);
+}
+
+// ---------------------------------------------------------------- values the meter cannot mean
+
+TEST_F(Configuracion, ImpossibleEquipmentValuesAreRefusedWithTheFieldNamedAndFocused)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_EQUIPO);
+    struct Caso {
+        int control;
+        double valor;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        // The meter divides by the secondaries; a primary of 0 makes every value 0.
+        {EQUIPO_AJUSTE_H, 0, Motivo_Divisor_Cero(Mensaje(83))},
+        {EQUIPO_AJUSTE_F, 0, Motivo_Divisor_Cero(Mensaje(83))},
+        {EQUIPO_AJUSTE_I, 0, Motivo_Divisor_Cero(Mensaje(84))},
+        {EQUIPO_AJUSTE_G, 0, Motivo_Divisor_Cero(Mensaje(84))},
+        {EQUIPO_AJUSTE_F, 999999, Motivo_Fuera_De_Rango(Mensaje(83), b.campos[5], 999999)},
+        {EQUIPO_AJUSTE_H, 6, Motivo_Fuera_De_Rango(Mensaje(83), b.campos[7], 6)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.motivo);
+        Pulsar(panel_equipo, EQUIPO_LEER); // the meter's values again
+        set_double(panel_equipo, c.control, c.valor);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_equipo, EQUIPO_ENVIAR);
+        EXPECT_TRUE(Escrituras(medidor->requests()).empty());
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, Mensaje(TITULO_VALOR_RECHAZADO));
+        EXPECT_EQ(popups[0].message, c.motivo);
+        EXPECT_EQ(focus_control(panel_equipo), c.control);
+        EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_NADA_ENVIADO_VALOR));
+    }
+    EXPECT_NE(Motivo_Fuera_De_Rango(Mensaje(83), b.campos[5], 999999).find("999999"), std::string::npos);
+}
+
+TEST_F(Configuracion, AnUnusualCtRatioAsksFirstAndNoSendsNothing)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    // 100 / 3 A: a secondary neither 1 nor 5.
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 100);
+    set_double(panel_equipo, EQUIPO_AJUSTE_H, 3);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    EXPECT_TRUE(Escrituras(medidor->requests()).empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_AJUSTE_INUSUAL));
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_RELACION_CT, {"100", "3"}));
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_INUSUAL_NO_ENVIADO));
+
+    set_popup_answer(true);
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    set_popup_answer(false);
+    EXPECT_EQ(medidor->get_register(2061), 100);
+    EXPECT_EQ(medidor->get_register(2064), 3);
+
+    // A usual one (1500 / 5 A) asks nothing.
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 1500);
+    set_double(panel_equipo, EQUIPO_AJUSTE_H, 5);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_CONFIG_ENVIADA));
+    EXPECT_EQ(medidor->get_register(2061), 1500);
+}
+
+TEST_F(Configuracion, AManualDateThatDoesNotExistIsRefusedBeforeTheClockIsSet)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    set_int(panel_equipo, EQUIPO_MANUAL, 1);
+    Pulsar(panel_equipo, EQUIPO_MANUAL);
+    struct Caso {
+        int anio, mes, dia;
+    };
+    for (const Caso &c : {Caso{2026, 2, 31}, Caso{2026, 2, 29}, Caso{2027, 4, 31}}) {
+        SCOPED_TRACE(c.dia);
+        set_int(panel_equipo, EQUIPO_ANIO, c.anio);
+        set_int(panel_equipo, EQUIPO_MES, c.mes);
+        set_int(panel_equipo, EQUIPO_DIA, c.dia);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+        EXPECT_TRUE(medidor->requests().empty());
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].message, Motivo_Fecha(Mensaje(TEXTO_FECHA_MANUAL), c.dia, c.mes, c.anio));
+        EXPECT_EQ(focus_control(panel_equipo), EQUIPO_DIA);
+    }
+    // A leap day of a leap year is a date.
+    set_int(panel_equipo, EQUIPO_ANIO, 2028);
+    set_int(panel_equipo, EQUIPO_MES, 2);
+    set_int(panel_equipo, EQUIPO_DIA, 29);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_FECHA_ENVIADA));
+}
+
+TEST_F(Configuracion, ALargeClockDifferenceIsSaidInDaysHoursAndMinutes)
+{
+    // A meter 300 days and 2 hours behind.
+    meter::Options o = Opciones_Medidor();
+    int64_t ahora = static_cast<int64_t>(meter::local_wall_seconds(std::chrono::system_clock::now()));
+    o.start_clock = meter::civil_from_seconds(ahora - 300 * 86400 - 7200);
+    Conectar_Con_Interruptor(o);
+    Abrir_Equipo();
+    long long n = -Diferencia_Reloj_Equipo();
+    ASSERT_GT(n, 300 * 86400);
+    EXPECT_EQ(Texto(panel_equipo, EQUIPO_DIFERENCIA_RELOJ),
+              "-" + Con_Textos(TEXTO_DIFERENCIA_LARGA,
+                               {std::to_string(n / 86400), std::to_string(n / 3600 % 24), std::to_string(n / 60 % 60)}));
+}
+
+TEST_F(Configuracion, EveryPathThatChangesTheRecordIntervalAsksFirst)
+{
+    Conectar_Tipo();
+    medidor->set_register(2052, 0x0A0F);
+    Abrir_Display();
+    // The display panel: a new interval asks the equipment panel's question; No sends nothing.
+    set_int(panel_equipo, DISPLAY_BYTE_B, 5);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    EXPECT_TRUE(medidor->requests().empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_BORRADO));
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_INTERVALO_NO_GUARDADO));
+    EXPECT_EQ(medidor->get_register(2052), 0x0A0F);
+
+    // Yes: the interval goes, the log is cleared as the equipment panel's save clears it,
+    // and after the read-back the status strip says the Send went through.
+    set_popup_answer(true);
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    set_popup_answer(false);
+    EXPECT_EQ(medidor->get_register(2052), 0x0A05);
+    bool borrado = false;
+    for (const auto &q : medidor->requests())
+        borrado = borrado || (q.function == 16 && q.first != 2052 && q.first != 2289) || q.function == 6;
+    EXPECT_TRUE(borrado) << "no command after the interval";
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_CONFIG_DISPLAY_ENVIADA));
+
+    // An interval outside 0 to 59 or a contrast outside 0 to 9 is refused.
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_DISPLAY);
+    set_int(panel_equipo, DISPLAY_BYTE_B, 60);
+    popups.clear();
+    medidor->clear_requests();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    EXPECT_TRUE(medidor->requests().empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Motivo_Fuera_De_Rango(Mensaje(TEXTO_INTERVALO_REGISTRO), b.campos[1], 60));
+    EXPECT_EQ(focus_control(panel_equipo), DISPLAY_BYTE_B);
+    Pulsar(panel_equipo, DISPLAY_ACTUALIZAR);
+    set_int(panel_equipo, DISPLAY_BYTE_D, 12);
+    popups.clear();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Motivo_Fuera_De_Rango(Mensaje(98), b.campos[3], 12));
+}
+
+TEST_F(Configuracion, AnOutputsLowLimitAboveItsHighLimitAsksFirstAndTheSendIsSaid)
+{
+    Conectar_Tipo();
+    Abrir_Salidas();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    set_double(panel_salidas, SALIDAS_ALTO_1, 30);
+    set_double(panel_salidas, SALIDAS_BAJO_1, 50);
+    medidor->clear_requests();
+    Pulsar(panel_salidas, SALIDAS_ENVIAR);
+    EXPECT_TRUE(Escrituras(medidor->requests()).empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_AJUSTE_INUSUAL));
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_LIMITES_INVERTIDOS, {"1", "50", "30"}));
+    EXPECT_EQ(focus_control(panel_salidas), SALIDAS_BAJO_1);
+
+    set_popup_answer(true);
+    Pulsar(panel_salidas, SALIDAS_ENVIAR);
+    set_popup_answer(false);
+    EXPECT_EQ(Escrituras(medidor->requests()).size(), 2u);
+    // The read-back at the next tick keeps the line that says the outputs went.
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    EXPECT_EQ(status_text(panel_salidas), Mensaje(TEXTO_SALIDAS_ENVIADAS));
+}
+
+TEST_F(Configuracion, TheManualSwitchIsLabelledAndAsksBeforeSwitchingTheRelay)
+{
+    Conectar_Tipo();
+    medidor->set_register(2077, 2); // output 1 manual
+    medidor->set_register(150, 0x0000);
+    Abrir_Salidas();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    EXPECT_EQ(label(panel_salidas, SALIDAS_SWITCH_1), Con_Textos(TEXTO_SALIDA_ABIERTA, {"1"}));
+    EXPECT_EQ(label(panel_salidas, SALIDAS_SWITCH_2), Con_Textos(TEXTO_SALIDA_ABIERTA, {"2"}));
+    EXPECT_EQ(tooltip(panel_salidas, SALIDAS_SWITCH_1), Mensaje(TEXTO_AYUDA_INTERRUPTOR));
+
+    // No: nothing sent, the switch back where it was.
+    set_int(panel_salidas, SALIDAS_SWITCH_1, 1);
+    medidor->clear_requests();
+    ZENT4_Switch_Alarma_1(panel_salidas, SALIDAS_SWITCH_1, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    EXPECT_TRUE(medidor->requests().empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_CERRAR_RELE, {"1"}));
+    EXPECT_EQ(Codigo(panel_salidas, SALIDAS_SWITCH_1), 0);
+    EXPECT_EQ(status_text(panel_salidas), Mensaje(TEXTO_RELE_SIN_CAMBIO));
+
+    // Yes: one coil write; the label says closed.
+    set_popup_answer(true);
+    set_int(panel_salidas, SALIDAS_SWITCH_1, 1);
+    ZENT4_Switch_Alarma_1(panel_salidas, SALIDAS_SWITCH_1, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    set_popup_answer(false);
+    ASSERT_EQ(medidor->requests().size(), 1u);
+    EXPECT_EQ(medidor->requests()[0].function, 5);
+    EXPECT_EQ(label(panel_salidas, SALIDAS_SWITCH_1), Con_Textos(TEXTO_SALIDA_CERRADA, {"1"}));
+}
+
+TEST_F(Configuracion, ExitWithChangesNotSentAsksAndNoKeepsThePanel)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    // Untouched: Exit closes without a word.
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    EXPECT_EQ(panel_equipo, 0);
+    EXPECT_TRUE(popups.empty());
+
+    Pulsar(panel_menu_config, MENU_CONFIG_EQUIPO);
+    ASSERT_GT(panel_equipo, 0);
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 300);
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_CAMBIOS_SIN_ENVIAR));
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_DESCARTAR_CAMBIOS));
+    EXPECT_GT(panel_equipo, 0); // No is the default: the edit stays
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 300);
+
+    // A text refused as it stands counts too (the network panel's bad address).
+    Pulsar(panel_equipo, EQUIPO_RED);
+    ASSERT_GT(panel_red, 0);
+    set_text(panel_red, RED_MASCARA, "1.2.300.4");
+    Pulsar(panel_red, RED_ENVIAR);
+    popups.clear();
+    Pulsar(panel_red, RED_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_GT(panel_red, 0);
+    set_popup_answer(true);
+    Pulsar(panel_red, RED_SALIR);
+    EXPECT_EQ(panel_red, 0);
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    EXPECT_EQ(panel_equipo, 0);
 }
