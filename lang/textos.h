@@ -316,4 +316,6 @@ enum Entrada_Ajustes {
     TEXTO_MAC_HEXADECIMAL = 804,       // caption of the MAC in hexadecimal
     TEXTO_CONFIG_DISPLAY_ENVIADA = 805, // status: the display settings were sent and read back
     TEXTO_SALIDAS_ENVIADAS = 806,      // status: both outputs were sent and read back
+    TITULO_SIN_VISOR = 807,            // caption: no program of the desktop opens a help page or folder
+    TEXTO_SIN_VISOR = 808,             // no program opens it; the file or folder is %1
 };

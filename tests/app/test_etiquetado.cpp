@@ -6,7 +6,9 @@
 #include "lang/etiquetado.h"
 #include "lang/idioma.h"
 #include "lang/mensajes.h"
+#include "lang/sustitucion.h"
 #include "lang/paneles.h"
+#include "lang/textos.h"
 #include "platform/ui_internal.h"
 #include "ZENT4_uir.h"
 
@@ -144,4 +146,23 @@ TEST_F(Etiquetado, TheHelpMenuOpensTheGuideAndTheRegisterMapAsLocalPages)
     EXPECT_EQ(menu_item_text(panel_principal, MAIN_GUIA), Mensaje(402));
     EXPECT_EQ(submenu_title(panel_principal, MAIN_GUIA), Mensaje(401));
     set_desktop_handler(nullptr);
+}
+
+// Without a browser the page is written all the same, and a pop-up says where it is.
+TEST_F(Etiquetado, WithoutAViewerTheHelpSaysWhereThePageIs)
+{
+    ASSERT_EQ(Arrancar(), 0);
+    std::string ruta;
+    set_desktop_handler([&ruta](const std::string &r) {
+        ruta = r;
+        return false;
+    });
+    user_menu(panel_principal, MAIN_MAPA);
+    process_draw_events();
+    set_desktop_handler(nullptr);
+    ASSERT_FALSE(ruta.empty());
+    EXPECT_TRUE(std::filesystem::exists(ruta));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_SIN_VISOR));
+    EXPECT_EQ(popups[0].message, Con_Textos(TEXTO_SIN_VISOR, {ruta}));
 }

@@ -206,7 +206,6 @@ TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessagesNamingWhatWasTried)
         int puerto;
     } casos[] = {
         {"127.0.0.1", Puerto_Libre()}, // refused
-        {"", 502},                     // no address
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ip);
@@ -235,8 +234,39 @@ TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessagesNamingWhatWasTried)
         Esperar_Desconectado();
         EXPECT_EQ(Modelo(), "");
     }
-    // With no address every transaction fails at once.
+    // Nothing was opened: every transaction fails at once.
     EXPECT_EQ(Leer(), -3);
+}
+
+TEST_F(Conexion, AnEmptyIpGivesOneMessageAndTriesNothing)
+{
+    uint16_t puerto = Iniciar_Medidor();
+    Elegir_TCP("", puerto);
+    medidor->clear_requests();
+    Interruptor(1);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
+    EXPECT_TRUE(invalid(panel_principal, MAIN_IP));
+    EXPECT_EQ(status_text(panel_principal), Mensaje(TEXTO_IP_NO_VALIDA));
+    EXPECT_EQ(link_light(), LIGHT_OFF);
+}
+
+TEST_F(Conexion, TheSwitchStaysOnWhileTheMeterIsAskedAndGoesOffWhenItIsSilent)
+{
+    uint16_t puerto = Iniciar_Medidor();
+    meter::FaultPlan silencio;
+    silencio.kind = meter::Fault::Silent;
+    medidor->set_fault(silencio);
+    Elegir_TCP("127.0.0.1", puerto);
+    // The switch while the identification waits for its first reply (the link processes
+    // events as it waits).
+    int durante = -1;
+    Despues(100, [&durante] { get_int(panel_principal, MAIN_CONECTAR, &durante); });
+    Interruptor(1);
+    EXPECT_EQ(durante, 1);
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
+    EXPECT_EQ(popups.size(), 1u);
 }
 
 TEST_F(Conexion, SerialLineOnAPseudoTerminal)
