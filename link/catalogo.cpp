@@ -287,7 +287,8 @@ Bloque_Registros Equipo()
                       "wiring: 0 = three phases and neutral, 1 = four wires balanced (one CT), "
                       "2 = three phases without neutral"));
     // The ratios divide by the secondaries: none of the four is ever 0.
-    c.push_back(Con_Rango(Campo(2060, FORMATO_U32, "ct_primary_a", "A", "current transformer primary"), 1, 99999));
+    c.push_back(
+        Con_Rango(Campo(2060, FORMATO_U32, "ct_primary_a", "A", "current transformer primary"), 1, 99999));
     c.push_back(
         Con_Rango(Campo(2062, FORMATO_U32, "vt_primary_v", "V", "voltage transformer primary"), 1, 1000000));
     c.push_back(Con_Rango(
@@ -387,8 +388,8 @@ Bloque_Registros Tarifas()
         2));
     c.push_back(Con_Rango(
         Campo(2193, FORMATO_BYTE_ALTO, "holiday_profile", "", "day profile used on holidays (1-6)"), 1, 6));
-    c.push_back(
-        Con_Rango(Campo(2193, FORMATO_BYTE_BAJO, "billing_day", "", "billing day of the month (1-28)"), 1, 28));
+    c.push_back(Con_Rango(
+        Campo(2193, FORMATO_BYTE_BAJO, "billing_day", "", "billing day of the month (1-28)"), 1, 28));
     return b;
 }
 
@@ -428,13 +429,14 @@ Bloque_Registros Festivos()
         b.campos.push_back(Con_Rango(
             Campo(2194 + k, FORMATO_BYTE_ALTO, h + ".day", "", "day of yearly holiday " + Numero(k)), 0, 31));
         b.campos.push_back(Con_Rango(
-            Campo(2194 + k, FORMATO_BYTE_BAJO, h + ".month", "", "month of yearly holiday " + Numero(k)), 0, 12));
+            Campo(2194 + k, FORMATO_BYTE_BAJO, h + ".month", "", "month of yearly holiday " + Numero(k)), 0,
+            12));
     }
     for (int k = 1; k <= 10; ++k) {
         std::string h = "dated_" + Numero(k);
         int r = 2217 + 2 * (k - 1);
-        b.campos.push_back(
-            Con_Rango(Campo(r + 1, FORMATO_BYTE_ALTO, h + ".day", "", "day of dated holiday " + Numero(k)), 0, 31));
+        b.campos.push_back(Con_Rango(
+            Campo(r + 1, FORMATO_BYTE_ALTO, h + ".day", "", "day of dated holiday " + Numero(k)), 0, 31));
         b.campos.push_back(Con_Rango(
             Campo(r + 1, FORMATO_BYTE_BAJO, h + ".month", "", "month of dated holiday " + Numero(k)), 0, 12));
         b.campos.push_back(Campo(r, FORMATO_U16, h + ".year", "", "year of dated holiday " + Numero(k)));

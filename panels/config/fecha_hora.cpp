@@ -106,8 +106,9 @@ std::string Texto_Diferencia(long long segundos)
     long long n = segundos < 0 ? -segundos : segundos;
     if (n < 86400)
         return signo + std::to_string(n) + " s";
-    return signo + Con_Textos(TEXTO_DIFERENCIA_LARGA, {std::to_string(n / 86400), std::to_string(n / 3600 % 24),
-                                                       std::to_string(n / 60 % 60)});
+    return signo +
+           Con_Textos(TEXTO_DIFERENCIA_LARGA, {std::to_string(n / 86400), std::to_string(n / 3600 % 24),
+                                               std::to_string(n / 60 % 60)});
 }
 
 // The PC's clock, the meter's as it ticks on from its read, and the difference.

@@ -96,9 +96,10 @@ void Rotular_Interruptor(int panel, int k)
 {
     int encendido = 0;
     ui::get_int(panel, Salidas[k].interruptor, &encendido);
-    ui::set_label(panel, Salidas[k].interruptor,
-                  Con_Textos(encendido == 1 ? TEXTO_SALIDA_CERRADA : TEXTO_SALIDA_ABIERTA, {std::to_string(k + 1)})
-                      .c_str());
+    ui::set_label(
+        panel, Salidas[k].interruptor,
+        Con_Textos(encendido == 1 ? TEXTO_SALIDA_CERRADA : TEXTO_SALIDA_ABIERTA, {std::to_string(k + 1)})
+            .c_str());
 }
 
 // A relay switched by hand starts or stops what it drives: the user says yes first. On No,
@@ -148,7 +149,8 @@ bool Limites_Enviables(int panel)
         char ta[32], tb[32];
         std::snprintf(ta, sizeof ta, "%g", a);
         std::snprintf(tb, sizeof tb, "%g", b);
-        if (!Confirmar_Inusual(panel, Con_Textos(PREGUNTA_LIMITES_INVERTIDOS, {std::to_string(k + 1), tb, ta}))) {
+        if (!Confirmar_Inusual(panel,
+                               Con_Textos(PREGUNTA_LIMITES_INVERTIDOS, {std::to_string(k + 1), tb, ta}))) {
             ui::set_focus(panel, bajo);
             return false;
         }

@@ -62,8 +62,8 @@ bool Confirmar_Lista_Nueva(int panel)
                     Leer_Registro_16(Trama_Respuesta + 3, 1);
     if (guardados == 0)
         return true;
-    const std::vector<std::string> botones = {Mensaje(BOTON_EXPORTAR_PRIMERO), Mensaje(BOTON_ENVIAR_SIN_EXPORTAR),
-                                              Mensaje(BOTON_CANCELAR)};
+    const std::vector<std::string> botones = {Mensaje(BOTON_EXPORTAR_PRIMERO),
+                                              Mensaje(BOTON_ENVIAR_SIN_EXPORTAR), Mensaje(BOTON_CANCELAR)};
     std::string pregunta =
         Con_Textos(PREGUNTA_CAMPOS_EVENTOS, {guardados < 0 ? std::string("?") : std::to_string(guardados)});
     int respuesta = ui::choice_popup(Mensaje(121), pregunta.c_str(), botones, NO_ENVIAR);

@@ -588,7 +588,8 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
 int ZENT4_Abrir_Carpeta_Eventos(int, int, int event, void *, int, int)
 {
     if (event == ui::EVENT_COMMIT && !Carpeta_Exportado.empty() && !ui::open_with_desktop(Carpeta_Exportado))
-        ui::message_popup(Mensaje(TITULO_SIN_VISOR), Con_Textos(TEXTO_SIN_VISOR, {Carpeta_Exportado}).c_str());
+        ui::message_popup(Mensaje(TITULO_SIN_VISOR),
+                          Con_Textos(TEXTO_SIN_VISOR, {Carpeta_Exportado}).c_str());
     return 0;
 }
 

@@ -618,8 +618,7 @@ TEST_F(Conexion, FindMeterListsWhatAnsweredAndUseFillsTheControlsWithoutConnecti
     EXPECT_EQ(Valor(MAIN_VELOCIDAD), 19200);
     EXPECT_EQ(Valor(MAIN_FORMATO), 2);
     EXPECT_EQ(Valor(MAIN_CONECTAR), 0); // nothing connects by itself
-    ZENT4_Salir_Buscar(panel_buscar, BUSCAR_SALIR, EVENT_COMMIT, nullptr, 0, 0);
-    EXPECT_EQ(panel_buscar, 0);
+    EXPECT_EQ(panel_buscar, 0);         // the dialog has done its work
     Opciones_Busqueda_Serie = Busqueda_Serie{};
     platform::unregister_serial_device(numero);
 }

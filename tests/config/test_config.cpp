@@ -1309,9 +1309,10 @@ TEST_F(Configuracion, ALargeClockDifferenceIsSaidInDaysHoursAndMinutes)
     Abrir_Equipo();
     long long n = -Diferencia_Reloj_Equipo();
     ASSERT_GT(n, 300 * 86400);
-    EXPECT_EQ(Texto(panel_equipo, EQUIPO_DIFERENCIA_RELOJ),
-              "-" + Con_Textos(TEXTO_DIFERENCIA_LARGA,
-                               {std::to_string(n / 86400), std::to_string(n / 3600 % 24), std::to_string(n / 60 % 60)}));
+    EXPECT_EQ(
+        Texto(panel_equipo, EQUIPO_DIFERENCIA_RELOJ),
+        "-" + Con_Textos(TEXTO_DIFERENCIA_LARGA, {std::to_string(n / 86400), std::to_string(n / 3600 % 24),
+                                                  std::to_string(n / 60 % 60)}));
 }
 
 TEST_F(Configuracion, EveryPathThatChangesTheRecordIntervalAsksFirst)

@@ -303,7 +303,8 @@ TEST_F(Eleccion_Idioma, TheSelectorStartsOnTheSystemsLanguageWhenItIsOneOfTheFiv
     struct Caso {
         const char *entorno, *primera;
     } const casos[] = {
-        {"de_DE.UTF-8", "de 0"}, {"pt_BR.UTF-8", "pt 0"}, {"it_IT", "it 0"}, {"fr_FR.UTF-8", "es 0"}, {"C", "es 0"},
+        {"de_DE.UTF-8", "de 0"}, {"pt_BR.UTF-8", "pt 0"}, {"it_IT", "it 0"},
+        {"fr_FR.UTF-8", "es 0"}, {"C", "es 0"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.entorno);

@@ -650,7 +650,8 @@ TEST_F(Registrador, ANewFieldListWarnsThatTheStoredRecordsWereTakenWithTheOldOne
     Fecha(10, 3, 10, 7, 10, 3, 11, 0);
     Descargar();
     ASSERT_GT(Filas(), 0);
-    uint32_t guardados = (static_cast<uint32_t>(medidor->get_register(2050)) << 16) | medidor->get_register(2051);
+    uint32_t guardados =
+        (static_cast<uint32_t>(medidor->get_register(2050)) << 16) | medidor->get_register(2051);
     ASSERT_GT(guardados, 0u);
     Pulsar(panel_registrador, REGISTRADOR_CAMPOS);
     ASSERT_GT(panel_campos_eventos, 0);

@@ -723,7 +723,8 @@ TEST_F(Tarifas, ABillingDayOrHolidayProfileOutsideItsStatedRangeIsRefusedNamedAn
         EXPECT_TRUE(Escrituras().empty());
         ASSERT_EQ(popups.size(), 1u);
         EXPECT_EQ(popups[0].title, Mensaje(TITULO_VALOR_RECHAZADO));
-        std::string motivo = Motivo_Fuera_De_Rango(Mensaje(c.nombre), b.campos[static_cast<size_t>(c.campo)], c.valor);
+        std::string motivo =
+            Motivo_Fuera_De_Rango(Mensaje(c.nombre), b.campos[static_cast<size_t>(c.campo)], c.valor);
         EXPECT_EQ(popups[0].message, motivo);
         EXPECT_NE(motivo.find(Mensaje(c.nombre)), std::string::npos);
         EXPECT_EQ(focus_control(panel_tarifas), c.control);
