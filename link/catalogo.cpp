@@ -367,7 +367,7 @@ Bloque_Registros Clave()
 {
     Bloque_Registros b = Configuracion(Bloque(BLOQUE_CLAVE, "access_code", {{2059, 1}}, "access code"));
     b.campos.push_back(
-        Campo(2059, FORMATO_U16, "code", "", "access code the meter's commands carry (0-9999)"));
+        Con_Rango(Campo(2059, FORMATO_U16, "code", "", "access code the meter's commands carry (0-9999)"), 0, 9999));
     return b;
 }
 

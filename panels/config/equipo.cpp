@@ -44,7 +44,6 @@ const Bloque_Registros &Equipo()
 // What the last good read of the settings block brought (the bytes no field covers go
 // back as they came).
 unsigned char Equipo_Leido[2 * 23];
-constexpr int CLAVE_MAXIMA = 9999;
 
 // The demand sub-periods selector: 1 fixed window, 2.. sliding windows.
 void Llenar_Subperiodos(int panel)
@@ -223,10 +222,12 @@ int ZENT4_Guardar_Intervalo_Evento(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    // An interval outside 0 to 59, typed, is refused before the question.
+    if (!Comprobar_Control(panel, EQUIPO_INTERVALO_BAJO, Bloque_Catalogo(BLOQUE_DISPLAY).campos[1],
+                           Mensaje(TEXTO_INTERVALO_REGISTRO)))
+        return 0;
     int bajo = 0, alto = 0;
     ui::get_int(panel, EQUIPO_INTERVALO_BAJO, &bajo);
-    if (bajo < 0 || bajo > 59)
-        Aviso(AVISO_TITULO_RANGO, AVISO_INTERVALO_RANGO);
     // The save clears the meter's event log: it asks first.
     if (!Confirmar_Borrado(panel, PREGUNTA_GUARDAR_INTERVALO, TEXTO_INTERVALO_NO_GUARDADO))
         return 0;
@@ -251,10 +252,11 @@ int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    // A code outside 0 to 9999, typed, is refused.
+    if (!Comprobar_Control(panel, EQUIPO_CLAVE, Bloque_Catalogo(BLOQUE_CLAVE).campos[0], Mensaje(88)))
+        return 0;
     int clave = 0;
     ui::get_int(panel, EQUIPO_CLAVE, &clave);
-    if (clave < 0 || clave > CLAVE_MAXIMA)
-        Aviso(AVISO_TITULO_RANGO, AVISO_CLAVE_RANGO);
     const unsigned char datos[2] = {static_cast<unsigned char>((clave >> 8) & 0xFF),
                                     static_cast<unsigned char>(clave & 0xFF)};
     int r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_CLAVE), datos).resultado;

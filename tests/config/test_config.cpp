@@ -165,8 +165,8 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_GUARDAR_INTERVALO));
     EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_GUARDAR_CLAVE));
 
-    set_int(panel_equipo, EQUIPO_AJUSTE_A, 255);
-    set_double(panel_equipo, EQUIPO_AJUSTE_F, 70000);
+    set_int(panel_equipo, EQUIPO_AJUSTE_A, 247);
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 7000);
     set_int(panel_equipo, EQUIPO_AJUSTE_L, 30);
     medidor->clear_requests();
     set_popup_answer(true); // the new address cuts the link: yes, send
@@ -179,8 +179,8 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
         int first;
         std::vector<uint16_t> values;
     } esperadas[7] = {
-        {2054, {0xFF02}}, {2055, {0x0304}},
-        {2058, {0x0100}}, {2060, {0x0001, 0x1170, 0xEE6B, 0x2800, 5, 110, 0, 1000, 50}},
+        {2054, {0xF702}}, {2055, {0x0304}},
+        {2058, {0x0100}}, {2060, {0x0000, 0x1B58, 0xEE6B, 0x2800, 5, 110, 0, 1000, 50}},
         {2073, {30}},     {2074, {3}},
         {2075, {2}},
     };
@@ -191,7 +191,7 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
         EXPECT_EQ(w[k].values, esperadas[k].values);
     }
     // A single-register write: address, 16, register, count 1, byte count 2, two bytes, CRC.
-    const std::vector<uint8_t> primera = {1, 16, 0x08, 0x06, 0, 1, 2, 0xFF, 0x02};
+    const std::vector<uint8_t> primera = {1, 16, 0x08, 0x06, 0, 1, 2, 0xF7, 0x02};
     ASSERT_EQ(w[0].frame.size(), 11u);
     EXPECT_TRUE(std::equal(primera.begin(), primera.end(), w[0].frame.begin()));
     // Six pauses of 0.5 s, none after the seventh.
@@ -209,8 +209,8 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     EXPECT_EQ(popups[0].title, Mensaje(TITULO_ENLACE_PERDIDO));
     EXPECT_EQ(popups[1].title, Mensaje(AVISO_TITULO_ENVIADO));
     EXPECT_EQ(popups[1].message, Mensaje(AVISO_CONFIG_ENVIADA));
-    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 70000);
-    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 255);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 7000);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 247);
 }
 
 // Every code of every named setting, known or not, shown and taken back by the panel's
@@ -384,7 +384,7 @@ TEST_F(Configuracion, AnUnknownTypeHidesElevenFieldsAndStillWritesThem)
     EXPECT_EQ(w[6].first, 2075);
 }
 
-TEST_F(Configuracion, TheIntervalOutsideItsRangeWarnsIsSavedAndClearsTheLog)
+TEST_F(Configuracion, TheIntervalOutsideItsRangeIsRefusedAndAGoodOneIsSavedAndClearsTheLog)
 {
     Conectar_Tipo();
     Abrir_Equipo();
@@ -393,15 +393,23 @@ TEST_F(Configuracion, TheIntervalOutsideItsRangeWarnsIsSavedAndClearsTheLog)
     medidor->clear_requests();
     set_popup_answer(true); // yes, clear the log
     Pulsar(panel_equipo, EQUIPO_GUARDAR_INTERVALO);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Motivo_Fuera_De_Rango(Mensaje(TEXTO_INTERVALO_REGISTRO),
+                                                       Bloque_Catalogo(BLOQUE_DISPLAY).campos[1], 60));
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(focus_control(panel_equipo), EQUIPO_INTERVALO_BAJO);
+
+    set_int(panel_equipo, EQUIPO_INTERVALO_BAJO, 59);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_GUARDAR_INTERVALO);
     set_popup_answer(false);
-    ASSERT_EQ(popups.size(), 3u);
-    EXPECT_EQ(popups[0].message, Mensaje(AVISO_INTERVALO_RANGO));
-    EXPECT_EQ(popups[1].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
-    EXPECT_EQ(popups[2].message, Mensaje(AVISO_INTERVALO_GUARDADO));
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
+    EXPECT_EQ(popups[1].message, Mensaje(AVISO_INTERVALO_GUARDADO));
     auto q = medidor->requests();
     ASSERT_GE(q.size(), 3u);
     EXPECT_EQ(q[0].function, 16);
-    EXPECT_EQ(q[0].values, std::vector<uint16_t>{0x073C});
+    EXPECT_EQ(q[0].values, std::vector<uint16_t>{0x073B});
     EXPECT_EQ(q.back().function, 14);
     EXPECT_EQ(q.back().frame[6], 7); // the command: clear the event log
 }
@@ -430,25 +438,29 @@ TEST_F(Configuracion, SavingTheIntervalAsksFirstAndNoSendsNothing)
     EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_INTERVALO_NO_GUARDADO));
 }
 
-TEST_F(Configuracion, TheAccessCodeWarnsOutsideZeroTo9999AndConfirmsOnSuccess)
+TEST_F(Configuracion, TheAccessCodeOutsideZeroTo9999IsRefusedAndConfirmsOnSuccess)
 {
     Conectar_Tipo();
     Abrir_Equipo();
     struct Caso {
         int codigo;
-        bool aviso;
+        bool rechazado;
     } casos[] = {{0, false}, {9999, false}, {10000, true}, {65535, true}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.codigo);
         popups.clear();
+        int antes = medidor->get_register(2059);
         set_int(panel_equipo, EQUIPO_CLAVE, c.codigo);
         Pulsar(panel_equipo, EQUIPO_GUARDAR_CLAVE);
-        EXPECT_EQ(medidor->get_register(2059), c.codigo);
-        ASSERT_EQ(popups.size(), c.aviso ? 2u : 1u);
-        if (c.aviso) {
-            EXPECT_EQ(popups[0].title, Mensaje(AVISO_TITULO_RANGO));
-            EXPECT_EQ(popups[0].message, Mensaje(AVISO_CLAVE_RANGO));
+        ASSERT_EQ(popups.size(), 1u);
+        if (c.rechazado) {
+            EXPECT_EQ(medidor->get_register(2059), antes);
+            EXPECT_EQ(popups[0].title, Mensaje(TITULO_VALOR_RECHAZADO));
+            EXPECT_EQ(popups[0].message,
+                      Motivo_Fuera_De_Rango(Mensaje(88), Bloque_Catalogo(BLOQUE_CLAVE).campos[0], c.codigo));
+            continue;
         }
+        EXPECT_EQ(medidor->get_register(2059), c.codigo);
         EXPECT_EQ(popups.back().title, "Notificación");
         EXPECT_EQ(popups.back().message, Mensaje(AVISO_CLAVE_GUARDADA));
     }
@@ -1339,8 +1351,8 @@ TEST_F(Configuracion, EveryPathThatChangesTheRecordIntervalAsksFirst)
     EXPECT_EQ(medidor->get_register(2052), 0x0A05);
     bool borrado = false;
     for (const auto &q : medidor->requests())
-        borrado = borrado || (q.function == 16 && q.first != 2052 && q.first != 2289) || q.function == 6;
-    EXPECT_TRUE(borrado) << "no command after the interval";
+        borrado = borrado || (q.function == 14 && q.frame.size() > 6 && q.frame[6] == 7);
+    EXPECT_TRUE(borrado) << "the log was not cleared";
     EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_CONFIG_DISPLAY_ENVIADA));
 
     // An interval outside 0 to 59 or a contrast outside 0 to 9 is refused.
@@ -1449,4 +1461,26 @@ TEST_F(Configuracion, ExitWithChangesNotSentAsksAndNoKeepsThePanel)
     EXPECT_EQ(panel_red, 0);
     Pulsar(panel_equipo, EQUIPO_SALIR);
     EXPECT_EQ(panel_equipo, 0);
+}
+
+TEST_F(Configuracion, TheNetworkPanelNamesThePortAndBothMacFormsAndSaysTheSendWent)
+{
+    Conectar_Tipo();
+    Abrir_Red();
+    EXPECT_EQ(label(panel_red, RED_PALABRA), Mensaje(TEXTO_PALABRA_RED));
+    EXPECT_EQ(label(panel_red, RED_MAC_DEC), Mensaje(TEXTO_MAC_DECIMAL));
+    EXPECT_EQ(label(panel_red, RED_MAC_HEX), Mensaje(TEXTO_MAC_HEXADECIMAL));
+    // A bad text is marked and gets the focus; nothing is sent.
+    set_text(panel_red, RED_PUERTA, "10.0.0.256");
+    medidor->clear_requests();
+    Pulsar(panel_red, RED_ENVIAR);
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_TRUE(invalid(panel_red, RED_PUERTA));
+    EXPECT_EQ(focus_control(panel_red), RED_PUERTA);
+    // Mended, the Send goes and the strip says so after the read-back.
+    set_text(panel_red, RED_PUERTA, "10.0.0.254");
+    Pulsar(panel_red, RED_ENVIAR);
+    EXPECT_FALSE(invalid(panel_red, RED_PUERTA));
+    EXPECT_EQ(status_text(panel_red), Mensaje(TEXTO_ENVIADO));
+    EXPECT_EQ(medidor->get_register(2282), 254);
 }

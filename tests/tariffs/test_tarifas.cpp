@@ -674,7 +674,14 @@ TEST_F(Tarifas, CostParametersAreReadShownAndWrittenInOneRequestThenAPause)
     EXPECT_EQ(Escrituras()[0].valores[1], 1234);
     EXPECT_EQ(status_text(panel_config_costes), Mensaje(TEXTO_FALLO_PRIMERA));
     EXPECT_TRUE(popups.empty());
+    // The edit the meter did not take is not lost by one click: Exit asks first.
     Pulsar(panel_config_costes, CONFIG_COSTES_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_DESCARTAR_CAMBIOS));
+    EXPECT_GT(panel_config_costes, 0);
+    set_popup_answer(true);
+    Pulsar(panel_config_costes, CONFIG_COSTES_SALIR);
+    set_popup_answer(false);
     EXPECT_EQ(panel_config_costes, 0);
     EXPECT_TRUE(panel_visible(panel_tarifas));
 }
@@ -732,6 +739,7 @@ TEST_F(Tarifas, ABillingDayOrHolidayProfileOutsideItsStatedRangeIsRefusedNamedAn
     }
 
     // 28 is a billing day; a 0 the meter holds (read, not typed) goes back as it came.
+    Pulsar(panel_tarifas, TARIFAS_LEER);
     set_int(panel_tarifas, TARIFAS_AJUSTE_D, 28);
     popups.clear();
     Pulsar(panel_tarifas, TARIFAS_ENVIAR);
