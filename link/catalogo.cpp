@@ -366,8 +366,8 @@ Bloque_Registros Salida(int id, int n, int registro)
 Bloque_Registros Clave()
 {
     Bloque_Registros b = Configuracion(Bloque(BLOQUE_CLAVE, "access_code", {{2059, 1}}, "access code"));
-    b.campos.push_back(
-        Con_Rango(Campo(2059, FORMATO_U16, "code", "", "access code the meter's commands carry (0-9999)"), 0, 9999));
+    b.campos.push_back(Con_Rango(
+        Campo(2059, FORMATO_U16, "code", "", "access code the meter's commands carry (0-9999)"), 0, 9999));
     return b;
 }
 

@@ -10,6 +10,7 @@
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/nombres.h"
+#include "panels/common/validar.h"
 #include "panels/logger/registrador.h"
 #include "lang/mensajes.h"
 #include "lang/sustitucion.h"
@@ -109,6 +110,7 @@ void Leer_Campos_Eventos(int panel)
         if (codigo >= NUM_VARIABLES)
             ui::add_list_item(panel, Selectores[k], Texto_Codigo_Desconocido(codigo).c_str(), codigo);
         ui::set_int(panel, Selectores[k], codigo);
+        ui::mark_as_read(panel, Selectores[k]);
     }
 }
 
@@ -157,7 +159,7 @@ int ZENT4_Enviar_ConfCampos_Eventos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_ConfCampos_Eventos(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_campos_eventos))
         Cerrar_Campos();
     return 0;
 }

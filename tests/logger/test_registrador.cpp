@@ -686,8 +686,20 @@ TEST_F(Registrador, ANewFieldListWarnsThatTheStoredRecordsWereTakenWithTheOldOne
     EXPECT_TRUE(Lista_Escrita());
     EXPECT_EQ(panel_campos_eventos, 0);
 
-    // The list as read goes without a question.
+    // The list as read goes without a question; a change not sent asks on Exit.
     Pulsar(panel_registrador, REGISTRADOR_CAMPOS);
+    ASSERT_GT(panel_campos_eventos, 0);
+    set_int(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_3, 52);
+    popups.clear();
+    Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_DESCARTAR_CAMBIOS));
+    ASSERT_GT(panel_campos_eventos, 0); // No is the default: the panel stays
+    set_popup_answer(true);
+    Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_SALIR);
+    set_popup_answer(false);
+    EXPECT_EQ(panel_campos_eventos, 0);
+    Pulsar(panel_registrador, REGISTRADOR_CAMPOS); // opened again: read again
     ASSERT_GT(panel_campos_eventos, 0);
     popups.clear();
     medidor->clear_requests();
