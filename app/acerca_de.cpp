@@ -58,6 +58,14 @@ void Visualiza_Pantalla_AcercaDe(int, int panel_padre)
     ui::set_text(panel, ABOUT_FABRICANTE_ANIO, ACERCA_FABRICANTE_ANIO);
     ui::install_popup(panel);
     CargaTextosIdiomas(panel, NUMERO_ACERCA_DE);
+    ui::set_label(panel, ABOUT_SALIR, Mensaje(TEXTO_CERRAR));
+}
+
+int ZENT4_Salir_AcercaDe(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Terminar_Help(panel, 0, ui::EVENT_CLOSE, nullptr, 0, 0);
+    return 0;
 }
 
 int Terminar_Help(int panel, int, int event, void *, int, int)

@@ -105,10 +105,15 @@ TEST_F(Etiquetado, AboutOpensModalInTheNewLanguageWhileTheMainPanelKeepsItsTexts
     EXPECT_TRUE(panel_visible(panel_principal));
     EXPECT_EQ(Leer(), 1); // the connection is as it was
 
-    // Each Help loads a new About.
+    // Each Help loads a new About; its Close button closes it.
     user_menu(panel_principal, MAIN_AYUDA);
     EXPECT_GT(panel_acerca_de, acerca);
-    user_close(panel_acerca_de);
+    int segundo = panel_acerca_de;
+    EXPECT_EQ(label(segundo, ABOUT_SALIR), Mensaje(TEXTO_CERRAR));
+    user_commit(segundo, ABOUT_SALIR);
+    process_draw_events();
+    EXPECT_FALSE(panel_exists(segundo));
+    EXPECT_EQ(panel_acerca_de, 0);
 }
 
 // The Help menu's guide and register map: pages beside the program, opened as HTML.
