@@ -4,6 +4,7 @@
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "lang/sustitucion.h"
 #include "lang/textos.h"
 #include "platform/ui.h"
 #include "ZENT4_uir.h"
@@ -22,7 +23,9 @@ void Abrir_Ayuda(const char *fichero, const char *pagina)
         ui::message_popup("Error", ("File not found : " + origen + "\n" + motivo).c_str());
         return;
     }
-    ui::open_with_desktop(destino);
+    // Without a browser the page is still there: the pop-up says where.
+    if (!ui::open_with_desktop(destino))
+        ui::message_popup(Mensaje(TITULO_SIN_VISOR), Con_Textos(TEXTO_SIN_VISOR, {destino}).c_str());
 }
 
 } // namespace
@@ -55,6 +58,14 @@ void Visualiza_Pantalla_AcercaDe(int, int panel_padre)
     ui::set_text(panel, ABOUT_FABRICANTE_ANIO, ACERCA_FABRICANTE_ANIO);
     ui::install_popup(panel);
     CargaTextosIdiomas(panel, NUMERO_ACERCA_DE);
+    ui::set_label(panel, ABOUT_SALIR, Mensaje(TEXTO_CERRAR));
+}
+
+int ZENT4_Salir_AcercaDe(int panel, int, int event, void *, int, int)
+{
+    if (event == ui::EVENT_COMMIT)
+        Terminar_Help(panel, 0, ui::EVENT_CLOSE, nullptr, 0, 0);
+    return 0;
 }
 
 int Terminar_Help(int panel, int, int event, void *, int, int)

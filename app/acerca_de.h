@@ -12,6 +12,9 @@ void ZENT4_Guia_Uso(int menuBar, int menuItem, void *callbackData, int panel);
 void ZENT4_Mapa_Registros(int menuBar, int menuItem, void *callbackData, int panel);
 // The About panel's callback: its close box removes the pop-up.
 int Terminar_Help(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+// The About panel's Close button (also pressed by its close box and Esc).
+int ZENT4_Salir_AcercaDe(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
 
 // The fixed texts of the About panel.
 constexpr const char *ACERCA_PRODUCTO = "ZENT4";

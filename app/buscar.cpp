@@ -9,6 +9,7 @@
 #include "lang/textos.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -150,6 +151,9 @@ void Buscar_Equipo(int panel)
         ui::get_text(panel_principal, MAIN_IP, &ip);
         ui::get_int(panel_principal, MAIN_PUERTO_TCP, &puerto_tcp);
         Busqueda_TCP opciones = Opciones_Busqueda_TCP;
+        // A silent address costs no more than on a serial line at 9600 baud 8N1: a meter or
+        // gateway on the LAN answers an identification well within that time.
+        opciones.espera = std::min(opciones.espera, Espera_Sondeo(9600, 0, Opciones_Busqueda_Serie));
         opciones.primera = desde;
         opciones.ultima = hasta;
         Buscar_TCP(ip.c_str(), puerto_tcp, opciones, hallados, aviso);
@@ -206,17 +210,30 @@ int ZENT4_Buscar_Empezar(int panel, int, int event, void *, int, int)
     return 0;
 }
 
+namespace {
+
+// The controls are filled: the dialog has done its work and closes.
+void Usar_Y_Cerrar(int fila)
+{
+    if (fila < 1 || fila > static_cast<int>(Hallazgos_Busqueda.size()) || Conectado())
+        return;
+    Usar_Hallazgo(fila);
+    ZENT4_Salir_Buscar(panel_buscar, BUSCAR_SALIR, ui::EVENT_COMMIT, nullptr, 0, 0);
+}
+
+} // namespace
+
 int ZENT4_Buscar_Usar(int panel, int, int event, void *, int, int)
 {
     if (event == ui::EVENT_COMMIT)
-        Usar_Hallazgo(ui::current_row(panel, BUSCAR_TABLA));
+        Usar_Y_Cerrar(ui::current_row(panel, BUSCAR_TABLA));
     return 0;
 }
 
 int ZENT4_Buscar_Tabla(int, int, int event, void *, int eventData1, int)
 {
     if (event == ui::EVENT_DOUBLE_CLICK)
-        Usar_Hallazgo(eventData1);
+        Usar_Y_Cerrar(eventData1);
     return 0;
 }
 

@@ -24,6 +24,7 @@ void Registrar_Callbacks()
     REGISTRAR_MENU(ZENT4_Guia_Uso);
     REGISTRAR_MENU(ZENT4_Mapa_Registros);
     REGISTRAR(Terminar_Help);
+    REGISTRAR(ZENT4_Salir_AcercaDe);
 
     // Connection.
     REGISTRAR(ZENT4_Seleccionar_Puerto);

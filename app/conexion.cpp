@@ -197,13 +197,15 @@ void Aplicar_Conexion(int panel)
 
 void Identificar_Equipo(int panel)
 {
+    // While the meter is asked the switch stays where the user put it: it goes off only
+    // when the identification failed.
     int estaba_encendido = 0;
     ui::get_int(panel, MAIN_CONECTAR, &estaba_encendido);
-    ui::set_int(panel, MAIN_CONECTAR, 0);
 
     pista_enmarcado.clear();
     int identificado = Identificar_Medidor();
     if (identificado != ENLACE_BIEN) {
+        ui::set_int(panel, MAIN_CONECTAR, 0);
         // On a TCP port other than 502 the framing is a guess: when the other one answers,
         // say so (the link is opened again as it was chosen).
         if (identificado != ENLACE_EXCEPCION && enlace_abierto) {
@@ -236,8 +238,13 @@ int ZENT4_Seleccionar_Puerto(int panel, int, int event, void *, int, int)
     int puerto = 0;
     ui::get_int(panel, MAIN_PUERTO, &puerto);
     Preajustar_Entramado_TCP(panel, false); // the port may have been set without a callback
-    if (encendido && puerto == PUERTO_TCP_IP && !Revisar_IP(panel)) {
-        // Not an address: nothing is tried, the field says why.
+    std::string ip;
+    ui::get_text(panel, MAIN_IP, &ip);
+    bool sin_ip = ip.empty();
+    if (encendido && puerto == PUERTO_TCP_IP && (!Revisar_IP(panel) || sin_ip)) {
+        // Not an address (or none): nothing is tried, the field says why, once.
+        if (sin_ip)
+            ui::set_invalid(panel, MAIN_IP, true, Mensaje(TEXTO_IP_NO_VALIDA));
         ui::set_int(panel, MAIN_CONECTAR, 0);
         ui::set_status_text(panel, Mensaje(TEXTO_IP_NO_VALIDA), true);
         return 0;

@@ -154,6 +154,41 @@ int Quor_ObtenerIdiomas(char *names)
     return 0;
 }
 
+namespace {
+
+// The section of the system's language when it is one of the five the program ships
+// (the file's section names, Windows-1252), else the first. The language comes from the
+// environment as POSIX systems give it (LC_ALL, LC_MESSAGES, LANG: "de_DE.UTF-8").
+int Idioma_Del_Sistema(const std::vector<std::string> &nombres)
+{
+    std::string codigo;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char *v = std::getenv(variable);
+        if (v && *v) {
+            codigo = v;
+            break;
+        }
+    }
+    if (codigo.size() < 2)
+        return 1;
+    codigo = codigo.substr(0, 2);
+    static const struct {
+        const char *codigo, *seccion;
+    } conocidos[] = {{"es", "Espa\xf1ol"},
+                     {"en", "English"},
+                     {"de", "Deutsch"},
+                     {"pt", "Portugu\xeas"},
+                     {"it", "Italiano"}};
+    for (const auto &c : conocidos)
+        if (codigo == c.codigo)
+            for (size_t i = 0; i < nombres.size(); ++i)
+                if (nombres[i] == c.seccion)
+                    return static_cast<int>(i + 1);
+    return 1;
+}
+
+} // namespace
+
 int Quor_SeleccionarIdioma(int *choice)
 {
     // Every section is listed, in file order, each name cut to 99 characters; the list is
@@ -184,7 +219,7 @@ int Quor_SeleccionarIdioma(int *choice)
         ui::add_list_item(Panel_Idioma, Lista_Idiomas, nombre.c_str(), static_cast<int>(i + 1));
     }
     if (!nombres.empty())
-        ui::set_int(Panel_Idioma, Lista_Idiomas, 1);
+        ui::set_int(Panel_Idioma, Lista_Idiomas, Idioma_Del_Sistema(nombres));
 
     ui::set_mouse_cursor(ui::CURSOR_NORMAL);
     ui::display_panel(Panel_Idioma);

@@ -305,3 +305,37 @@ enum Entrada_Linea_Ordenes {
     TEXTO_PRUEBE_MODBUS_TCP = 650, // no reply with RTU frames; the meter answers Modbus/TCP
     TEXTO_PRUEBE_RTU = 651,        // no reply with Modbus/TCP frames; the meter answers RTU frames
 };
+
+// Settings refused before they are sent, unusual ones asked first, relays switched by
+// hand, edits not sent (780..859).
+enum Entrada_Ajustes {
+    TITULO_VALOR_RECHAZADO = 780,       // caption: a value the meter cannot mean, not sent
+    TEXTO_VALOR_FUERA_DE_RANGO = 781,   // %1 (the field): %2 is outside %3 to %4; nothing sent
+    TEXTO_FECHA_INEXISTENTE = 782,      // %1 (the field): %2 is not a date; nothing sent
+    TEXTO_DIVISOR_CERO = 783,           // %1 (the field): 0 cannot be used, the meter divides by it
+    TEXTO_NADA_ENVIADO_VALOR = 784,     // status: nothing sent, a value must be corrected
+    TITULO_AJUSTE_INUSUAL = 785,        // caption: a legal but unusual setting
+    PREGUNTA_LIMITES_INVERTIDOS = 786,  // output %1: the low limit %2 above the high limit %3; send?
+    PREGUNTA_RELACION_CT = 787,         // the CT ratio %1 / %2 A is far from usual; send?
+    TEXTO_INUSUAL_NO_ENVIADO = 788,     // status: not sent on No
+    TEXTO_FILA_DE_TABLA = 789,          // "%1, row %2": a table's caption and the row
+    TEXTO_SALIDA_ABIERTA = 790,         // the manual switch: "Output %1: open"
+    TEXTO_SALIDA_CERRADA = 791,         // "Output %1: closed"
+    TEXTO_AYUDA_INTERRUPTOR = 792,      // the switch's tooltip
+    PREGUNTA_CERRAR_RELE = 793,         // close the relay of output %1 by hand?
+    PREGUNTA_ABRIR_RELE = 794,          // open the relay of output %1 by hand?
+    TEXTO_RELE_SIN_CAMBIO = 795,        // status: the relay was not switched
+    TITULO_CAMBIOS_SIN_ENVIAR = 796,    // caption: changes not sent
+    PREGUNTA_DESCARTAR_CAMBIOS = 797,   // "Discard the changes not sent?"
+    PREGUNTA_CAMPOS_EVENTOS = 798,      // the stored records were taken with the old list; export first?
+    BOTON_EXPORTAR_PRIMERO = 799,       // "Export first"
+    BOTON_ENVIAR_SIN_EXPORTAR = 800,    // "Send without export"
+    TEXTO_CAMPOS_NO_ENVIADOS = 801,     // status: the field list was not sent
+    TEXTO_DIFERENCIA_LARGA = 802,       // a large clock difference: %1 days %2 h %3 min
+    TEXTO_MAC_DECIMAL = 803,            // caption of the MAC as decimal bytes
+    TEXTO_MAC_HEXADECIMAL = 804,        // caption of the MAC in hexadecimal
+    TEXTO_CONFIG_DISPLAY_ENVIADA = 805, // status: the display settings were sent and read back
+    TEXTO_SALIDAS_ENVIADAS = 806,       // status: both outputs were sent and read back
+    TITULO_SIN_VISOR = 807,             // caption: no program of the desktop opens a help page or folder
+    TEXTO_SIN_VISOR = 808,              // no program opens it; the file or folder is %1
+};

@@ -273,7 +273,8 @@ Bloque_Registros Equipo()
         Configuracion(Bloque(BLOQUE_EQUIPO, "equipment", {{2054, 23}}, "equipment settings"));
     auto &c = b.campos;
     c.push_back(Con_Banderas(
-        Campo(2054, FORMATO_BYTE_ALTO, "modbus_address", "", "Modbus address of the meter (1-247)"),
+        Con_Rango(Campo(2054, FORMATO_BYTE_ALTO, "modbus_address", "", "Modbus address of the meter (1-247)"),
+                  1, 247),
         CAMPO_ENLACE));
     c.push_back(Con_Banderas(Campo(2054, FORMATO_BYTE_BAJO, "baud_code", "",
                                    "baud rate: 0 = 2400, 1 = 4800, 2 = 9600, 3 = 19200, 4 = 38400"),
@@ -285,10 +286,15 @@ Bloque_Registros Equipo()
     c.push_back(Campo(2058, FORMATO_BYTE_ALTO, "wiring", "",
                       "wiring: 0 = three phases and neutral, 1 = four wires balanced (one CT), "
                       "2 = three phases without neutral"));
-    c.push_back(Campo(2060, FORMATO_U32, "ct_primary_a", "A", "current transformer primary"));
-    c.push_back(Campo(2062, FORMATO_U32, "vt_primary_v", "V", "voltage transformer primary"));
-    c.push_back(Campo(2064, FORMATO_U16, "ct_secondary_a", "A", "current transformer secondary (1 or 5)"));
-    c.push_back(Campo(2065, FORMATO_U16, "vt_secondary_v", "V", "voltage transformer secondary"));
+    // The ratios divide by the secondaries: none of the four is ever 0.
+    c.push_back(
+        Con_Rango(Campo(2060, FORMATO_U32, "ct_primary_a", "A", "current transformer primary"), 1, 99999));
+    c.push_back(
+        Con_Rango(Campo(2062, FORMATO_U32, "vt_primary_v", "V", "voltage transformer primary"), 1, 1000000));
+    c.push_back(Con_Rango(
+        Campo(2064, FORMATO_U16, "ct_secondary_a", "A", "current transformer secondary (1 or 5)"), 1, 5));
+    c.push_back(
+        Con_Rango(Campo(2065, FORMATO_U16, "vt_secondary_v", "V", "voltage transformer secondary"), 1, 1000));
     c.push_back(Campo(2066, FORMATO_U32, "pulse_weight_wh", "Wh", "energy per pulse of the pulse output"));
     c.push_back(Campo(2068, FORMATO_U16, "pulse_width_ms", "ms", "width of a pulse"));
     c.push_back(Campo(2073, FORMATO_U16, "demand_period_min", "min", "demand period"));
@@ -325,10 +331,11 @@ Bloque_Registros Display()
         Configuracion(Bloque(BLOQUE_DISPLAY, "display", {{2052, 2}, {2289, 4}}, "the meter's display"));
     auto &c = b.campos;
     c.push_back(Campo(2052, FORMATO_BYTE_ALTO, "page_time_s", "s", "display page scroll time"));
-    c.push_back(Campo(2052, FORMATO_BYTE_BAJO, "event_interval_min", "min",
-                      "event record interval (0-59; the equipment panel's save clears the log)"));
+    c.push_back(Con_Rango(Campo(2052, FORMATO_BYTE_BAJO, "event_interval_min", "min",
+                                "event record interval (0-59; a change clears the log)"),
+                          0, 59));
     c.push_back(Campo(2053, FORMATO_BYTE_ALTO, "backlight_s", "s", "backlight time (0 = always on)"));
-    c.push_back(Campo(2053, FORMATO_BYTE_BAJO, "contrast", "", "contrast (0-9)"));
+    c.push_back(Con_Rango(Campo(2053, FORMATO_BYTE_BAJO, "contrast", "", "contrast (0-9)"), 0, 9));
     for (int n = 0; n < 64; ++n) {
         Campo_Registro item = Campo(2289 + n / 16, FORMATO_BIT, "item_" + Dos_Cifras(n), "",
                                     "display item " + Numero(n) + " shown (1) or not (0)");
@@ -359,8 +366,8 @@ Bloque_Registros Salida(int id, int n, int registro)
 Bloque_Registros Clave()
 {
     Bloque_Registros b = Configuracion(Bloque(BLOQUE_CLAVE, "access_code", {{2059, 1}}, "access code"));
-    b.campos.push_back(
-        Campo(2059, FORMATO_U16, "code", "", "access code the meter's commands carry (0-9999)"));
+    b.campos.push_back(Con_Rango(
+        Campo(2059, FORMATO_U16, "code", "", "access code the meter's commands carry (0-9999)"), 0, 9999));
     b.campos.back().banderas |= CAMPO_SECRETO;
     return b;
 }
@@ -380,8 +387,10 @@ Bloque_Registros Tarifas()
     c.push_back(Con_Rango(
         Campo(2096, FORMATO_U16, "mode", "", "tariff mode: 0 no tariffs, 1 two seasons, 2 twelve periods"), 0,
         2));
-    c.push_back(Campo(2193, FORMATO_BYTE_ALTO, "holiday_profile", "", "day profile used on holidays (1-6)"));
-    c.push_back(Campo(2193, FORMATO_BYTE_BAJO, "billing_day", "", "billing day of the month (1-28)"));
+    c.push_back(Con_Rango(
+        Campo(2193, FORMATO_BYTE_ALTO, "holiday_profile", "", "day profile used on holidays (1-6)"), 1, 6));
+    c.push_back(Con_Rango(
+        Campo(2193, FORMATO_BYTE_BAJO, "billing_day", "", "billing day of the month (1-28)"), 1, 28));
     return b;
 }
 
@@ -418,18 +427,19 @@ Bloque_Registros Festivos()
                              "holidays: 22 on the same date every year, 10 of one given year (0 = unused)"));
     for (int k = 1; k <= 22; ++k) {
         std::string h = "yearly_" + Numero(k);
-        b.campos.push_back(
-            Campo(2194 + k, FORMATO_BYTE_ALTO, h + ".day", "", "day of yearly holiday " + Numero(k)));
-        b.campos.push_back(
-            Campo(2194 + k, FORMATO_BYTE_BAJO, h + ".month", "", "month of yearly holiday " + Numero(k)));
+        b.campos.push_back(Con_Rango(
+            Campo(2194 + k, FORMATO_BYTE_ALTO, h + ".day", "", "day of yearly holiday " + Numero(k)), 0, 31));
+        b.campos.push_back(Con_Rango(
+            Campo(2194 + k, FORMATO_BYTE_BAJO, h + ".month", "", "month of yearly holiday " + Numero(k)), 0,
+            12));
     }
     for (int k = 1; k <= 10; ++k) {
         std::string h = "dated_" + Numero(k);
         int r = 2217 + 2 * (k - 1);
-        b.campos.push_back(
-            Campo(r + 1, FORMATO_BYTE_ALTO, h + ".day", "", "day of dated holiday " + Numero(k)));
-        b.campos.push_back(
-            Campo(r + 1, FORMATO_BYTE_BAJO, h + ".month", "", "month of dated holiday " + Numero(k)));
+        b.campos.push_back(Con_Rango(
+            Campo(r + 1, FORMATO_BYTE_ALTO, h + ".day", "", "day of dated holiday " + Numero(k)), 0, 31));
+        b.campos.push_back(Con_Rango(
+            Campo(r + 1, FORMATO_BYTE_BAJO, h + ".month", "", "month of dated holiday " + Numero(k)), 0, 12));
         b.campos.push_back(Campo(r, FORMATO_U16, h + ".year", "", "year of dated holiday " + Numero(k)));
     }
     return b;

@@ -368,6 +368,13 @@ bool destructive(int panel, int control);
 // The control of the panel that holds (or, while the panel is not the active window,
 // will get) the keyboard focus: 0 when none of its controls does.
 int focus_control(int panel);
+// Gives the control the keyboard focus (at once when its panel is the active window,
+// else when it becomes so): where a refused value is to be typed again.
+int set_focus(int panel, int control);
+// The same for one cell of a table (from 1), which becomes its current cell.
+int set_focus_cell(int panel, int control, int row, int column);
+// The current cell's column of a table (from 1; 0 when none).
+int current_column(int panel, int control);
 
 // Puts a text on the system clipboard.
 void copy_to_clipboard(const char *text);

@@ -480,6 +480,15 @@ int focus_control(int panel)
     return 0;
 }
 
+int set_focus(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    if (!c || !c->widget)
+        return misuse(ERR_BAD_CONTROL, __func__, panel, control);
+    c->widget->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
 QWidget *detail::panel_widget(int panel)
 {
     PanelRec *p = panel_rec(panel);

@@ -353,6 +353,26 @@ int set_current_row(int panel, int control, int row)
     return 0;
 }
 
+int set_focus_cell(int panel, int control, int row, int column)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    if (row < 1 || row > t->rowCount() || column < 1 || column > t->columnCount())
+        return ERR_BAD_INDEX;
+    t->setCurrentCell(row - 1, column - 1);
+    t->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
+int current_column(int panel, int control)
+{
+    QTableWidget *t;
+    if (int e = table_check(panel, control, &t))
+        return e;
+    return t->currentColumn() + 1;
+}
+
 int column_count(int panel, int control)
 {
     QTableWidget *t;

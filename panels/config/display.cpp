@@ -9,14 +9,18 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/catalogo.h"
+#include "link/identificacion.h"
+#include "link/motor.h"
 #include "link/escrituras.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/nombres.h"
+#include "panels/common/validar.h"
 #include "lang/textos.h"
 #include "platform/ui.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -118,25 +122,42 @@ int ZENT4_Envia_Display(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT)
         return 0;
     // Dimmed items count like the others.
+    // The record interval (0 to 59) and the contrast (0 to 9), when changed, before
+    // anything is sent.
+    const Bloque_Registros &b = Display();
+    if (!Comprobar_Control(panel, DISPLAY_BYTE_B, b.campos[1], Mensaje(TEXTO_INTERVALO_REGISTRO)) ||
+        !Comprobar_Control(panel, DISPLAY_BYTE_D, b.campos[3], Mensaje(98)))
+        return 0;
     unsigned char datos[sizeof Leido];
-    Recoger_Bloque(panel, Display(), Destinos.data(), Leido, datos);
+    Recoger_Bloque(panel, b, Destinos.data(), Leido, datos);
     int retro = 0;
     ui::get_int(panel, DISPLAY_RETRO, &retro);
     if (retro)
         datos[2] = 0; // backlight always on
-    int r = Escribir_Bloque(Display(), datos).resultado;
+    // A new record interval clears the meter's event log (it keeps records of one
+    // interval only), as the equipment panel's Save interval does: the same question first.
+    bool intervalo_nuevo = datos[1] != Leido[1];
+    if (intervalo_nuevo && !Confirmar_Borrado(panel, PREGUNTA_GUARDAR_INTERVALO, TEXTO_INTERVALO_NO_GUARDADO))
+        return 0;
+    int r = Escribir_Bloque(b, datos).resultado;
     if (r != ENLACE_BIEN) {
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
         return 0;
     }
-    ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
+    if (intervalo_nuevo) {
+        platform::delay(Tiempos_Enlace.pausa_escritura);
+        Enviar_Comando_Acceso(7); // the log is cleared (result not looked at)
+    }
+    // The read-back clears the strip: the line that says the Send went through comes after it.
     Leer_Config_Display(panel);
+    if (ui::status_text(panel).empty())
+        ui::set_status_text(panel, Mensaje(TEXTO_CONFIG_DISPLAY_ENVIADA));
     return 0;
 }
 
 int ZENT4_Salir_Display(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_equipo))
         Cerrar_Panel(&panel_equipo, 0, panel_menu_config);
     return 0;
 }

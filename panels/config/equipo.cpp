@@ -1,5 +1,6 @@
 #include "panels/config/equipo.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
 #include "lang/mensajes.h"
+#include "lang/sustitucion.h"
 #include "lang/paneles.h"
 #include "link/conexion.h"
 #include "link/identificacion.h"
@@ -19,6 +21,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/nombres.h"
+#include "panels/common/validar.h"
 #include "lang/textos.h"
 #include "panels/config/enlace.h"
 #include "panels/config/fecha_hora.h"
@@ -41,7 +44,6 @@ const Bloque_Registros &Equipo()
 // What the last good read of the settings block brought (the bytes no field covers go
 // back as they came).
 unsigned char Equipo_Leido[2 * 23];
-constexpr int CLAVE_MAXIMA = 9999;
 
 // The demand sub-periods selector: 1 fixed window, 2.. sliding windows.
 void Llenar_Subperiodos(int panel)
@@ -65,6 +67,48 @@ std::string Texto_Formato_Enlace(int codigo)
     if (const char *f = Nombre_Formato(codigo))
         return f;
     return Con_Textos(TEXTO_FORMATO_SIN_CAMBIO, {std::to_string(codigo)});
+}
+
+// The fields the user changed against their ranges, before anything is sent: the address
+// (1 to 247) and the four transformer values, whose secondaries the meter divides by (a
+// primary of 0 makes every current or voltage 0). An unusual CT ratio asks first.
+bool Ajustes_Enviables(int panel)
+{
+    const Bloque_Registros &b = Equipo();
+    struct Comprobado {
+        int campo;
+        int control;
+        int nombre;
+        bool divisor;
+    };
+    const Comprobado comprobados[] = {
+        {0, EQUIPO_AJUSTE_A, 78, false}, {5, EQUIPO_AJUSTE_F, 83, true}, {7, EQUIPO_AJUSTE_H, 83, true},
+        {6, EQUIPO_AJUSTE_G, 84, true},  {8, EQUIPO_AJUSTE_I, 84, true},
+    };
+    for (const Comprobado &c : comprobados) {
+        if (!ui::edited(panel, c.control))
+            continue;
+        double v = 0;
+        ui::get_double(panel, c.control, &v);
+        if (c.divisor && v == 0)
+            return Rechazar(panel, c.control, Motivo_Divisor_Cero(Mensaje(c.nombre)));
+        if (!Comprobar_Control(panel, c.control, b.campos[static_cast<size_t>(c.campo)], Mensaje(c.nombre)))
+            return false;
+    }
+    if (!ui::edited(panel, EQUIPO_AJUSTE_F) && !ui::edited(panel, EQUIPO_AJUSTE_H))
+        return true;
+    double primario = 0, secundario = 0;
+    ui::get_double(panel, EQUIPO_AJUSTE_F, &primario);
+    ui::get_double(panel, EQUIPO_AJUSTE_H, &secundario);
+    // CTs have a secondary of 1 or 5 A and a primary from the secondary (a direct 5/5) up
+    // to some thousands of amperes.
+    bool habitual = (secundario == 1 || secundario == 5) && primario >= secundario && primario <= 10000;
+    if (habitual)
+        return true;
+    char p[24], s2[24];
+    std::snprintf(p, sizeof p, "%.0f", primario);
+    std::snprintf(s2, sizeof s2, "%.0f", secundario);
+    return Confirmar_Inusual(panel, Con_Textos(PREGUNTA_RELACION_CT, {p, s2}));
 }
 
 } // namespace
@@ -150,6 +194,8 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    if (!Ajustes_Enviables(panel))
+        return 0;
     unsigned char datos[sizeof Equipo_Leido];
     Recoger_Bloque(panel, Equipo(), Destinos_Equipo, Equipo_Leido, datos);
     // The address (2054 high), the baud rate (2054 low) and the frame format (2055 high)
@@ -176,10 +222,12 @@ int ZENT4_Guardar_Intervalo_Evento(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    // An interval outside 0 to 59, typed, is refused before the question.
+    if (!Comprobar_Control(panel, EQUIPO_INTERVALO_BAJO, Bloque_Catalogo(BLOQUE_DISPLAY).campos[1],
+                           Mensaje(TEXTO_INTERVALO_REGISTRO)))
+        return 0;
     int bajo = 0, alto = 0;
     ui::get_int(panel, EQUIPO_INTERVALO_BAJO, &bajo);
-    if (bajo < 0 || bajo > 59)
-        Aviso(AVISO_TITULO_RANGO, AVISO_INTERVALO_RANGO);
     // The save clears the meter's event log: it asks first.
     if (!Confirmar_Borrado(panel, PREGUNTA_GUARDAR_INTERVALO, TEXTO_INTERVALO_NO_GUARDADO))
         return 0;
@@ -204,10 +252,11 @@ int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    // A code outside 0 to 9999, typed, is refused.
+    if (!Comprobar_Control(panel, EQUIPO_CLAVE, Bloque_Catalogo(BLOQUE_CLAVE).campos[0], Mensaje(88)))
+        return 0;
     int clave = 0;
     ui::get_int(panel, EQUIPO_CLAVE, &clave);
-    if (clave < 0 || clave > CLAVE_MAXIMA)
-        Aviso(AVISO_TITULO_RANGO, AVISO_CLAVE_RANGO);
     const unsigned char datos[2] = {static_cast<unsigned char>((clave >> 8) & 0xFF),
                                     static_cast<unsigned char>(clave & 0xFF)};
     int r = Escribir_Bloque(Bloque_Catalogo(BLOQUE_CLAVE), datos).resultado;
@@ -223,7 +272,7 @@ int ZENT4_Config_Guardar_Clave(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_Config_Equipo(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_equipo))
         Cerrar_Panel(&panel_equipo, EQUIPO_TEMPORIZADOR_RELOJ, panel_menu_config);
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "ZENT4_uir.h"
 #include "panels/common/reloj.h"
 #include "lang/mensajes.h"
+#include "lang/sustitucion.h"
 #include "link/identificacion.h"
 #include "panels/common/ayudas.h"
+#include "panels/common/validar.h"
 #include "lang/textos.h"
 #include "platform/ui.h"
 
@@ -96,6 +98,19 @@ std::string Texto_Fecha_Hora(const Fecha_Hora &f)
     return texto;
 }
 
+// "+12 s"; from a day on in days, hours and minutes ("-289 d 0 h 7 min"): a count of
+// millions of seconds says nothing at a glance.
+std::string Texto_Diferencia(long long segundos)
+{
+    std::string signo = segundos > 0 ? "+" : segundos < 0 ? "-" : "";
+    long long n = segundos < 0 ? -segundos : segundos;
+    if (n < 86400)
+        return signo + std::to_string(n) + " s";
+    return signo +
+           Con_Textos(TEXTO_DIFERENCIA_LARGA, {std::to_string(n / 86400), std::to_string(n / 3600 % 24),
+                                               std::to_string(n / 60 % 60)});
+}
+
 // The PC's clock, the meter's as it ticks on from its read, and the difference.
 void Mostrar_Relojes(int panel)
 {
@@ -108,8 +123,7 @@ void Mostrar_Relojes(int panel)
     }
     Fecha_Hora equipo = Fecha_De(ahora + Diferencia_Reloj);
     ui::set_text(panel, EQUIPO_RELOJ_EQUIPO, Texto_Fecha_Hora(equipo).c_str());
-    std::string diferencia = (Diferencia_Reloj > 0 ? "+" : "") + std::to_string(Diferencia_Reloj) + " s";
-    ui::set_text(panel, EQUIPO_DIFERENCIA_RELOJ, diferencia.c_str());
+    ui::set_text(panel, EQUIPO_DIFERENCIA_RELOJ, Texto_Diferencia(Diferencia_Reloj).c_str());
 }
 
 void Mostrar_Fecha(int panel, const Fecha_Hora &f)
@@ -204,6 +218,12 @@ int ZENT4_Guardar_FechaHora(int panel, int, int event, void *, int, int)
         ui::get_int(panel, EQUIPO_HORA, &f.hora);
         ui::get_int(panel, EQUIPO_MINUTO, &f.minuto);
         ui::get_int(panel, EQUIPO_SEGUNDO, &f.segundo);
+        // A day the calendar lacks (31/02) or a year the meter's byte cannot hold is
+        // refused before anything is sent.
+        if (!Fecha_Existe(f.dia, f.mes, f.anio) || f.anio < 2000 || f.anio > 2255) {
+            Rechazar(panel, EQUIPO_DIA, Motivo_Fecha(Mensaje(TEXTO_FECHA_MANUAL), f.dia, f.mes, f.anio));
+            return 0;
+        }
         f.dia_semana = Dia_Semana(f.dia, f.mes, f.anio);
     } else {
         Leer_Reloj_PC(&f);
@@ -219,6 +239,9 @@ int ZENT4_Guardar_FechaHora(int panel, int, int event, void *, int, int)
     };
     if (Enviar_Fecha_Hora(datos) == ENLACE_BIEN) {
         ui::set_status_text(panel, "");
+        if (manual) // what they hold is what the meter was set to
+            for (int c : Campos_Fecha)
+                ui::mark_as_read(panel, c);
         Leer_Reloj_Panel(panel, false); // the six fields stay as they are
         ui::message_popup("", Mensaje(AVISO_FECHA_ENVIADA));
     } else {

@@ -15,6 +15,7 @@
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "panels/common/ayudas.h"
+#include "panels/common/validar.h"
 #include "lang/textos.h"
 #include "panels/config/enlace.h"
 #include "platform/ui.h"
@@ -201,6 +202,11 @@ void Leer_Config_TCP(int panel)
     for (int k = 0; k < 6; ++k)
         hex += Octeto_Hex(Texto_Hex(Leer_Registro_16(Red_Leida, PRIMERO_MAC + k)));
     ui::set_text(panel, RED_MAC_HEX, hex.c_str());
+    // What they hold now is the meter's: an edit not sent is told on Exit.
+    for (int c : {RED_IP, RED_MASCARA, RED_PUERTA, RED_MAC_DEC, RED_MAC_HEX}) {
+        ui::set_invalid(panel, c, false);
+        ui::mark_as_read(panel, c);
+    }
 }
 
 namespace {
@@ -215,6 +221,7 @@ void Etiquetar_Red(int panel)
     } rotulos[] = {
         {RED_PALABRA, TEXTO_PALABRA_RED}, {RED_IP, 9},
         {RED_MASCARA, TEXTO_MASCARA},     {RED_PUERTA, TEXTO_PUERTA_ENLACE},
+        {RED_MAC_DEC, TEXTO_MAC_DECIMAL}, {RED_MAC_HEX, TEXTO_MAC_HEXADECIMAL},
         {RED_LEER, TEXTO_LEER_DE_NUEVO},  {RED_ENVIAR, TEXTO_ENVIAR},
         {RED_SALIR, TEXTO_SALIR},
     };
@@ -251,12 +258,23 @@ int ZENT4_Envio_TCP(int panel, int, int event, void *, int, int)
     ui::get_int(panel, RED_PALABRA, &palabra);
     Escribir_Registro_16(datos, 0, static_cast<uint16_t>(palabra));
     // An octet outside 0..255 or a text that is not an address is not sent at all.
-    bool validos = Recoger_Direccion(panel, RED_IP, datos, PRIMERO_IP, 4);
-    validos = Recoger_Direccion(panel, RED_MASCARA, datos, PRIMERO_MASCARA, 4) && validos;
-    validos = Recoger_Direccion(panel, RED_PUERTA, datos, PRIMERO_PUERTA, 4) && validos;
-    validos = Recoger_Direccion(panel, RED_MAC_DEC, datos, PRIMERO_MAC, 6) && validos;
-    if (!validos) {
+    // Each refused text is marked, and the first gets the focus.
+    const struct {
+        int control, primero, cantidad;
+    } direcciones[] = {{RED_IP, PRIMERO_IP, 4},
+                       {RED_MASCARA, PRIMERO_MASCARA, 4},
+                       {RED_PUERTA, PRIMERO_PUERTA, 4},
+                       {RED_MAC_DEC, PRIMERO_MAC, 6}};
+    int primero_mal = 0;
+    for (const auto &d : direcciones) {
+        bool valida = Recoger_Direccion(panel, d.control, datos, d.primero, d.cantidad);
+        ui::set_invalid(panel, d.control, !valida, Mensaje(TEXTO_DIRECCION_MAL));
+        if (!valida && !primero_mal)
+            primero_mal = d.control;
+    }
+    if (primero_mal) {
         ui::set_status_text(panel, Mensaje(TEXTO_DIRECCION_MAL), true);
+        ui::set_focus(panel, primero_mal);
         return 0;
     }
     // Over TCP the word (the meter's TCP port) and the meter's IP address are the link
@@ -273,8 +291,10 @@ int ZENT4_Envio_TCP(int panel, int, int event, void *, int, int)
         Resultado_Orden(panel, r);
         return 0;
     }
-    ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
+    // The read-back clears the strip: the line that says the Send went through comes after it.
     Leer_Config_TCP(panel);
+    if (ui::status_text(panel).empty())
+        ui::set_status_text(panel, Mensaje(TEXTO_ENVIADO));
     return 0;
 }
 
@@ -303,7 +323,7 @@ int ZENT4_MAC_HEX(int panel, int control, int event, void *, int, int)
 
 int ZENT4_Salir_TCP(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_red))
         Cerrar_Panel(&panel_red, 0, panel_equipo);
     return 0;
 }

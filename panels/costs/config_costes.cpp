@@ -15,6 +15,7 @@
 #include "panels/common/campos.h"
 #include "lang/textos.h"
 #include "panels/common/envio.h"
+#include "panels/common/validar.h"
 #include "platform/ui.h"
 
 namespace {
@@ -109,7 +110,7 @@ int ZENT4_Releer_Config_Costes(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_ConfCostes(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_config_costes))
         Cerrar_Panel(&panel_config_costes, 0, panel_tarifas);
     return 0;
 }
@@ -140,7 +141,7 @@ int ZENT4_Releer_Config_Emisiones(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_ConfEmisiones(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_config_emisiones))
         Cerrar_Panel(&panel_config_emisiones, 0, panel_tarifas);
     return 0;
 }

@@ -10,4 +10,6 @@ int ZENT4_Salir_ConfCampos_Eventos(int panel, int control, int event, void *call
                                    int eventData2);
 
 void Leer_Campos_Eventos(int panel);
-void Enviar_Campos_Eventos(int panel);
+// Sends the selectors' list; a changed one asks first while the meter holds records (false:
+// nothing sent).
+bool Enviar_Campos_Eventos(int panel);

@@ -455,6 +455,11 @@ bool Confirmar_Borrado_Eventos(int panel)
 
 } // namespace
 
+int Filas_Descargadas()
+{
+    return static_cast<int>(Tabla.filas.size());
+}
+
 int ZENT4_Reset_Eventos(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT || Descargando || !Confirmar_Borrado_Eventos(panel))
@@ -585,8 +590,9 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Abrir_Carpeta_Eventos(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT && !Carpeta_Exportado.empty())
-        ui::open_with_desktop(Carpeta_Exportado);
+    if (event == ui::EVENT_COMMIT && !Carpeta_Exportado.empty() && !ui::open_with_desktop(Carpeta_Exportado))
+        ui::message_popup(Mensaje(TITULO_SIN_VISOR),
+                          Con_Textos(TEXTO_SIN_VISOR, {Carpeta_Exportado}).c_str());
     return 0;
 }
 

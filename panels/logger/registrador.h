@@ -36,5 +36,7 @@ void Inicializar_Registrador(int panel);
 void Descargar_Registros(int panel);
 // True while a download runs (its buttons are dimmed meanwhile).
 bool Descarga_En_Curso();
+// The rows of the logger's table (what the last download brought).
+int Filas_Descargadas();
 // The path of the last good export ("" when none).
 const char *Ultima_Exportacion();

@@ -1,5 +1,7 @@
 #include "panels/tariffs/festivos.h"
 
+#include <string>
+
 #include "ZENT4_uir.h"
 #include "panels/common/navegacion.h"
 #include "lang/etiquetado.h"
@@ -12,6 +14,7 @@
 #include "panels/common/ayudas.h"
 #include "lang/textos.h"
 #include "panels/common/envio.h"
+#include "panels/common/validar.h"
 #include "platform/ui.h"
 
 namespace {
@@ -33,6 +36,43 @@ int Valor_Celda(int panel, int tabla, int fila, int columna)
     int v = 0;
     ui::get_cell_int(panel, tabla, fila, columna, &v);
     return v;
+}
+
+bool Fila_Editada(int panel, int tabla, int fila, int columnas)
+{
+    for (int c = 1; c <= columnas; ++c)
+        if (ui::cell_edited(panel, tabla, fila, c))
+            return true;
+    return false;
+}
+
+// The rows the user changed, before anything is sent: a day and a month in their ranges
+// that make a date (29/02 is one in the yearly list; in the dated list its year decides),
+// or both 0, an unused row. The caption names the list and the row.
+bool Festivos_Enviables(int panel)
+{
+    const Bloque_Registros &b = Festivos();
+    for (int corta = 1; corta >= 0; --corta) {
+        int tabla = corta ? FESTIVOS_TABLA_CORTA : FESTIVOS_TABLA_LARGA;
+        int columnas = corta ? 2 : 3, filas = corta ? FILAS_CORTA : FILAS_LARGA;
+        size_t primero = corta ? 0 : 2 * FILAS_CORTA;
+        for (int f = 1; f <= filas; ++f) {
+            if (!Fila_Editada(panel, tabla, f, columnas))
+                continue;
+            std::string nombre = Nombre_Fila(Mensaje(corta ? 171 : 174), f);
+            int dia = Valor_Celda(panel, tabla, f, 1), mes = Valor_Celda(panel, tabla, f, 2);
+            int anio = corta ? 0 : Valor_Celda(panel, tabla, f, 3);
+            const Campo_Registro &c_dia = b.campos[primero + static_cast<size_t>(columnas * (f - 1))];
+            const Campo_Registro &c_mes = b.campos[primero + static_cast<size_t>(columnas * (f - 1) + 1)];
+            if (!En_Rango_Campo(c_dia, dia))
+                return Rechazar_Celda(panel, tabla, f, 1, Motivo_Fuera_De_Rango(nombre, c_dia, dia));
+            if (!En_Rango_Campo(c_mes, mes))
+                return Rechazar_Celda(panel, tabla, f, 2, Motivo_Fuera_De_Rango(nombre, c_mes, mes));
+            if ((dia != 0 || mes != 0) && !Fecha_Existe(dia, mes, anio))
+                return Rechazar_Celda(panel, tabla, f, 1, Motivo_Fecha(nombre, dia, mes, anio));
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -89,6 +129,8 @@ int ZENT4_Enviar_Festivos(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    if (!Festivos_Enviables(panel))
+        return 0;
     const Bloque_Registros &b = Festivos();
     unsigned char datos[2 * (FILAS_CORTA + 2 * FILAS_LARGA)] = {};
     for (size_t i = 0; i < b.campos.size(); ++i) {
@@ -122,7 +164,7 @@ int ZENT4_Enviar_Festivos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_Festivos(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_festivos))
         Cerrar_Panel(&panel_festivos, 0, panel_tarifas);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "panels/common/ayudas.h"
 #include "lang/textos.h"
 #include "panels/common/envio.h"
+#include "panels/common/validar.h"
 #include "panels/tariffs/franjas.h"
 #include "platform/ui.h"
 
@@ -161,7 +162,7 @@ int ZENT4_Enviar_Perfiles(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_Perfiles(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_perfiles))
         Cerrar_Panel(&panel_perfiles, 0, panel_tarifas);
     return 0;
 }

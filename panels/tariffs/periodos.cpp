@@ -12,6 +12,7 @@
 #include "panels/common/ayudas.h"
 #include "lang/textos.h"
 #include "panels/common/envio.h"
+#include "panels/common/validar.h"
 #include "panels/tariffs/tarifas.h"
 #include "platform/ui.h"
 
@@ -216,7 +217,7 @@ int ZENT4_Enviar_Tarifas_Periodos(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_Tarifas_Periodos(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_periodos))
         Cerrar_Panel(&panel_periodos, 0, panel_tarifas);
     return 0;
 }

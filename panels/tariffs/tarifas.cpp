@@ -15,6 +15,7 @@
 #include "panels/common/ayudas.h"
 #include "lang/textos.h"
 #include "panels/common/envio.h"
+#include "panels/common/validar.h"
 #include "platform/ui.h"
 
 int Modo_Tarifas = 0;
@@ -144,6 +145,12 @@ int ZENT4_Enviar_Config_Tarifas(int panel, int, int event, void *, int, int)
 {
     if (event != ui::EVENT_COMMIT)
         return 0;
+    // The holiday profile (1 to 6) and the billing day (1 to 28), when changed, before
+    // anything is sent.
+    const Bloque_Registros &catalogo = Bloque_Tarifas();
+    if (!Comprobar_Control(panel, TARIFAS_AJUSTE_C, catalogo.campos[CAMPO_C], Mensaje(148)) ||
+        !Comprobar_Control(panel, TARIFAS_AJUSTE_D, catalogo.campos[CAMPO_D], Mensaje(149)))
+        return 0;
     int a = 0, b = 0, c = 0, d = 0, interruptor = 0, modo = 0;
     ui::get_int(panel, TARIFAS_AJUSTE_A, &a);
     ui::get_int(panel, TARIFAS_AJUSTE_B, &b);
@@ -182,7 +189,7 @@ int ZENT4_Releer_Config_Tarifas(int panel, int, int event, void *, int, int)
 
 int ZENT4_Salir_Config_Tarifas(int, int, int event, void *, int, int)
 {
-    if (event == ui::EVENT_COMMIT)
+    if (event == ui::EVENT_COMMIT && Descartar_Cambios(panel_tarifas))
         Cerrar_Panel(&panel_tarifas, TARIFAS_TEMPORIZADOR, panel_principal);
     return 0;
 }

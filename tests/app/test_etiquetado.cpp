@@ -6,7 +6,9 @@
 #include "lang/etiquetado.h"
 #include "lang/idioma.h"
 #include "lang/mensajes.h"
+#include "lang/sustitucion.h"
 #include "lang/paneles.h"
+#include "lang/textos.h"
 #include "platform/ui_internal.h"
 #include "ZENT4_uir.h"
 
@@ -103,10 +105,15 @@ TEST_F(Etiquetado, AboutOpensModalInTheNewLanguageWhileTheMainPanelKeepsItsTexts
     EXPECT_TRUE(panel_visible(panel_principal));
     EXPECT_EQ(Leer(), 1); // the connection is as it was
 
-    // Each Help loads a new About.
+    // Each Help loads a new About; its Close button closes it.
     user_menu(panel_principal, MAIN_AYUDA);
     EXPECT_GT(panel_acerca_de, acerca);
-    user_close(panel_acerca_de);
+    int segundo = panel_acerca_de;
+    EXPECT_EQ(label(segundo, ABOUT_SALIR), Mensaje(TEXTO_CERRAR));
+    user_commit(segundo, ABOUT_SALIR);
+    process_draw_events();
+    EXPECT_FALSE(panel_exists(segundo));
+    EXPECT_EQ(panel_acerca_de, 0);
 }
 
 // The Help menu's guide and register map: pages beside the program, opened as HTML.
@@ -144,4 +151,23 @@ TEST_F(Etiquetado, TheHelpMenuOpensTheGuideAndTheRegisterMapAsLocalPages)
     EXPECT_EQ(menu_item_text(panel_principal, MAIN_GUIA), Mensaje(402));
     EXPECT_EQ(submenu_title(panel_principal, MAIN_GUIA), Mensaje(401));
     set_desktop_handler(nullptr);
+}
+
+// Without a browser the page is written all the same, and a pop-up says where it is.
+TEST_F(Etiquetado, WithoutAViewerTheHelpSaysWhereThePageIs)
+{
+    ASSERT_EQ(Arrancar(), 0);
+    std::string ruta;
+    set_desktop_handler([&ruta](const std::string &r) {
+        ruta = r;
+        return false;
+    });
+    user_menu(panel_principal, MAIN_MAPA);
+    process_draw_events();
+    set_desktop_handler(nullptr);
+    ASSERT_FALSE(ruta.empty());
+    EXPECT_TRUE(std::filesystem::exists(ruta));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_SIN_VISOR));
+    EXPECT_EQ(popups[0].message, Con_Textos(TEXTO_SIN_VISOR, {ruta}));
 }

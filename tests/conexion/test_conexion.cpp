@@ -206,7 +206,6 @@ TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessagesNamingWhatWasTried)
         int puerto;
     } casos[] = {
         {"127.0.0.1", Puerto_Libre()}, // refused
-        {"", 502},                     // no address
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ip);
@@ -235,8 +234,39 @@ TEST_F(Conexion, ATcpConnectionThatFailsShowsBothMessagesNamingWhatWasTried)
         Esperar_Desconectado();
         EXPECT_EQ(Modelo(), "");
     }
-    // With no address every transaction fails at once.
-    EXPECT_EQ(Leer(), -3);
+    // Nothing was opened: a transaction fails.
+    EXPECT_LT(Leer(), 0);
+}
+
+TEST_F(Conexion, AnEmptyIpGivesOneMessageAndTriesNothing)
+{
+    uint16_t puerto = Iniciar_Medidor();
+    Elegir_TCP("", puerto);
+    medidor->clear_requests();
+    Interruptor(1);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
+    EXPECT_TRUE(invalid(panel_principal, MAIN_IP));
+    EXPECT_EQ(status_text(panel_principal), Mensaje(TEXTO_IP_NO_VALIDA));
+    EXPECT_EQ(link_light(), LIGHT_OFF);
+}
+
+TEST_F(Conexion, TheSwitchStaysOnWhileTheMeterIsAskedAndGoesOffWhenItIsSilent)
+{
+    uint16_t puerto = Iniciar_Medidor();
+    meter::FaultPlan silencio;
+    silencio.kind = meter::Fault::Silent;
+    medidor->set_fault(silencio);
+    Elegir_TCP("127.0.0.1", puerto);
+    // The switch while the identification waits for its first reply (the link processes
+    // events as it waits).
+    int durante = -1;
+    Despues(100, [&durante] { get_int(panel_principal, MAIN_CONECTAR, &durante); });
+    Interruptor(1);
+    EXPECT_EQ(durante, 1);
+    EXPECT_EQ(Valor(MAIN_CONECTAR), 0);
+    EXPECT_EQ(popups.size(), 1u);
 }
 
 TEST_F(Conexion, SerialLineOnAPseudoTerminal)
@@ -592,8 +622,7 @@ TEST_F(Conexion, FindMeterListsWhatAnsweredAndUseFillsTheControlsWithoutConnecti
     EXPECT_EQ(Valor(MAIN_VELOCIDAD), 19200);
     EXPECT_EQ(Valor(MAIN_FORMATO), 2);
     EXPECT_EQ(Valor(MAIN_CONECTAR), 0); // nothing connects by itself
-    ZENT4_Salir_Buscar(panel_buscar, BUSCAR_SALIR, EVENT_COMMIT, nullptr, 0, 0);
-    EXPECT_EQ(panel_buscar, 0);
+    EXPECT_EQ(panel_buscar, 0);         // the dialog has done its work
     Opciones_Busqueda_Serie = Busqueda_Serie{};
     platform::unregister_serial_device(numero);
 }

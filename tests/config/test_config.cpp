@@ -32,6 +32,9 @@
 #include "panels/config/equipo.h"
 #include "panels/config/red.h"
 #include "panels/config/salidas.h"
+#include "panels/common/validar.h"
+#include "link/catalogo.h"
+#include "lang/sustitucion.h"
 
 using namespace ui;
 
@@ -162,8 +165,8 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_GUARDAR_INTERVALO));
     EXPECT_FALSE(dimmed(panel_equipo, EQUIPO_GUARDAR_CLAVE));
 
-    set_int(panel_equipo, EQUIPO_AJUSTE_A, 255);
-    set_double(panel_equipo, EQUIPO_AJUSTE_F, 70000);
+    set_int(panel_equipo, EQUIPO_AJUSTE_A, 247);
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 7000);
     set_int(panel_equipo, EQUIPO_AJUSTE_L, 30);
     medidor->clear_requests();
     set_popup_answer(true); // the new address cuts the link: yes, send
@@ -176,8 +179,8 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
         int first;
         std::vector<uint16_t> values;
     } esperadas[7] = {
-        {2054, {0xFF02}}, {2055, {0x0304}},
-        {2058, {0x0100}}, {2060, {0x0001, 0x1170, 0xEE6B, 0x2800, 5, 110, 0, 1000, 50}},
+        {2054, {0xF702}}, {2055, {0x0304}},
+        {2058, {0x0100}}, {2060, {0x0000, 0x1B58, 0xEE6B, 0x2800, 5, 110, 0, 1000, 50}},
         {2073, {30}},     {2074, {3}},
         {2075, {2}},
     };
@@ -188,7 +191,7 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
         EXPECT_EQ(w[k].values, esperadas[k].values);
     }
     // A single-register write: address, 16, register, count 1, byte count 2, two bytes, CRC.
-    const std::vector<uint8_t> primera = {1, 16, 0x08, 0x06, 0, 1, 2, 0xFF, 0x02};
+    const std::vector<uint8_t> primera = {1, 16, 0x08, 0x06, 0, 1, 2, 0xF7, 0x02};
     ASSERT_EQ(w[0].frame.size(), 11u);
     EXPECT_TRUE(std::equal(primera.begin(), primera.end(), w[0].frame.begin()));
     // Six pauses of 0.5 s, none after the seventh.
@@ -206,8 +209,8 @@ TEST_F(Configuracion, EquipmentReadShowEditSendReadBackInSevenWrites)
     EXPECT_EQ(popups[0].title, Mensaje(TITULO_ENLACE_PERDIDO));
     EXPECT_EQ(popups[1].title, Mensaje(AVISO_TITULO_ENVIADO));
     EXPECT_EQ(popups[1].message, Mensaje(AVISO_CONFIG_ENVIADA));
-    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 70000);
-    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 255);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 7000);
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_A), 247);
 }
 
 // Every code of every named setting, known or not, shown and taken back by the panel's
@@ -381,7 +384,7 @@ TEST_F(Configuracion, AnUnknownTypeHidesElevenFieldsAndStillWritesThem)
     EXPECT_EQ(w[6].first, 2075);
 }
 
-TEST_F(Configuracion, TheIntervalOutsideItsRangeWarnsIsSavedAndClearsTheLog)
+TEST_F(Configuracion, TheIntervalOutsideItsRangeIsRefusedAndAGoodOneIsSavedAndClearsTheLog)
 {
     Conectar_Tipo();
     Abrir_Equipo();
@@ -390,15 +393,23 @@ TEST_F(Configuracion, TheIntervalOutsideItsRangeWarnsIsSavedAndClearsTheLog)
     medidor->clear_requests();
     set_popup_answer(true); // yes, clear the log
     Pulsar(panel_equipo, EQUIPO_GUARDAR_INTERVALO);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Motivo_Fuera_De_Rango(Mensaje(TEXTO_INTERVALO_REGISTRO),
+                                                       Bloque_Catalogo(BLOQUE_DISPLAY).campos[1], 60));
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_EQ(focus_control(panel_equipo), EQUIPO_INTERVALO_BAJO);
+
+    set_int(panel_equipo, EQUIPO_INTERVALO_BAJO, 59);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_GUARDAR_INTERVALO);
     set_popup_answer(false);
-    ASSERT_EQ(popups.size(), 3u);
-    EXPECT_EQ(popups[0].message, Mensaje(AVISO_INTERVALO_RANGO));
-    EXPECT_EQ(popups[1].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
-    EXPECT_EQ(popups[2].message, Mensaje(AVISO_INTERVALO_GUARDADO));
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
+    EXPECT_EQ(popups[1].message, Mensaje(AVISO_INTERVALO_GUARDADO));
     auto q = medidor->requests();
     ASSERT_GE(q.size(), 3u);
     EXPECT_EQ(q[0].function, 16);
-    EXPECT_EQ(q[0].values, std::vector<uint16_t>{0x073C});
+    EXPECT_EQ(q[0].values, std::vector<uint16_t>{0x073B});
     EXPECT_EQ(q.back().function, 14);
     EXPECT_EQ(q.back().frame[6], 7); // the command: clear the event log
 }
@@ -427,25 +438,29 @@ TEST_F(Configuracion, SavingTheIntervalAsksFirstAndNoSendsNothing)
     EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_INTERVALO_NO_GUARDADO));
 }
 
-TEST_F(Configuracion, TheAccessCodeWarnsOutsideZeroTo9999AndConfirmsOnSuccess)
+TEST_F(Configuracion, TheAccessCodeOutsideZeroTo9999IsRefusedAndConfirmsOnSuccess)
 {
     Conectar_Tipo();
     Abrir_Equipo();
     struct Caso {
         int codigo;
-        bool aviso;
+        bool rechazado;
     } casos[] = {{0, false}, {9999, false}, {10000, true}, {65535, true}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.codigo);
         popups.clear();
+        int antes = medidor->get_register(2059);
         set_int(panel_equipo, EQUIPO_CLAVE, c.codigo);
         Pulsar(panel_equipo, EQUIPO_GUARDAR_CLAVE);
-        EXPECT_EQ(medidor->get_register(2059), c.codigo);
-        ASSERT_EQ(popups.size(), c.aviso ? 2u : 1u);
-        if (c.aviso) {
-            EXPECT_EQ(popups[0].title, Mensaje(AVISO_TITULO_RANGO));
-            EXPECT_EQ(popups[0].message, Mensaje(AVISO_CLAVE_RANGO));
+        ASSERT_EQ(popups.size(), 1u);
+        if (c.rechazado) {
+            EXPECT_EQ(medidor->get_register(2059), antes);
+            EXPECT_EQ(popups[0].title, Mensaje(TITULO_VALOR_RECHAZADO));
+            EXPECT_EQ(popups[0].message,
+                      Motivo_Fuera_De_Rango(Mensaje(88), Bloque_Catalogo(BLOQUE_CLAVE).campos[0], c.codigo));
+            continue;
         }
+        EXPECT_EQ(medidor->get_register(2059), c.codigo);
         EXPECT_EQ(popups.back().title, "Notificación");
         EXPECT_EQ(popups.back().message, Mensaje(AVISO_CLAVE_GUARDADA));
     }
@@ -867,7 +882,9 @@ TEST_F(Configuracion, TheInputStatesOverrideThePositionsAndPicturesFollow)
     get_int(panel_salidas, SALIDAS_SWITCH_2, &s2);
     EXPECT_EQ(picture(panel_salidas, SALIDAS_IMAGEN_1), s1 ? "CLOSE3.ICO" : "OPEN3.ICO");
 
-    // Switch 2 on: one coil write of six bytes, on the value-changed event only.
+    // Switch 2 on (the user says yes): one coil write of six bytes, on the value-changed
+    // event only.
+    set_popup_answer(true);
     set_int(panel_salidas, SALIDAS_SWITCH_2, 1);
     medidor->clear_requests();
     ZENT4_Switch_Alarma_2(panel_salidas, SALIDAS_SWITCH_2, EVENT_VAL_CHANGED, nullptr, 0, 0);
@@ -1191,4 +1208,279 @@ TEST_F(Configuracion, AnOutputFunctionTheSelectorLacksIsShownAsReadAndGoesBackUn
     std::memcpy(&bits, &tecleado, 4);
     EXPECT_EQ(w[0].values[3], bits >> 16);
     EXPECT_EQ(w[0].values[4], bits & 0xFFFF);
+}
+
+// ---------------------------------------------------------------- values the meter cannot mean
+
+TEST_F(Configuracion, ImpossibleEquipmentValuesAreRefusedWithTheFieldNamedAndFocused)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_EQUIPO);
+    struct Caso {
+        int control;
+        double valor;
+        std::string motivo;
+    };
+    const Caso casos[] = {
+        // The meter divides by the secondaries; a primary of 0 makes every value 0.
+        {EQUIPO_AJUSTE_H, 0, Motivo_Divisor_Cero(Mensaje(83))},
+        {EQUIPO_AJUSTE_F, 0, Motivo_Divisor_Cero(Mensaje(83))},
+        {EQUIPO_AJUSTE_I, 0, Motivo_Divisor_Cero(Mensaje(84))},
+        {EQUIPO_AJUSTE_G, 0, Motivo_Divisor_Cero(Mensaje(84))},
+        {EQUIPO_AJUSTE_F, 999999, Motivo_Fuera_De_Rango(Mensaje(83), b.campos[5], 999999)},
+        {EQUIPO_AJUSTE_H, 6, Motivo_Fuera_De_Rango(Mensaje(83), b.campos[7], 6)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.motivo);
+        Pulsar(panel_equipo, EQUIPO_LEER); // the meter's values again
+        set_double(panel_equipo, c.control, c.valor);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_equipo, EQUIPO_ENVIAR);
+        EXPECT_TRUE(Escrituras(medidor->requests()).empty());
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, Mensaje(TITULO_VALOR_RECHAZADO));
+        EXPECT_EQ(popups[0].message, c.motivo);
+        EXPECT_EQ(focus_control(panel_equipo), c.control);
+        EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_NADA_ENVIADO_VALOR));
+    }
+    EXPECT_NE(Motivo_Fuera_De_Rango(Mensaje(83), b.campos[5], 999999).find("999999"), std::string::npos);
+}
+
+TEST_F(Configuracion, AnUnusualCtRatioAsksFirstAndNoSendsNothing)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    // 100 / 3 A: a secondary neither 1 nor 5.
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 100);
+    set_double(panel_equipo, EQUIPO_AJUSTE_H, 3);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    EXPECT_TRUE(Escrituras(medidor->requests()).empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_AJUSTE_INUSUAL));
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_RELACION_CT, {"100", "3"}));
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_INUSUAL_NO_ENVIADO));
+
+    set_popup_answer(true);
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    set_popup_answer(false);
+    EXPECT_EQ(medidor->get_register(2061), 100);
+    EXPECT_EQ(medidor->get_register(2064), 3);
+
+    // A usual one (1500 / 5 A) asks nothing.
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 1500);
+    set_double(panel_equipo, EQUIPO_AJUSTE_H, 5);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_CONFIG_ENVIADA));
+    EXPECT_EQ(medidor->get_register(2061), 1500);
+}
+
+TEST_F(Configuracion, AManualDateThatDoesNotExistIsRefusedBeforeTheClockIsSet)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    set_int(panel_equipo, EQUIPO_MANUAL, 1);
+    Pulsar(panel_equipo, EQUIPO_MANUAL);
+    struct Caso {
+        int anio, mes, dia;
+    };
+    for (const Caso &c : {Caso{2026, 2, 31}, Caso{2026, 2, 29}, Caso{2027, 4, 31}}) {
+        SCOPED_TRACE(c.dia);
+        set_int(panel_equipo, EQUIPO_ANIO, c.anio);
+        set_int(panel_equipo, EQUIPO_MES, c.mes);
+        set_int(panel_equipo, EQUIPO_DIA, c.dia);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+        EXPECT_TRUE(medidor->requests().empty());
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].message, Motivo_Fecha(Mensaje(TEXTO_FECHA_MANUAL), c.dia, c.mes, c.anio));
+        EXPECT_EQ(focus_control(panel_equipo), EQUIPO_DIA);
+    }
+    // A leap day of a leap year is a date.
+    set_int(panel_equipo, EQUIPO_ANIO, 2028);
+    set_int(panel_equipo, EQUIPO_MES, 2);
+    set_int(panel_equipo, EQUIPO_DIA, 29);
+    popups.clear();
+    Pulsar(panel_equipo, EQUIPO_ENVIAR_FECHA);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(AVISO_FECHA_ENVIADA));
+}
+
+TEST_F(Configuracion, ALargeClockDifferenceIsSaidInDaysHoursAndMinutes)
+{
+    // A meter 300 days and 2 hours behind.
+    meter::Options o = Opciones_Medidor();
+    int64_t ahora = static_cast<int64_t>(meter::local_wall_seconds(std::chrono::system_clock::now()));
+    o.start_clock = meter::civil_from_seconds(ahora - 300 * 86400 - 7200);
+    Conectar_Con_Interruptor(o);
+    Abrir_Equipo();
+    long long n = -Diferencia_Reloj_Equipo();
+    ASSERT_GT(n, 300 * 86400);
+    EXPECT_EQ(
+        Texto(panel_equipo, EQUIPO_DIFERENCIA_RELOJ),
+        "-" + Con_Textos(TEXTO_DIFERENCIA_LARGA, {std::to_string(n / 86400), std::to_string(n / 3600 % 24),
+                                                  std::to_string(n / 60 % 60)}));
+}
+
+TEST_F(Configuracion, EveryPathThatChangesTheRecordIntervalAsksFirst)
+{
+    Conectar_Tipo();
+    medidor->set_register(2052, 0x0A0F);
+    Abrir_Display();
+    // The display panel: a new interval asks the equipment panel's question; No sends nothing.
+    set_int(panel_equipo, DISPLAY_BYTE_B, 5);
+    medidor->clear_requests();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    EXPECT_TRUE(medidor->requests().empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_BORRADO));
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_GUARDAR_INTERVALO));
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_INTERVALO_NO_GUARDADO));
+    EXPECT_EQ(medidor->get_register(2052), 0x0A0F);
+
+    // Yes: the interval goes, the log is cleared as the equipment panel's save clears it,
+    // and after the read-back the status strip says the Send went through.
+    set_popup_answer(true);
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    set_popup_answer(false);
+    EXPECT_EQ(medidor->get_register(2052), 0x0A05);
+    bool borrado = false;
+    for (const auto &q : medidor->requests())
+        borrado = borrado || (q.function == 14 && q.frame.size() > 6 && q.frame[6] == 7);
+    EXPECT_TRUE(borrado) << "the log was not cleared";
+    EXPECT_EQ(status_text(panel_equipo), Mensaje(TEXTO_CONFIG_DISPLAY_ENVIADA));
+
+    // An interval outside 0 to 59 or a contrast outside 0 to 9 is refused.
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_DISPLAY);
+    set_int(panel_equipo, DISPLAY_BYTE_B, 60);
+    popups.clear();
+    medidor->clear_requests();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    EXPECT_TRUE(medidor->requests().empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Motivo_Fuera_De_Rango(Mensaje(TEXTO_INTERVALO_REGISTRO), b.campos[1], 60));
+    EXPECT_EQ(focus_control(panel_equipo), DISPLAY_BYTE_B);
+    Pulsar(panel_equipo, DISPLAY_ACTUALIZAR);
+    set_int(panel_equipo, DISPLAY_BYTE_D, 12);
+    popups.clear();
+    Pulsar(panel_equipo, DISPLAY_ENVIAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Motivo_Fuera_De_Rango(Mensaje(98), b.campos[3], 12));
+}
+
+TEST_F(Configuracion, AnOutputsLowLimitAboveItsHighLimitAsksFirstAndTheSendIsSaid)
+{
+    Conectar_Tipo();
+    Abrir_Salidas();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    set_double(panel_salidas, SALIDAS_ALTO_1, 30);
+    set_double(panel_salidas, SALIDAS_BAJO_1, 50);
+    medidor->clear_requests();
+    Pulsar(panel_salidas, SALIDAS_ENVIAR);
+    EXPECT_TRUE(Escrituras(medidor->requests()).empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_AJUSTE_INUSUAL));
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_LIMITES_INVERTIDOS, {"1", "50", "30"}));
+    EXPECT_EQ(focus_control(panel_salidas), SALIDAS_BAJO_1);
+
+    set_popup_answer(true);
+    Pulsar(panel_salidas, SALIDAS_ENVIAR);
+    set_popup_answer(false);
+    EXPECT_EQ(Escrituras(medidor->requests()).size(), 2u);
+    // The read-back at the next tick keeps the line that says the outputs went.
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    EXPECT_EQ(status_text(panel_salidas), Mensaje(TEXTO_SALIDAS_ENVIADAS));
+}
+
+TEST_F(Configuracion, TheManualSwitchIsLabelledAndAsksBeforeSwitchingTheRelay)
+{
+    Conectar_Tipo();
+    medidor->set_register(2077, 2); // output 1 manual
+    medidor->set_register(150, 0x0000);
+    Abrir_Salidas();
+    Tick(panel_salidas, SALIDAS_TEMPORIZADOR);
+    EXPECT_EQ(label(panel_salidas, SALIDAS_SWITCH_1), Con_Textos(TEXTO_SALIDA_ABIERTA, {"1"}));
+    EXPECT_EQ(label(panel_salidas, SALIDAS_SWITCH_2), Con_Textos(TEXTO_SALIDA_ABIERTA, {"2"}));
+    EXPECT_EQ(tooltip(panel_salidas, SALIDAS_SWITCH_1), Mensaje(TEXTO_AYUDA_INTERRUPTOR));
+
+    // No: nothing sent, the switch back where it was.
+    set_int(panel_salidas, SALIDAS_SWITCH_1, 1);
+    medidor->clear_requests();
+    ZENT4_Switch_Alarma_1(panel_salidas, SALIDAS_SWITCH_1, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    EXPECT_TRUE(medidor->requests().empty());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_CERRAR_RELE, {"1"}));
+    EXPECT_EQ(Codigo(panel_salidas, SALIDAS_SWITCH_1), 0);
+    EXPECT_EQ(status_text(panel_salidas), Mensaje(TEXTO_RELE_SIN_CAMBIO));
+
+    // Yes: one coil write; the label says closed.
+    set_popup_answer(true);
+    set_int(panel_salidas, SALIDAS_SWITCH_1, 1);
+    ZENT4_Switch_Alarma_1(panel_salidas, SALIDAS_SWITCH_1, EVENT_VAL_CHANGED, nullptr, 0, 0);
+    set_popup_answer(false);
+    ASSERT_EQ(medidor->requests().size(), 1u);
+    EXPECT_EQ(medidor->requests()[0].function, 5);
+    EXPECT_EQ(label(panel_salidas, SALIDAS_SWITCH_1), Con_Textos(TEXTO_SALIDA_CERRADA, {"1"}));
+}
+
+TEST_F(Configuracion, ExitWithChangesNotSentAsksAndNoKeepsThePanel)
+{
+    Conectar_Tipo();
+    Abrir_Equipo();
+    // Untouched: Exit closes without a word.
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    EXPECT_EQ(panel_equipo, 0);
+    EXPECT_TRUE(popups.empty());
+
+    Pulsar(panel_menu_config, MENU_CONFIG_EQUIPO);
+    ASSERT_GT(panel_equipo, 0);
+    set_double(panel_equipo, EQUIPO_AJUSTE_F, 300);
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, Mensaje(TITULO_CAMBIOS_SIN_ENVIAR));
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_DESCARTAR_CAMBIOS));
+    EXPECT_GT(panel_equipo, 0); // No is the default: the edit stays
+    EXPECT_EQ(Valor(panel_equipo, EQUIPO_AJUSTE_F), 300);
+
+    // A text refused as it stands counts too (the network panel's bad address).
+    Pulsar(panel_equipo, EQUIPO_RED);
+    ASSERT_GT(panel_red, 0);
+    set_text(panel_red, RED_MASCARA, "1.2.300.4");
+    Pulsar(panel_red, RED_ENVIAR);
+    popups.clear();
+    Pulsar(panel_red, RED_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_GT(panel_red, 0);
+    set_popup_answer(true);
+    Pulsar(panel_red, RED_SALIR);
+    EXPECT_EQ(panel_red, 0);
+    Pulsar(panel_equipo, EQUIPO_SALIR);
+    EXPECT_EQ(panel_equipo, 0);
+}
+
+TEST_F(Configuracion, TheNetworkPanelNamesThePortAndBothMacFormsAndSaysTheSendWent)
+{
+    Conectar_Tipo();
+    Abrir_Red();
+    EXPECT_EQ(label(panel_red, RED_PALABRA), Mensaje(TEXTO_PALABRA_RED));
+    EXPECT_EQ(label(panel_red, RED_MAC_DEC), Mensaje(TEXTO_MAC_DECIMAL));
+    EXPECT_EQ(label(panel_red, RED_MAC_HEX), Mensaje(TEXTO_MAC_HEXADECIMAL));
+    // A bad text is marked and gets the focus; nothing is sent.
+    set_text(panel_red, RED_PUERTA, "10.0.0.256");
+    medidor->clear_requests();
+    Pulsar(panel_red, RED_ENVIAR);
+    EXPECT_TRUE(medidor->requests().empty());
+    EXPECT_TRUE(invalid(panel_red, RED_PUERTA));
+    EXPECT_EQ(focus_control(panel_red), RED_PUERTA);
+    // Mended, the Send goes and the strip says so after the read-back.
+    set_text(panel_red, RED_PUERTA, "10.0.0.254");
+    Pulsar(panel_red, RED_ENVIAR);
+    EXPECT_FALSE(invalid(panel_red, RED_PUERTA));
+    EXPECT_EQ(status_text(panel_red), Mensaje(TEXTO_ENVIADO));
+    EXPECT_EQ(medidor->get_register(2282), 254);
 }

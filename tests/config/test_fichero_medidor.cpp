@@ -219,7 +219,7 @@ const Envio Envios[] = {
          auto &t = static_cast<Envio_Y_Restauracion &>(f);
          t.Pulsa(panel_principal, MAIN_CONFIGURACION);
          t.Pulsa(panel_menu_config, MENU_CONFIG_EQUIPO);
-         set_double(panel_equipo, EQUIPO_AJUSTE_F, 70000);
+         set_double(panel_equipo, EQUIPO_AJUSTE_F, 7000);
          set_int(panel_equipo, EQUIPO_AJUSTE_D, 9);
          t.Pulsa(panel_equipo, EQUIPO_ENVIAR);
      }},
@@ -329,6 +329,7 @@ const Envio Envios[] = {
          t.Pulsa(panel_principal, MAIN_REGISTRADOR);
          t.Pulsa(panel_registrador, REGISTRADOR_CAMPOS);
          set_int(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_1, 52);
+         ui::set_popup_choice(1); // send without export
          t.Pulsa(panel_campos_eventos, CAMPOS_EVENTOS_ENVIAR);
      }},
 };

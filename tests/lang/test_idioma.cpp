@@ -291,3 +291,34 @@ TEST_F(Eleccion_Idioma, MenuItemsSwitchToTheirLanguages)
 }
 
 } // namespace
+
+// The first start: the selector comes up on the system's language when the file has it.
+TEST_F(Eleccion_Idioma, TheSelectorStartsOnTheSystemsLanguageWhenItIsOneOfTheFive)
+{
+    Escribir_Idiomas(Seccion("Espa\xf1ol", NUM_MENSAJES, "es") + Seccion("English", NUM_MENSAJES, "en") +
+                     Seccion("Deutsch", NUM_MENSAJES, "de") + Seccion("Portugu\xeas", NUM_MENSAJES, "pt") +
+                     Seccion("Italiano", NUM_MENSAJES, "it"));
+    const char *antes = std::getenv("LC_ALL");
+    std::string guardado = antes ? antes : "";
+    struct Caso {
+        const char *entorno, *primera;
+    } const casos[] = {
+        {"de_DE.UTF-8", "de 0"}, {"pt_BR.UTF-8", "pt 0"}, {"it_IT", "it 0"},
+        {"fr_FR.UTF-8", "es 0"}, {"C", "es 0"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.entorno);
+        platform::settings_remove(Clave_Idioma(), VALOR_IDIOMA);
+        ::setenv("LC_ALL", c.entorno, 1);
+        Selector_Visto visto;
+        Preparar_Selector(&visto, 0); // OK without choosing
+        char **tabla = Quor_AsignarIdiomaNUEVO();
+        EXPECT_TRUE(visto.mostrado);
+        ASSERT_NE(tabla, nullptr);
+        EXPECT_STREQ(tabla[0], c.primera);
+    }
+    if (antes)
+        ::setenv("LC_ALL", guardado.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}

@@ -15,6 +15,7 @@
 #include "ZENT4_uir.h"
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
+#include "lang/sustitucion.h"
 #include "panels/logger/campos_eventos.h"
 #include "panels/logger/registrador.h"
 #include "lang/textos.h"
@@ -612,8 +613,12 @@ TEST_F(Registrador, CodeAbove60GetsACaptionAndAnItemOfItsOwn)
     ASSERT_GT(panel_campos_eventos, 0);
     int primero = panel_campos_eventos;
     EXPECT_TRUE(panel_visible(panel_registrador));
-    EXPECT_EQ(list_count(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_1), 62);
-    EXPECT_EQ(list_count(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_2), 61);
+    // The 61 codes but the two reserved ones (40 and 45), and the unknown code read.
+    EXPECT_EQ(list_count(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_1), 60);
+    EXPECT_EQ(list_count(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_2), 59);
+    for (int i = 0; i < list_count(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_2); ++i)
+        EXPECT_EQ(list_item_text(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_2, i).find("Reserved"),
+                  std::string::npos);
     int v = -1;
     get_int(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_1, &v);
     EXPECT_EQ(v, 75);
@@ -624,11 +629,16 @@ TEST_F(Registrador, CodeAbove60GetsACaptionAndAnItemOfItsOwn)
     Pulsar(panel_registrador, REGISTRADOR_CAMPOS);
     EXPECT_EQ(panel_campos_eventos, primero);
 
-    // Send untouched but for field 2: one write of 17 registers at 2300.
+    // Send untouched but for field 2 (the user sends without export): one write of 17
+    // registers at 2300.
     set_int(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_2, 52);
     medidor->clear_requests();
+    set_popup_choice(1);
     Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_ENVIAR);
-    auto r = medidor->requests();
+    std::vector<meter::Request> r;
+    for (const auto &q : medidor->requests())
+        if (q.function != 3)
+            r.push_back(q);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].function, 16);
     EXPECT_EQ(r[0].first, 2300);
@@ -645,6 +655,70 @@ TEST_F(Registrador, CodeAbove60GetsACaptionAndAnItemOfItsOwn)
     medidor->clear_requests();
     Tick(panel_registrador, REGISTRADOR_TEMPORIZADOR);
     EXPECT_TRUE(medidor->requests().empty());
+}
+
+TEST_F(Registrador, ANewFieldListWarnsThatTheStoredRecordsWereTakenWithTheOldOne)
+{
+    Abrir('3');
+    Fecha(10, 3, 10, 7, 10, 3, 11, 0);
+    Descargar();
+    ASSERT_GT(Filas(), 0);
+    uint32_t guardados =
+        (static_cast<uint32_t>(medidor->get_register(2050)) << 16) | medidor->get_register(2051);
+    ASSERT_GT(guardados, 0u);
+    Pulsar(panel_registrador, REGISTRADOR_CAMPOS);
+    ASSERT_GT(panel_campos_eventos, 0);
+    auto Lista_Escrita = [&] {
+        for (const auto &q : medidor->requests())
+            if (q.function == 16 && q.first == 2300)
+                return true;
+        return false;
+    };
+
+    // Cancel is the default: nothing written, the panel stays.
+    set_int(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_2, 52);
+    popups.clear();
+    medidor->clear_requests();
+    Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_ENVIAR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Con_Textos(PREGUNTA_CAMPOS_EVENTOS, {std::to_string(guardados)}));
+    EXPECT_FALSE(Lista_Escrita());
+    ASSERT_GT(panel_campos_eventos, 0);
+    EXPECT_EQ(status_text(panel_campos_eventos), Mensaje(TEXTO_CAMPOS_NO_ENVIADOS));
+
+    // Export first: the logger's table goes to a file, then the list.
+    std::string carpeta = Carpeta_Temporal("campos");
+    ::setenv("ZENT4_EXPORT_DIR", carpeta.c_str(), 1);
+    std::string antes = Ultima_Exportacion();
+    set_popup_choice(0);
+    Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_ENVIAR);
+    set_popup_choice(-1);
+    ::unsetenv("ZENT4_EXPORT_DIR");
+    EXPECT_NE(std::string(Ultima_Exportacion()), antes);
+    EXPECT_TRUE(std::filesystem::exists(Ultima_Exportacion()));
+    EXPECT_TRUE(Lista_Escrita());
+    EXPECT_EQ(panel_campos_eventos, 0);
+
+    // The list as read goes without a question; a change not sent asks on Exit.
+    Pulsar(panel_registrador, REGISTRADOR_CAMPOS);
+    ASSERT_GT(panel_campos_eventos, 0);
+    set_int(panel_campos_eventos, CAMPOS_EVENTOS_CAMPO_3, 52);
+    popups.clear();
+    Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_DESCARTAR_CAMBIOS));
+    ASSERT_GT(panel_campos_eventos, 0); // No is the default: the panel stays
+    set_popup_answer(true);
+    Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_SALIR);
+    set_popup_answer(false);
+    EXPECT_EQ(panel_campos_eventos, 0);
+    Pulsar(panel_registrador, REGISTRADOR_CAMPOS); // opened again: read again
+    ASSERT_GT(panel_campos_eventos, 0);
+    popups.clear();
+    medidor->clear_requests();
+    Pulsar(panel_campos_eventos, CAMPOS_EVENTOS_ENVIAR);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(Lista_Escrita());
 }
 
 TEST_F(Registrador, EventFieldsNotReadCannotBeSent)

@@ -408,11 +408,13 @@ TEST_F(Franjas_Paneles, HolidayCellsStayMarkedUntilTheirListIsWritten)
     Conectar_Con_Interruptor(Opciones_Medidor());
     Preparar(2);
     Abrir(TARIFAS_FESTIVOS, &panel_festivos);
+    // 8 January (a day and month that make a date: a lone day is refused before a Send).
     Teclear(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 1, 8);
+    Teclear(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 2, 1);
     Teclear(panel_festivos, FESTIVOS_TABLA_LARGA, 1, 3, 2027);
     EXPECT_TRUE(cell_edited(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 1));
     EXPECT_TRUE(cell_edited(panel_festivos, FESTIVOS_TABLA_LARGA, 1, 3));
-    EXPECT_FALSE(cell_edited(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 2));
+    EXPECT_FALSE(cell_edited(panel_festivos, FESTIVOS_TABLA_CORTA, 3, 1));
     meter::FaultPlan fallo;
     fallo.kind = meter::Fault::Exception;
     medidor->set_fault_at(fallo, meter::Target{-1, 2217});

@@ -12,6 +12,8 @@
 #include "link/bloques.h"
 #include "lang/textos.h"
 #include "panels/common/envio.h"
+#include "panels/common/validar.h"
+#include "link/catalogo.h"
 #include "panels/tariffs/perfiles.h"
 #include "panels/tariffs/tarifas.h"
 
@@ -672,7 +674,14 @@ TEST_F(Tarifas, CostParametersAreReadShownAndWrittenInOneRequestThenAPause)
     EXPECT_EQ(Escrituras()[0].valores[1], 1234);
     EXPECT_EQ(status_text(panel_config_costes), Mensaje(TEXTO_FALLO_PRIMERA));
     EXPECT_TRUE(popups.empty());
+    // The edit the meter did not take is not lost by one click: Exit asks first.
     Pulsar(panel_config_costes, CONFIG_COSTES_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_DESCARTAR_CAMBIOS));
+    EXPECT_GT(panel_config_costes, 0);
+    set_popup_answer(true);
+    Pulsar(panel_config_costes, CONFIG_COSTES_SALIR);
+    set_popup_answer(false);
     EXPECT_EQ(panel_config_costes, 0);
     EXPECT_TRUE(panel_visible(panel_tarifas));
 }
@@ -693,4 +702,121 @@ TEST_F(Tarifas, AFailedParameterReadLeavesSendDisabled)
     get_double(panel_config_emisiones, CONFIG_EMISIONES_PARAMETRO_1, &v);
     EXPECT_NEAR(v, 43.21, 1e-9);
     EXPECT_EQ(label(panel_config_emisiones, CONFIG_EMISIONES_LEER), Mensaje(TEXTO_LEER_DE_NUEVO));
+}
+
+// ---------------------------------------------------------------- values the meter cannot mean
+
+TEST_F(Tarifas, ABillingDayOrHolidayProfileOutsideItsStatedRangeIsRefusedNamedAndFocused)
+{
+    Conectar_Medidor();
+    Abrir_Tarifas();
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_TARIFAS);
+    struct Caso {
+        int control, valor, nombre, campo;
+    };
+    const Caso casos[] = {
+        {TARIFAS_AJUSTE_D, 31, 149, 5},
+        {TARIFAS_AJUSTE_D, 0, 149, 5},
+        {TARIFAS_AJUSTE_C, 7, 148, 4},
+        {TARIFAS_AJUSTE_C, 0, 148, 4},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.valor);
+        Pulsar(panel_tarifas, TARIFAS_LEER); // the meter's values again
+        set_int(panel_tarifas, c.control, c.valor);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_tarifas, TARIFAS_ENVIAR);
+        EXPECT_TRUE(Escrituras().empty());
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, Mensaje(TITULO_VALOR_RECHAZADO));
+        std::string motivo =
+            Motivo_Fuera_De_Rango(Mensaje(c.nombre), b.campos[static_cast<size_t>(c.campo)], c.valor);
+        EXPECT_EQ(popups[0].message, motivo);
+        EXPECT_NE(motivo.find(Mensaje(c.nombre)), std::string::npos);
+        EXPECT_EQ(focus_control(panel_tarifas), c.control);
+        EXPECT_EQ(status_text(panel_tarifas), Mensaje(TEXTO_NADA_ENVIADO_VALOR));
+    }
+
+    // 28 is a billing day; a 0 the meter holds (read, not typed) goes back as it came.
+    Pulsar(panel_tarifas, TARIFAS_LEER);
+    set_int(panel_tarifas, TARIFAS_AJUSTE_D, 28);
+    popups.clear();
+    Pulsar(panel_tarifas, TARIFAS_ENVIAR);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(medidor->get_register(2193) & 0xFF, 28);
+    Poner(2193, {0x0000});
+    Pulsar(panel_tarifas, TARIFAS_LEER);
+    medidor->clear_requests();
+    Pulsar(panel_tarifas, TARIFAS_ENVIAR);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_FALSE(Escrituras().empty());
+    EXPECT_EQ(medidor->get_register(2193), 0);
+}
+
+TEST_F(Tarifas, AHolidayThatIsNoDateIsRefusedWithItsListAndRowNamed)
+{
+    Conectar_Medidor();
+    for (int r = 2195; r <= 2236; ++r)
+        Poner(r, {0});
+    Abrir(TARIFAS_FESTIVOS, &panel_festivos);
+    const Bloque_Registros &b = Bloque_Catalogo(BLOQUE_FESTIVOS);
+    struct Caso {
+        bool anual;
+        int fila, dia, mes, anio;
+        int columna; // the cell that gets the focus; 0: sent
+        std::string motivo;
+    };
+    const std::string anual = Mensaje(171), fechado = Mensaje(174);
+    const Caso casos[] = {
+        {true, 3, 31, 2, 0, 1, Motivo_Fecha(Nombre_Fila(anual, 3), 31, 2, 0)},
+        {true, 3, 29, 2, 0, 0, ""}, // some year has it
+        {true, 4, 5, 13, 0, 2, Motivo_Fuera_De_Rango(Nombre_Fila(anual, 4), b.campos[7], 13)},
+        {true, 5, 0, 3, 0, 1, Motivo_Fecha(Nombre_Fila(anual, 5), 0, 3, 0)},
+        {false, 2, 29, 2, 2027, 1, Motivo_Fecha(Nombre_Fila(fechado, 2), 29, 2, 2027)},
+        {false, 2, 29, 2, 2028, 0, ""},
+        {false, 3, 32, 1, 2026, 1, Motivo_Fuera_De_Rango(Nombre_Fila(fechado, 3), b.campos[44 + 6], 32)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::to_string(c.fila) + ": " + std::to_string(c.dia) + "/" + std::to_string(c.mes));
+        Pulsar(panel_festivos, FESTIVOS_ACTUALIZAR); // what the meter holds again
+        int tabla = c.anual ? FESTIVOS_TABLA_CORTA : FESTIVOS_TABLA_LARGA;
+        set_cell_int(panel_festivos, tabla, c.fila, 1, c.dia);
+        set_cell_int(panel_festivos, tabla, c.fila, 2, c.mes);
+        if (!c.anual)
+            set_cell_int(panel_festivos, tabla, c.fila, 3, c.anio);
+        popups.clear();
+        medidor->clear_requests();
+        Pulsar(panel_festivos, FESTIVOS_ENVIAR);
+        if (c.columna == 0) {
+            EXPECT_TRUE(popups.empty());
+            EXPECT_EQ(Escrituras().size(), 2u);
+            continue;
+        }
+        EXPECT_TRUE(Escrituras().empty());
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].title, Mensaje(TITULO_VALOR_RECHAZADO));
+        EXPECT_EQ(popups[0].message, c.motivo);
+        EXPECT_EQ(focus_control(panel_festivos), tabla);
+        EXPECT_EQ(current_row(panel_festivos, tabla), c.fila);
+        EXPECT_EQ(current_column(panel_festivos, tabla), c.columna);
+    }
+}
+
+TEST_F(Tarifas, ExitWithATableEditNotSentAsks)
+{
+    Conectar_Medidor();
+    Abrir(TARIFAS_FESTIVOS, &panel_festivos);
+    set_cell_int(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 1, 24);
+    Pulsar(panel_festivos, FESTIVOS_SALIR);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].message, Mensaje(PREGUNTA_DESCARTAR_CAMBIOS));
+    EXPECT_GT(panel_festivos, 0);
+    // After a good Send nothing is left to lose.
+    set_cell_int(panel_festivos, FESTIVOS_TABLA_CORTA, 2, 2, 6);
+    Pulsar(panel_festivos, FESTIVOS_ENVIAR);
+    popups.clear();
+    Pulsar(panel_festivos, FESTIVOS_SALIR);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(panel_festivos, 0);
 }
