@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the program and the tests twice
-# (plain, and under AddressSanitizer + UndefinedBehaviorSanitizer) and runs both.
+# (plain, and under AddressSanitizer + UndefinedBehaviorSanitizer) and runs both, and
+# between them the Windows leg: the Windows programs cross-built and tested under wine
+# (scripts/test_windows.sh; ZENT4_SKIP_WINDOWS=1 skips it for a local run).
 # The sanitizer run skips the tests labelled "slow". Then the fuzz targets (clang, in
 # build-fuzz/) run a short fixed number of inputs each; scripts/fuzz.sh SECONDS runs
 # them for longer.
@@ -17,6 +19,9 @@ echo "== plain build"
 scripts/build.sh plain -j "$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The Windows programs, cross-built and run under wine (ZENT4_SKIP_WINDOWS=1 skips it).
+scripts/test_windows.sh "$jobs"
 
 echo "== sanitizer build"
 scripts/build.sh asan -j "$jobs"
