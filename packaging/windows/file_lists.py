@@ -2,14 +2,24 @@
 """The setup program's file lists, from the staged install folder: install.nsh puts each
 file in its folder under $INSTDIR, uninstall.nsh removes exactly those files and then the
 folders they made (left alone when the user put something else in them).
-Usage: file_lists.py STAGED_FILES OUT_DIR"""
+With --strip STRIP, the staged programs and libraries lose their symbols first (the
+MinGW run-time ships with its debugging symbols).
+Usage: file_lists.py STAGED_FILES OUT_DIR [--strip STRIP]"""
 import pathlib
+import subprocess
 import sys
 
 
 def main():
     root, out = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2])
     files = sorted(p for p in root.rglob("*") if p.is_file())
+    if "--strip" in sys.argv:
+        strip = sys.argv[sys.argv.index("--strip") + 1]
+        for f in files:
+            if f.suffix.lower() in (".exe", ".dll"):
+                r = subprocess.run([strip, "--strip-unneeded", str(f)], capture_output=True, text=True)
+                if r.returncode != 0:
+                    print("file_lists: %s cannot be stripped: %s" % (f.name, r.stderr.strip()), file=sys.stderr)
     if not files:
         raise SystemExit("file_lists: nothing staged in %s" % root)
     install, uninstall, folders = [], [], set()

@@ -30,7 +30,8 @@ class Carpeta : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ruta = (fs::temp_directory_path() / fs::u8path("zent4 pruebas \xc3\xb1")).u8string();
+        auto u8 = (fs::temp_directory_path() / fs::u8path("zent4 pruebas \xc3\xb1")).u8string();
+        ruta.assign(u8.begin(), u8.end());
         fs::remove_all(fs::u8path(ruta));
         fs::create_directories(fs::u8path(ruta));
     }

@@ -138,6 +138,7 @@ def cli_legs():
     rtu = Meter("rtu-tcp", "--tcp", "0", "--rtu")
     com = Meter("com", "--pty")
     try:
+        (PREFIX / "dosdevices" / ("com%d" % COM)).unlink(missing_ok=True)
         os.symlink(com.pty(), PREFIX / "dosdevices" / ("com%d" % COM))
         links = [
             ("Modbus/TCP", tcp, ["--ip", "127.0.0.1", "--tcp-port", tcp.tcp_port(), "--framing", "modbus-tcp"], None),
@@ -191,6 +192,50 @@ def cli_legs():
             m.stop()
 
 
+def damaged_dlls(folder):
+    """DLLs beside the programs that are no valid PE image (the loader would crash on them)."""
+    bad = []
+    for dll in sorted(folder.rglob("*.dll")):
+        r = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(dll)], capture_output=True)
+        if r.returncode != 0:
+            bad.append(dll.name)
+    return bad
+
+
+def link_legs():
+    """zent4-link.exe (the engine without the window layer): one request over each link, as
+    the Linux zent4-link sends it, and repeated, so a wait that never ends shows."""
+    tcp = Meter("link-modbus-tcp", "--tcp", "0")
+    rtu = Meter("link-rtu-tcp", "--tcp", "0", "--rtu")
+    com = Meter("link-com", "--pty")
+    try:
+        (PREFIX / "dosdevices" / ("com%d" % COM)).unlink(missing_ok=True)
+        os.symlink(com.pty(), PREFIX / "dosdevices" / ("com%d" % COM))
+        request = ["01", "03", "00", "06", "00", "50"]
+        for label, meter, link, wlink in [
+                ("Modbus/TCP", tcp, ["--ip", "127.0.0.1", "--tcp-port", tcp.tcp_port(), "--port", "100"], None),
+                ("RTU over TCP", rtu, ["--ip", "127.0.0.1", "--tcp-port", rtu.tcp_port(), "--port", "101"], None),
+                ("COM%d" % COM, com, ["--device", com.pty()], ["--port", str(COM)])]:
+            step("zent4-link.exe over " + label)
+            m = meter.mark()
+            lr = run([str(LIN / "zent4-link"), *link, *request], env=LINUX_ENV)
+            lw = meter.wire(m)
+            for i in range(5):
+                m = meter.mark()
+                wr = wine(WIN / "zent4-link.exe", *(wlink or link), *request, timeout=60)
+                ww = meter.wire(m)
+                check(wr.returncode == 0 and wr.returncode == lr.returncode,
+                      "%s: zent4-link.exe run %d ends with %d as on Linux, not %d" % (label, i + 1, lr.returncode,
+                                                                                       wr.returncode),
+                      wr.stderr.decode(errors="replace"))
+                same("%s: zent4-link.exe run %d prints what the Linux one prints" % (label, i + 1),
+                     lines(lr.stdout), lines(wr.stdout))
+                same("%s: zent4-link.exe run %d: the same wire" % (label, i + 1), lw, ww)
+    finally:
+        for m in (tcp, rtu, com):
+            m.stop()
+
+
 def program_smoke(program_dir, label):
     """ZENT4.exe offscreen on the meter: the measurements' texts as the Linux program's."""
     meter = Meter("program-" + label, "--tcp", "0", "--rtu")
@@ -222,7 +267,7 @@ def program_smoke(program_dir, label):
         meter.stop()
 
 
-def setup_leg():
+def setup_leg(smoke):
     step("setup: silent install, smoke, silent uninstall")
     target = PREFIX / "drive_c" / "Program Files" / "ZENT4"
     t0 = time.time()
@@ -235,7 +280,7 @@ def setup_leg():
     check((menu / "ZENT4.lnk").exists(), "the Start menu entry")
     reg = run(["wine", "reg", "query", r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZENT4"])
     check(b"UninstallString" in reg.stdout, "the uninstaller is registered", reg.stdout.decode(errors="replace"))
-    if (target / "ZENT4.exe").exists():
+    if smoke and (target / "ZENT4.exe").exists():
         program_smoke(target, "installed")
     r = wine(target / "uninstall.exe", "/S", timeout=300)
     run(["wineserver", "-w"], timeout=120)
@@ -253,15 +298,24 @@ def main():
     if not check(r.returncode == 0 and (PREFIX / "dosdevices").is_dir(), "wineboot makes the prefix"):
         return 1
     print("prefix made in %.1f s" % (time.time() - t0))
-    for test in ("test_link_frames.exe", "test_windows.exe"):
-        step(test)
-        r = wine(WIN / test, "--gtest_brief=1")
+    bad = damaged_dlls(WIN)
+    check(not bad, "the run-time beside the programs is whole",
+          "damaged (not a valid PE image): %s; every program that loads it crashes at start, so the "
+          "tests that need it are not run. Replace the SDK archive (ZENT4_WINDOWS_SDK_DIR)." % ", ".join(bad))
+    step("test_link_frames.exe")
+    r = wine(WIN / "test_link_frames.exe", "--gtest_brief=1")
+    sys.stdout.write(r.stdout.decode(errors="replace")[-3000:])
+    check(r.returncode == 0, "test_link_frames.exe passes", r.stderr.decode(errors="replace")[-3000:])
+    link_legs()
+    if not bad:
+        step("test_windows.exe")
+        r = wine(WIN / "test_windows.exe", "--gtest_brief=1")
         sys.stdout.write(r.stdout.decode(errors="replace")[-3000:])
-        check(r.returncode == 0, test + " passes", r.stderr.decode(errors="replace")[-3000:])
-    cli_legs()
-    program_smoke(WIN, "build")
+        check(r.returncode == 0, "test_windows.exe passes", r.stderr.decode(errors="replace")[-3000:])
+        cli_legs()
+        program_smoke(WIN, "build")
     if SETUP:
-        setup_leg()
+        setup_leg(smoke=not bad)
     run(["wineserver", "-k"], timeout=60)
     print("windows leg: %.0f s, %s" % (time.time() - t0, "%d failures" % len(failures) if failures else "passed"))
     for f in failures:
