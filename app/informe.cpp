@@ -18,6 +18,7 @@
 #include "link/identificacion.h"
 #include "panels/common/ayudas.h"
 #include "lang/textos.h"
+#include "platform/local_time.h"
 #include "platform/settings.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"
@@ -134,7 +135,7 @@ void Escribir_Informe_Panel(int panel)
     }
     cabecera.programa = NOMBRE_PROGRAMA;
     std::time_t ahora = std::time(nullptr);
-    localtime_r(&ahora, &cabecera.hora);
+    platform::local_time(ahora, &cabecera.hora);
     std::string ruta =
         ui::file_dialog(true, Mensaje(TEXTO_INFORME_TITULO), platform::documents_folder("ZENT4"),
                         Nombre_Sugerido(cabecera.hora), "PDF (*.pdf)");
@@ -165,7 +166,7 @@ void Escribir_Informe_Panel(int panel)
     }
     // The time the report is dated with is when its reading ended.
     ahora = std::time(nullptr);
-    localtime_r(&ahora, &cabecera.hora);
+    platform::local_time(ahora, &cabecera.hora);
     std::string fichero, error;
     if (!Escribir_Informe(d, cabecera, ruta, &fichero, &error)) {
         Estado(Con_Textos(TEXTO_INFORME_FALLO, {error}));

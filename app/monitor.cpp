@@ -8,6 +8,7 @@
 #include "link/motor.h"
 #include "link/observador.h"
 #include "lang/textos.h"
+#include "platform/local_time.h"
 #include "platform/ui.h"
 
 #include <chrono>
@@ -49,7 +50,7 @@ std::string Hora_Actual()
     int ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(ahora.time_since_epoch()).count() % 1000);
     std::tm local{};
-    localtime_r(&t, &local);
+    platform::local_time(t, &local);
     char texto[16];
     std::snprintf(texto, sizeof texto, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, ms);
     return texto;

@@ -11,6 +11,7 @@
 #include "link/registros.h"
 #include "link/motor.h"
 #include "link/tramas.h"
+#include "platform/local_time.h"
 #include "platform/port_names.h"
 #include "platform/wait.h"
 
@@ -112,7 +113,7 @@ void Lectura::Leer_Reloj()
     int r = Leer_Bloque(b, datos.data());
     // The PC's time when the reply came, as the meter's is within the reply's time.
     std::time_t ahora = std::time(nullptr);
-    localtime_r(&ahora, &d_->hora_pc);
+    platform::local_time(ahora, &d_->hora_pc);
     if (r == 1) {
         std::tm &m = d_->hora_medidor;
         m = std::tm{};

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -96,8 +97,25 @@ int Entrada_Veredicto(Veredicto v)
     }
 }
 
+// The report's letters come from the font shipped beside the program (DejaVu Sans and
+// its bold), so the PDF embeds the same ones on every machine; a system that has no such
+// font (Windows) would otherwise draw with whatever it finds, or boxes.
+void Cargar_Fuente_Informe()
+{
+    static bool cargada = false;
+    if (cargada)
+        return;
+    cargada = true;
+    for (const char *fichero : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        QString ruta = QString::fromLocal8Bit(ui::find_program_file(fichero).c_str());
+        if (QFontDatabase::addApplicationFont(ruta) < 0)
+            std::fprintf(stderr, "report: the font %s cannot be loaded\n", ruta.toLocal8Bit().constData());
+    }
+}
+
 QFont Fuente(double tamano, bool negrita = false)
 {
+    Cargar_Fuente_Informe();
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(tamano * 10))));
     f.setBold(negrita);

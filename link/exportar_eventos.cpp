@@ -6,6 +6,7 @@
 #include "link/conexion.h"
 #include "link/identificacion.h"
 #include "link/motor.h"
+#include "platform/local_time.h"
 #include "platform/port_names.h"
 #include "platform/ui.h"
 
@@ -65,11 +66,7 @@ std::string Zona_Horaria()
 {
     std::time_t t = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    platform::local_time(t, &local);
     char desfase[16] = "", nombre[64] = "";
     std::strftime(desfase, sizeof desfase, "%z", &local);
     std::strftime(nombre, sizeof nombre, "%Z", &local);

@@ -1,4 +1,5 @@
 #include "meter/civil_time.h"
+#include "platform/local_time.h"
 
 #include <cstdio>
 #include <ctime>
@@ -92,7 +93,7 @@ double local_wall_seconds(std::chrono::system_clock::time_point now)
     double fraction = std::chrono::duration<double>(since - whole).count();
     std::time_t t = static_cast<std::time_t>(whole.count());
     std::tm local{};
-    localtime_r(&t, &local);
+    platform::local_time(t, &local);
     CivilTime c{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                 local.tm_hour,        local.tm_min,     local.tm_sec};
     if (c.second > 59)

@@ -126,7 +126,9 @@ int panel_resource_id(int panel);
 int set_panel_callback(int panel, ControlCallback fn, void *callbackData);
 // Callback names that the panel's form gives but nobody registered (they stay unbound).
 std::vector<std::string> unbound_callbacks(int panel);
-// Writes a picture of the panel as it is now (PNG); negative on failure.
+// Writes a picture of the panel as it is now (PNG); negative on failure. With the
+// environment variable ZENT4_PANEL_TEXTS set, also PATH.txt: the texts the panel's
+// visible controls show, "name<TAB>text" a line, sorted (for comparing two builds).
 int save_panel_image(int panel, const char *pngPath);
 
 // Controls built in code (selector-style panels).

@@ -452,13 +452,48 @@ std::vector<std::string> unbound_callbacks(int panel)
     return p ? p->unbound : std::vector<std::string>{};
 }
 
+namespace {
+// Beside a panel's picture, the texts its visible controls show, one "name<TAB>text" line
+// each in UTF-8 sorted by name: what two builds showed can be compared without their
+// fonts (the Windows build's tests compare them with the Linux build's).
+void save_panel_texts(QWidget *panel, const QString &path)
+{
+    QStringList lines;
+    const auto children = panel->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(panel))
+            continue;
+        QString text;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            text = l->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            text = e->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            text = c->currentText();
+        else
+            continue;
+        lines << w->objectName() + QLatin1Char('\t') + text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    lines.sort();
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+} // namespace
+
 int save_panel_image(int panel, const char *pngPath)
 {
     PanelRec *p = panel_rec(panel);
     if (!p || !p->widget)
         return ERR_BAD_PANEL;
     QPixmap pm = p->widget->grab();
-    return pm.save(QString::fromLocal8Bit(pngPath), "PNG") ? 0 : ERR_NO_FILE;
+    if (!pm.save(QString::fromLocal8Bit(pngPath), "PNG"))
+        return ERR_NO_FILE;
+    if (qEnvironmentVariableIsSet("ZENT4_PANEL_TEXTS"))
+        save_panel_texts(p->widget, QString::fromLocal8Bit(pngPath) + QStringLiteral(".txt"));
+    return 0;
 }
 
 bool destructive(int panel, int control)

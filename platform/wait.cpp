@@ -6,6 +6,10 @@
 
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -31,6 +35,28 @@ void sleep_to(WaitClock::time_point deadline)
     }
 }
 
+// Processes the events there are, then blocks until the next one arrives or `most` has
+// passed.
+void process_events_for(QEventLoop &loop, QTimer &wake, WaitClock::duration most)
+{
+    auto ms = std::min<long long>(std::chrono::duration_cast<milliseconds>(most).count(), 1 << 30);
+#ifdef _WIN32
+    // The system's own bounded wait, not a timer event: under wine a timer does not always
+    // wake a waiting event loop, and a wait that nothing wakes would never end. The wait
+    // ends on any message new since the events were processed (socket and port
+    // notifications, posted events, input) or at the time-out, to a millisecond.
+    static const bool fine_ticks = timeBeginPeriod(1) == TIMERR_NOERROR;
+    (void)fine_ticks;
+    (void)wake;
+    loop.processEvents(QEventLoop::AllEvents);
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max<long long>(ms, 0)), QS_ALLINPUT, 0);
+#else
+    if (!wake.isActive())
+        wake.start(static_cast<int>(ms));
+    loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+#endif
+}
+
 // `look_last`: process events once more after the last stretch (a condition may have
 // come true meanwhile); a pause returns at once.
 bool wait_for(const std::function<bool()> &done, WaitClock::time_point deadline, bool look_last)
@@ -47,9 +73,9 @@ bool wait_for(const std::function<bool()> &done, WaitClock::time_point deadline,
         }
         return done();
     }
-    // A precise single-shot timer wakes the loop a millisecond or so before the deadline;
-    // any other event (socket data, a repaint) wakes it earlier and the condition is
-    // looked at again.
+    // A precise single-shot timer (on Windows the system's bounded wait) wakes the loop a
+    // millisecond or so before the deadline; any other event (socket data, a repaint)
+    // wakes it earlier and the condition is looked at again.
     QEventLoop loop;
     QTimer wake;
     wake.setSingleShot(true);
@@ -70,11 +96,7 @@ bool wait_for(const std::function<bool()> &done, WaitClock::time_point deadline,
             loop.processEvents(QEventLoop::AllEvents);
             continue;
         }
-        if (!wake.isActive()) {
-            auto ms = std::chrono::duration_cast<milliseconds>(left - kLastStretch).count();
-            wake.start(static_cast<int>(std::min<long long>(ms, 1 << 30)));
-        }
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        process_events_for(loop, wake, left - kLastStretch);
     }
     return done();
 }

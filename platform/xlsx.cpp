@@ -1,18 +1,11 @@
 #include "platform/xlsx.h"
 
+#include "platform/system.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
 #include <xlsxwriter.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <charconv>
@@ -47,23 +40,9 @@ bool put_in_place(const std::string &temp, const std::string &path, std::string 
     if (g_before_placing)
         g_before_placing(path);
     std::error_code ec;
-#ifdef _WIN32
-    bool done = MoveFileExW(fs::path(temp).c_str(), fs::path(path).c_str(), 0) != 0;
-    DWORD error = done ? 0 : GetLastError();
-    bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-    std::string why = std::system_category().message(static_cast<int>(error));
-#else
-    int r = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-        // A file system without that rename: a hard link refuses an existing name too.
-        r = ::link(temp.c_str(), path.c_str());
-        if (r == 0)
-            ::unlink(temp.c_str());
-    }
-    bool done = r == 0;
-    bool exists = !done && errno == EEXIST;
-    std::string why = done ? std::string() : std::generic_category().message(errno);
-#endif
+    bool exists = false;
+    std::string why;
+    bool done = rename_no_replace(temp, path, &why, &exists);
     if (done)
         return true;
     fs::remove(temp, ec);

@@ -41,7 +41,7 @@ def allowed(src, inc):
         "platform": set(),
         "link": {"platform"},
         "lang": {"platform"},
-        "meter": {"link"},
+        "meter": {"link", "platform"},
         "informe": {"platform", "link", "lang"},
     }
     if top in below:

@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core clang-format poppler-utils
   dpkg-dev help2man desktop-file-utils librsvg2-bin debootstrap
   clang libclang-rt-14-dev ccache
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

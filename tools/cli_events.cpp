@@ -6,13 +6,14 @@
 #include "link/exportar_eventos.h"
 #include "link/identificacion.h"
 #include "panels/common/textos_libro.h"
+#include "platform/local_time.h"
+#include "platform/system.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"
 #include "tools/output_file.h"
 #include "tools/result_text.h"
 
-#include <signal.h>
-
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -156,11 +157,7 @@ int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
     if (status != 0)
         return status;
 
-    struct sigaction action {};
-    action.sa_handler = stop_events;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    platform::on_stop_request(stop_events);
     Avisos_Descarga avisos;
     avisos.avance = [&tool](const Eventos_Descargados &d, const Fila_Evento *) {
         tool.progress(static_cast<int>(d.pedidos), static_cast<int>(d.total),
@@ -198,7 +195,7 @@ int cmd_events(const std::vector<std::string> &args, const CliTool &tool)
 
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    platform::local_time(now, &local);
     Textos_Libro_Eventos t = Textos_Libro();
     platform::Sheet records = Hoja_Eventos(d, t);
     std::string reason;

@@ -11,17 +11,16 @@
 #include "link/conexion.h"
 #include "link/motor.h"
 #include "platform/ini.h"
+#include "platform/local_time.h"
 #include "platform/port_names.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 #include "platform/tcp_client.h"
 #include "tools/argumentos.h"
 #include "tools/output_file.h"
 #include "tools/result_text.h"
 
 #include <QGuiApplication>
-
-#include <signal.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -136,6 +135,7 @@ const char *const kCheckNames[NUM_COMPROBACIONES] = {
 
 int main(int argc, char **argv)
 {
+    platform::console_utf8();
     int port = 0, baud = 9600, mode = 0, address = 1, tcp_port = 502, language = 0, seconds = 10;
     std::string device, ip, out, site, installer, notes;
     bool force = false, show_secrets = false;
@@ -214,10 +214,13 @@ int main(int argc, char **argv)
     if (port >= PORT_TCP && (ip.empty() || ip.size() > 15))
         return usage_error("TCP/IP needs --ip");
 
-    // Fonts need the GUI application; without a display, the offscreen platform.
+        // Fonts need the GUI application; without an X or Wayland display, the offscreen
+        // platform (Windows always has its own).
+#ifndef _WIN32
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QGuiApplication app(argc, argv);
     if (!load_language(language ? language : stored_language()))
         return EXIT_USAGE;
@@ -242,11 +245,8 @@ int main(int argc, char **argv)
         return EXIT_LINK;
     }
 
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    bool terminal = isatty(STDERR_FILENO) == 1;
+    platform::on_stop_request(on_signal);
+    bool terminal = platform::stderr_is_terminal();
     Opciones_Informe opciones;
     opciones.segundos_promedio = seconds;
     Datos_Informe d;
@@ -282,7 +282,7 @@ int main(int argc, char **argv)
     c.programa = std::string("zent4-cli v") + ZENT4_CLI_VERSION;
     c.mostrar_secretos = show_secrets;
     std::time_t now = std::time(nullptr);
-    localtime_r(&now, &c.hora);
+    platform::local_time(now, &c.hora);
     std::string meter_file, error;
     if (!Escribir_Informe(d, c, out, &meter_file, &error, force)) {
         // The writer's error names the file it was writing ("PATH: reason").

@@ -2,19 +2,23 @@
 
 #include "link/conexion.h"
 #include "platform/port_names.h"
+#include "platform/system.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 int Ejecutar_Informe(const std::vector<std::string> &argumentos)
 {
-    std::string programa = QCoreApplication::applicationDirPath().toStdString() + "/zent4-report";
-    std::vector<std::string> a = {programa};
+    std::string programa =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/zent4-report"))
+            .toLocal8Bit()
+            .toStdString();
+#ifdef _WIN32
+    programa += ".exe";
+#endif
+    std::vector<std::string> a;
     std::string dispositivo = Puerto < 99 ? platform::serial_device_for_port(Puerto) : "";
     if (!dispositivo.empty())
         a.insert(a.end(), {"--device", dispositivo});
@@ -27,12 +31,10 @@ int Ejecutar_Informe(const std::vector<std::string> &argumentos)
         a.insert(a.end(), {"--baud", std::to_string(Velocidad), "--mode", std::to_string(Modo)});
     }
     a.insert(a.end(), argumentos.begin(), argumentos.end());
-    std::vector<char *> argv;
-    for (std::string &s : a)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    execv(programa.c_str(), argv.data());
-    std::fprintf(stderr, "zent4-cli: report: cannot start %s: %s\n", programa.c_str(), std::strerror(errno));
+    std::string motivo;
+    int estado = platform::run_in_place(programa, a, &motivo);
+    if (estado >= 0)
+        return estado;
+    std::fprintf(stderr, "zent4-cli: report: cannot start %s: %s\n", programa.c_str(), motivo.c_str());
     return 2;
 }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// Starts zent4-report in place of this process with the link the connection settings
-// hold now (Puerto, Identidad, ...) and the command's arguments; returns only when it
-// could not be started (after a message), with exit status 2.
+// Runs zent4-report in place of this process (on Windows as a child that is waited for)
+// with the link the connection settings hold now (Puerto, Identidad, ...) and the
+// command's arguments. Returns the report's exit status, or 2 after a message when it
+// could not be started.
 int Ejecutar_Informe(const std::vector<std::string> &argumentos);

@@ -12,7 +12,9 @@
 #include "link/protocolo.h"
 #include "link/registros.h"
 #include "link/tramas.h"
+#include "platform/local_time.h"
 #include "platform/port_names.h"
+#include "platform/system.h"
 #include "platform/tcp_client.h"
 #include "tools/cli_events.h"
 #include "tools/argumentos.h"
@@ -25,13 +27,11 @@
 #include <QCoreApplication>
 #include <nlohmann/json.hpp>
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -494,7 +494,7 @@ std::vector<std::string> value_texts(const Bloque_Registros &b, const std::vecto
 
 bool stderr_is_terminal()
 {
-    return isatty(STDERR_FILENO) == 1;
+    return platform::stderr_is_terminal();
 }
 
 constexpr int kProgressWidth = 30;
@@ -533,11 +533,7 @@ void request_stop(int)
 
 void catch_stop_signals()
 {
-    struct sigaction action {};
-    action.sa_handler = request_stop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    platform::on_stop_request(request_stop);
 }
 
 // --- Commands ---
@@ -744,7 +740,7 @@ std::string now_iso()
 {
     std::time_t t = std::time(nullptr);
     std::tm local{};
-    localtime_r(&t, &local);
+    platform::local_time(t, &local);
     return Hora_ISO(local);
 }
 
@@ -797,7 +793,7 @@ bool confirm(const std::string &question, bool yes)
     question_declined = false;
     if (yes)
         return true;
-    if (isatty(STDIN_FILENO) != 1) {
+    if (!platform::stdin_is_terminal()) {
         std::fprintf(stderr, "zent4-cli: %s: not without a terminal unless --yes is given\n",
                      question.c_str());
         return false;
@@ -1265,7 +1261,7 @@ int cmd_clock(const Args &args)
         return status;
     if (sync) {
         std::time_t now = std::time(nullptr);
-        localtime_r(&now, &wanted);
+        platform::local_time(now, &wanted);
     }
     if ((sync || !set.empty()) && (status = set_meter_clock(wanted)) != EXIT_DONE)
         return status;
@@ -1277,7 +1273,7 @@ int cmd_clock(const Args &args)
         return exit_for(r);
     }
     std::tm pc{};
-    localtime_r(&now, &pc);
+    platform::local_time(now, &pc);
     std::tm meter_copy = meter;
     long long difference = static_cast<long long>(std::mktime(&meter_copy)) - static_cast<long long>(now);
     if (json)
@@ -1349,7 +1345,7 @@ std::string now_iso_ms()
     int ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm local{};
-    localtime_r(&t, &local);
+    platform::local_time(t, &local);
     return Hora_ISO(local, ms);
 }
 
@@ -1853,6 +1849,7 @@ const Command kCommands[] = {
 
 int main(int argc, char **argv)
 {
+    platform::console_utf8();
     LinkOptions &o = link_options;
     std::string command;
     Args args;

@@ -3,6 +3,7 @@
 #include "link/motor.h"
 #include "link/protocolo.h"
 #include "platform/port_names.h"
+#include "platform/system.h"
 #include "platform/tcp_client.h"
 #include "tools/hexadecimal.h"
 #include "tools/result_text.h"
@@ -60,6 +61,7 @@ int fail_usage(const char *message)
 
 int main(int argc, char **argv)
 {
+    platform::console_utf8();
     int port = 0;
     std::string device;
     int baud = 9600;

@@ -27,6 +27,7 @@
 #include "link/motor.h"
 #include "link/observador.h"
 #include "meter/simulator.h"
+#include "platform/local_time.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
         cabecera.sitio = "bench";
         cabecera.programa = "bench_report";
         std::time_t ahora = std::time(nullptr);
-        localtime_r(&ahora, &cabecera.hora);
+        platform::local_time(ahora, &cabecera.hora);
         std::string fichero, error;
         bool escrito = Escribir_Informe(d, cabecera, carpeta + "/report.pdf", &fichero, &error);
         auto t3 = Reloj::now();

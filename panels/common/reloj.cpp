@@ -6,6 +6,7 @@
 #include "link/identificacion.h"
 #include "link/registros.h"
 #include "link/tramas.h"
+#include "platform/local_time.h"
 
 const char *Texto_Dos_Cifras(int valor)
 {
@@ -56,11 +57,7 @@ void Leer_Reloj_PC(Fecha_Hora *registro)
 {
     std::time_t ahora = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &ahora);
-#else
-    localtime_r(&ahora, &local);
-#endif
+    platform::local_time(ahora, &local);
     registro->segundo = local.tm_sec;
     registro->minuto = local.tm_min;
     registro->hora = local.tm_hour;

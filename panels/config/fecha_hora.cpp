@@ -8,6 +8,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/validar.h"
 #include "lang/textos.h"
+#include "platform/local_time.h"
 #include "platform/ui.h"
 
 #include <chrono>
@@ -74,11 +75,7 @@ double Segundos_PC()
     auto ahora = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(ahora);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    platform::local_time(t, &local);
     Fecha_Hora f{};
     f.anio = local.tm_year + 1900;
     f.mes = local.tm_mon + 1;

@@ -18,6 +18,7 @@
 #include "panels/common/ayudas.h"
 #include "panels/config/enlace.h"
 #include "lang/textos.h"
+#include "platform/local_time.h"
 #include "platform/text_file.h"
 #include "platform/ui.h"
 
@@ -55,7 +56,7 @@ std::string Ahora_ISO(int *anio, int *mes, int *dia)
 {
     std::time_t t = std::time(nullptr);
     std::tm local{};
-    localtime_r(&t, &local);
+    platform::local_time(t, &local);
     *anio = local.tm_year + 1900;
     *mes = local.tm_mon + 1;
     *dia = local.tm_mday;

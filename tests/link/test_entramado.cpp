@@ -1,7 +1,7 @@
 // The RTU and Modbus/TCP framers as tables: request, hint, bytes so far -> verdict.
 #include "link/entramado.h"
 
-#include "peer.h"
+#include "frame_bytes.h"
 
 #include <gtest/gtest.h>
 

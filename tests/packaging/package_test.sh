@@ -32,6 +32,8 @@ for f in /usr/bin/ZENT4 /usr/bin/zent4-meter /usr/bin/zent4-link /usr/bin/zent4-
          /usr/share/zent4/ZENT4.uir /usr/share/zent4/language.ini /usr/share/zent4/zent4.png \
          /usr/share/zent4/trffc_a.ico /usr/share/zent4/trffc_b.ico \
          /usr/share/zent4/trffc_c.ico /usr/share/zent4/trffc_d.ico \
+         /usr/share/zent4/DejaVuSans.ttf /usr/share/zent4/DejaVuSans-Bold.ttf \
+         /usr/share/zent4/DejaVuSans-LICENSE.txt \
          /usr/share/applications/zent4.desktop \
          /usr/share/icons/hicolor/scalable/apps/zent4.svg \
          /usr/share/icons/hicolor/48x48/apps/zent4.png \
