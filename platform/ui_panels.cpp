@@ -24,6 +24,9 @@
 #include <QRegularExpression>
 #include <QResource>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTableWidget>
@@ -104,6 +107,130 @@ PanelRec *new_panel_rec(QWidget *w, int parent)
     return raw;
 }
 
+namespace {
+
+// The widget whose layout holds a panel's content (a main window's central widget).
+QWidget *content_of(QWidget *w)
+{
+    if (auto *mw = qobject_cast<QMainWindow *>(w))
+        return mw->centralWidget() ? mw->centralWidget() : w;
+    return w;
+}
+
+// True when `item` is `target` or holds it (in a nested layout or as a child widget).
+bool item_holds(QLayoutItem *item, QWidget *target)
+{
+    if (!item || !target)
+        return false;
+    if (QWidget *w = item->widget())
+        return w == target || w->isAncestorOf(target);
+    if (QLayout *l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i)
+            if (item_holds(l->itemAt(i), target))
+                return true;
+    }
+    return false;
+}
+
+// The panel's exit button (the form's `exitControl`, else SALIR), or nullptr.
+QWidget *exit_widget(QWidget *w)
+{
+    QVariant v = w->property("exitControl");
+    QString name = v.isValid() ? v.toString() : QStringLiteral("SALIR");
+    return name.isEmpty() ? nullptr : w->findChild<QWidget *>(name);
+}
+
+// Moves the content of a panel that does not fit its screen into a scroll area: from
+// its top down to the row of its exit button; that row and the status strip stay below
+// it, always in view. False when the panel's layout does not allow it.
+bool wrap_in_scroll_area(QWidget *w)
+{
+    QWidget *top = content_of(w);
+    if (top->findChild<QScrollArea *>(QLatin1String(kScrollName), Qt::FindDirectChildrenOnly))
+        return true;
+    auto *box = qobject_cast<QBoxLayout *>(top->layout());
+    if (!box)
+        return false;
+    QWidget *strip = top->findChild<QWidget *>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly);
+    QWidget *exit = box->direction() == QBoxLayout::TopToBottom ? exit_widget(w) : nullptr;
+    int keep = box->count();
+    for (int i = 0; i < box->count(); ++i)
+        if (item_holds(box->itemAt(i), exit) || item_holds(box->itemAt(i), strip)) {
+            keep = i;
+            break;
+        }
+    if (keep == 0)
+        return false;
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("zent4_scrolled_content"));
+    auto *innerBox = new QBoxLayout(box->direction(), inner);
+    innerBox->setContentsMargins(0, 0, 0, 0);
+    innerBox->setSpacing(box->spacing());
+    for (int i = 0; i < keep; ++i) {
+        int stretch = box->stretch(0);
+        QLayoutItem *it = box->takeAt(0);
+        if (QWidget *cw = it->widget()) {
+            innerBox->addWidget(cw, stretch, it->alignment());
+            delete it;
+        } else if (QLayout *l = it->layout()) {
+            l->setParent(nullptr);
+            innerBox->addLayout(l, stretch);
+        } else {
+            innerBox->addItem(it);
+        }
+    }
+    auto *area = new QScrollArea(top);
+    area->setObjectName(QLatin1String(kScrollName));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(inner);
+    box->insertWidget(0, area, 1);
+    inner->show();
+    return true;
+}
+
+} // namespace
+
+QRect room_on_screen(QWidget *w)
+{
+    QScreen *s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QRect avail = s->availableGeometry();
+    // The window frame: as the window system drew it once the window was shown, else a
+    // title bar and thin borders (nothing on the offscreen platform, which draws none).
+    QMargins frame;
+    if (w && w->isVisible() && w->frameGeometry() != w->geometry()) {
+        QRect f = w->frameGeometry(), g = w->geometry();
+        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    } else if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        frame = QMargins(4, 32, 4, 4);
+    }
+    return avail.marginsRemoved(frame);
+}
+
+void fit_to_screen(PanelRec *p)
+{
+    QWidget *w = p->widget;
+    if (!w)
+        return;
+    QRect room = room_on_screen(w);
+    QSize need = w->size().expandedTo(w->minimumSizeHint());
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return;
+    if (!wrap_in_scroll_area(w))
+        return;
+    // The panel's own minimum no longer holds: what does not fit scrolls.
+    w->setMinimumSize(w->minimumSize().boundedTo(room.size()));
+    int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    QSize want = need;
+    if (need.height() > room.height())
+        want.rwidth() += bar;
+    if (need.width() > room.width())
+        want.rheight() += bar;
+    w->resize(want.boundedTo(room.size()).expandedTo(w->minimumSizeHint().boundedTo(room.size())));
+}
+
 void place(PanelRec *p)
 {
     QWidget *w = p->widget;
@@ -111,6 +238,7 @@ void place(PanelRec *p)
         return;
     p->placed = true;
     w->adjustSize();
+    fit_to_screen(p);
     QPoint centre;
     PanelRec *parent = panel_rec(p->parent);
     if (parent && parent->widget && parent->widget->isVisible()) {
@@ -288,6 +416,8 @@ int new_panel(int parent, const char *title, int top, int left, int height, int 
     QFont bold = QApplication::font();
     bold.setBold(true);
     int needed = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + TITLE_BAR_EXTRA;
+    // ...but never wider than the screen for a long title: the title bar cuts it.
+    needed = std::min(needed, std::max(width, room_on_screen(w).width()));
     w->setMinimumWidth(std::max(width, needed));
     w->resize(std::max({width, needed, 1}), std::max(height, 1));
     if (top >= 0 && left >= 0) {
@@ -395,6 +525,8 @@ int fit_panel(int panel)
                 std::max(need.height(), l->totalHeightForWidth(std::max(w->width(), need.width()))));
         w->resize(w->size().expandedTo(need));
     }
+    if (p->placed)
+        fit_to_screen(p);
     return 0;
 }
 

@@ -136,6 +136,9 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- NumericDisplay
 
+QString value_words[3] = {QStringLiteral("not a number"), QStringLiteral("+infinity"),
+                          QStringLiteral("-infinity")};
+
 NumericDisplay::NumericDisplay(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -179,12 +182,22 @@ void NumericDisplay::render()
 {
     // A value never read is not a zero. A value that does not fit the display shows as the
     // overflow mark (its digits in the tool tip): a display never grows for a value.
-    QString t = withUnit(has_value_ ? format_number(format_, value_) : QStringLiteral("---"));
+    // The tooltip always says what the meter holds behind the overflow mark: no number, an
+    // infinity, or the digits that did not fit.
+    QString number = has_value_ ? format_number(format_, value_) : QStringLiteral("---");
+    QString t = withUnit(number);
     QString tip;
-    if (has_value_ && QFontMetrics(font()).horizontalAdvance(t) > room()) {
+    if (has_value_ && !std::isfinite(value_)) {
+        tip = std::isnan(value_) ? value_words[0] : value_ > 0 ? value_words[1] : value_words[2];
+    } else if (has_value_ && number == QLatin1String(overflow_mark)) {
+        tip = withUnit(QString::number(value_, 'g', 17));
+    } else if (has_value_ && QFontMetrics(font()).horizontalAdvance(t) > room()) {
         tip = t;
         t = withUnit(QString::fromLatin1(overflow_mark));
     }
+    QString age = property("zent4_age_tip").toString();
+    if (!age.isEmpty())
+        tip = tip.isEmpty() ? age : age + QLatin1Char('\n') + tip;
     if (t != text())
         setText(t);
     if (tip != toolTip())
