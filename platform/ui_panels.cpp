@@ -202,7 +202,8 @@ QRect room_on_screen(QWidget *w)
     QMargins frame;
     if (w && w->isVisible() && w->frameGeometry() != w->geometry()) {
         QRect f = w->frameGeometry(), g = w->geometry();
-        frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        frame =
+            QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
     } else if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         frame = QMargins(4, 32, 4, 4);
     }
@@ -220,8 +221,13 @@ void fit_to_screen(PanelRec *p)
         return;
     if (!wrap_in_scroll_area(w))
         return;
-    // The panel's own minimum no longer holds: what does not fit scrolls.
-    w->setMinimumSize(w->minimumSize().boundedTo(room.size()));
+    // The panel's own minimum (its form's, or its layout's) no longer holds: what does not
+    // fit scrolls. The layout sets the minimum of what is left outside the scroll area.
+    w->setMinimumSize(0, 0);
+    if (QLayout *l = w->layout()) {
+        l->invalidate();
+        l->activate();
+    }
     int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
     QSize want = need;
     if (need.height() > room.height())

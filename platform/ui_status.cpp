@@ -311,7 +311,8 @@ void show_age(int panel)
     if (!since.isValid())
         return;
     qint64 age = std::max<qint64>(0, since.secsTo(QDateTime::currentDateTime()));
-    QString tip = w->property("zent4_age_text").toString().arg(age).arg(since.toString(QStringLiteral("HH:mm:ss")));
+    QString tip =
+        w->property("zent4_age_text").toString().arg(age).arg(since.toString(QStringLiteral("HH:mm:ss")));
     for (auto &[id, c] : p->controls)
         if (c.widget && is_display(c.widget)) {
             set_flag(c.widget, "stale", true);
@@ -339,7 +340,6 @@ bool stale(int panel, int control)
     ControlRec *c = control_rec(panel, control);
     return c && c->widget && c->widget->property("stale").toBool();
 }
-
 
 int set_panel_stale(int panel, bool isStale)
 {

@@ -290,7 +290,6 @@ int get_text(int panel, int control, std::string *text)
 
 // ---------------------------------------------------------------- attributes
 
-
 int set_label(int panel, int control, const char *text)
 {
     ControlRec *c = nullptr;

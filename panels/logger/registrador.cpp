@@ -241,12 +241,14 @@ bool Fechas_Validas(int panel)
     } campos[] = {{119, REGISTRADOR_DESDE_DIA, REGISTRADOR_DESDE_MES, REGISTRADOR_DESDE_ANO},
                   {120, REGISTRADOR_HASTA_DIA, REGISTRADOR_HASTA_MES, REGISTRADOR_HASTA_ANO}};
     for (const Campo &c : campos) {
-        int dia = Leer_Entero(panel, c.dia), mes = Leer_Entero(panel, c.mes), anio = Leer_Entero(panel, c.anio);
+        int dia = Leer_Entero(panel, c.dia), mes = Leer_Entero(panel, c.mes),
+            anio = Leer_Entero(panel, c.anio);
         if (mes >= 1 && mes <= 12 && dia >= 1 && dia <= Dias_Del_Mes(mes, anio))
             continue;
         char fecha[32];
         std::snprintf(fecha, sizeof fecha, "%02d/%02d/%04d", dia, mes, anio);
-        ui::set_status_text(panel, Con_Textos(TEXTO_FECHA_INEXISTENTE, {Mensaje(c.rotulo), fecha}).c_str(), true);
+        ui::set_status_text(panel, Con_Textos(TEXTO_FECHA_INEXISTENTE, {Mensaje(c.rotulo), fecha}).c_str(),
+                            true);
         return false;
     }
     return true;

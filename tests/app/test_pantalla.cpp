@@ -172,7 +172,8 @@ TEST_F(Pantalla, VeryLongCaptionsAreCutAndNoWindowGrowsPastTheScreen)
     std::string etiqueta = label(panel_principal, MAIN_CONFIGURACION);
     EXPECT_GE(etiqueta.size(), 200u);
     EXPECT_EQ(etiqueta.find_first_not_of('W'), std::string::npos);
-    auto *boton = qobject_cast<QAbstractButton *>(detail::control_rec(panel_principal, MAIN_CONFIGURACION)->widget);
+    auto *boton =
+        qobject_cast<QAbstractButton *>(detail::control_rec(panel_principal, MAIN_CONFIGURACION)->widget);
     EXPECT_TRUE(boton->text().endsWith(QChar(0x2026))) << boton->text().size();
     EXPECT_EQ(boton->toolTip().toStdString(), etiqueta);
 
