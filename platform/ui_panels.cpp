@@ -46,7 +46,11 @@ using namespace detail;
 
 namespace detail {
 
+void keep_on_screen(QWidget *w);
+
 class PanelWatcher : public QObject {
+    bool adjusting_ = false;
+
 public:
     using QObject::QObject;
     bool eventFilter(QObject *obj, QEvent *ev) override
@@ -67,6 +71,16 @@ public:
             else
                 post_user_commit(h, 0);
             return true;
+        case QEvent::Resize:
+            // A shown panel that grew (longer texts, a layout asking for more) stays on its
+            // screen, scrolling when it would not fit.
+            if (p->placed && p->widget->isVisible() && !adjusting_) {
+                adjusting_ = true;
+                fit_to_screen(p);
+                keep_on_screen(p->widget);
+                adjusting_ = false;
+            }
+            return false;
         case QEvent::WindowActivate:
             if (p->callback)
                 post_event(Target::Panel, h, 0, EVENT_GOT_FOCUS);
@@ -257,12 +271,22 @@ void place(PanelRec *p)
     }
     QRect r(QPoint(0, 0), w->size());
     r.moveCenter(centre);
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        QRect avail = s->availableGeometry();
-        r.moveLeft(std::max(avail.left(), std::min(r.left(), avail.right() - r.width())));
-        r.moveTop(std::max(avail.top(), std::min(r.top(), avail.bottom() - r.height())));
-    }
     w->move(r.topLeft());
+    keep_on_screen(w);
+}
+
+void keep_on_screen(QWidget *w)
+{
+    QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect avail = s->availableGeometry();
+    QRect f = w->frameGeometry();
+    QPoint to = f.topLeft();
+    to.setX(std::max(avail.left(), std::min(f.left(), avail.right() + 1 - f.width())));
+    to.setY(std::max(avail.top(), std::min(f.top(), avail.bottom() + 1 - f.height())));
+    if (to != f.topLeft())
+        w->move(w->pos() + (to - f.topLeft()));
 }
 
 namespace {
@@ -440,6 +464,9 @@ int display_panel(int panel)
         return ERR_BAD_PANEL;
     place(p);
     p->widget->show();
+    // Shown, the window's frame is known: the panel and its frame fit the screen.
+    fit_to_screen(p);
+    keep_on_screen(p->widget);
     keep_focus_off_destructive(p);
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         p->widget->raise();

@@ -336,7 +336,12 @@ int set_tooltip(int panel, int control, const char *text)
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
-    c->widget->setToolTip(from_program(text ? text : ""));
+    // A caption cut with an ellipsis keeps its whole text in the tooltip, ahead of this one.
+    QString t = from_program(text ? text : "");
+    QVariant whole = c->widget->property("zent4_full_text");
+    if (whole.isValid())
+        t = t.isEmpty() ? whole.toString() : whole.toString() + QLatin1Char('\n') + t;
+    c->widget->setToolTip(t);
     return 0;
 }
 

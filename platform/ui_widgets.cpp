@@ -190,7 +190,7 @@ void NumericDisplay::render()
     if (has_value_ && !std::isfinite(value_)) {
         tip = std::isnan(value_) ? value_words[0] : value_ > 0 ? value_words[1] : value_words[2];
     } else if (has_value_ && number == QLatin1String(overflow_mark)) {
-        tip = withUnit(QString::number(value_, 'g', 17));
+        tip = withUnit(QString::number(value_, 'g', 15));
     } else if (has_value_ && QFontMetrics(font()).horizontalAdvance(t) > room()) {
         tip = t;
         t = withUnit(QString::fromLatin1(overflow_mark));

@@ -8,6 +8,7 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/identificacion.h"
+#include "link/motor.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "link/descarga_eventos.h"

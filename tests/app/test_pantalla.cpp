@@ -118,18 +118,19 @@ TEST_F(Pantalla, OnlyAPanelLargerThanTheScreenScrolls)
     QWidget *principal = detail::panel_widget(panel_principal);
     EXPECT_EQ(principal->findChild<QScrollArea *>(QLatin1String(detail::kScrollName)), nullptr);
 
-    int grande = load_panel(0, FICHERO_UIR, ABOUT);
+    // The measurements panel with a table far larger than any screen.
+    int grande = load_panel(0, FICHERO_UIR, MEDIDAS);
     ASSERT_GT(grande, 0);
     QWidget *w = detail::panel_widget(grande);
     QRect pantalla = Pantalla_Disponible();
-    w->setMinimumSize(pantalla.width() + 300, pantalla.height() + 200);
+    detail::control_rec(grande, MEDIDAS_V1)->widget->setMinimumSize(pantalla.width() + 300, pantalla.height());
     display_panel(grande);
     ui::process_draw_events();
     auto *area = w->findChild<QScrollArea *>(QLatin1String(detail::kScrollName));
     ASSERT_NE(area, nullptr);
-    EXPECT_LE(w->width(), pantalla.width());
-    EXPECT_LE(w->height(), pantalla.height());
-    EXPECT_EQ(Area_De(w->findChild<QWidget *>(QLatin1String(detail::kStripName)), w), nullptr);
+    EXPECT_TRUE(pantalla.contains(w->frameGeometry()));
+    EXPECT_TRUE(area->isAncestorOf(detail::control_rec(grande, MEDIDAS_V1)->widget));
+    Comprobar_Al_Alcance(grande, MEDIDAS_SALIR, "measurements, made large");
     discard_panel(grande);
 }
 
@@ -239,12 +240,13 @@ TEST_F(Pantalla, ValuesOlderThanTwoIntervalsAreGreyedAtOnceWithTheirAge)
     tarde.delay_ms = 3500;
     medidor->set_fault(tarde);
     bool visto_gris = false;
-    std::string edad;
+    std::string edad, consejo;
     QTimer mirar;
     QObject::connect(&mirar, &QTimer::timeout, [&] {
         if (panel_medidas > 0 && stale(panel_medidas, MEDIDAS_V1) && !visto_gris) {
             visto_gris = true;
             edad = age_tooltip(panel_medidas, MEDIDAS_V1);
+            consejo = detail::control_rec(panel_medidas, MEDIDAS_V1)->widget->toolTip().toStdString();
         }
     });
     mirar.start(100);
@@ -253,8 +255,7 @@ TEST_F(Pantalla, ValuesOlderThanTwoIntervalsAreGreyedAtOnceWithTheirAge)
     EXPECT_TRUE(visto_gris);
     EXPECT_EQ(edad.rfind("Last good read ", 0), 0u) << edad;
     EXPECT_NE(edad.find(" s ago, at "), std::string::npos) << edad;
-    EXPECT_NE(detail::control_rec(panel_medidas, MEDIDAS_V1)->widget->toolTip().toStdString().find(edad),
-              std::string::npos);
+    EXPECT_NE(consejo.find(edad), std::string::npos) << consejo;
 
     // The meter answers promptly again: live, no age.
     medidor->clear_faults();
