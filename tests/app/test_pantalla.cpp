@@ -102,11 +102,20 @@ TEST_F(Pantalla, EveryPanelIsWithinReachOnTheScreen)
     ASSERT_EQ(Arrancar(), 0);
     Conectar_Con_Interruptor(Opciones_Medidor("ZENT4-EXT", '3'));
     Comprobar_Al_Alcance(panel_principal, MAIN_SALIR, "main");
+    std::string con_barras;
     for (const Camino_Panel &c : Caminos_Paneles()) {
         std::string motivo;
         ASSERT_EQ(Recorrer_Camino(c, 0.02, &motivo), 0) << c.nombre << ": " << motivo;
-        Comprobar_Al_Alcance(*c.pasos.back().abre, c.pasos.back().salir, c.nombre);
+        int panel = *c.pasos.back().abre;
+        Comprobar_Al_Alcance(panel, c.pasos.back().salir, c.nombre);
+        if (detail::panel_widget(panel)->findChild<QScrollArea *>(QLatin1String(detail::kScrollName)))
+            con_barras += std::string(con_barras.empty() ? "" : ",") + c.nombre;
         Volver_Camino(c, 0.02);
+    }
+    RecordProperty("scrolling_panels", con_barras);
+    // The equipment panel needs some 805 pixels: a lower screen scrolls it.
+    if (Pantalla_Disponible().height() < 805) {
+        EXPECT_NE(con_barras.find("equipment"), std::string::npos) << con_barras;
     }
 }
 
@@ -123,7 +132,8 @@ TEST_F(Pantalla, OnlyAPanelLargerThanTheScreenScrolls)
     ASSERT_GT(grande, 0);
     QWidget *w = detail::panel_widget(grande);
     QRect pantalla = Pantalla_Disponible();
-    detail::control_rec(grande, MEDIDAS_V1)->widget->setMinimumSize(pantalla.width() + 300, pantalla.height());
+    detail::control_rec(grande, MEDIDAS_V1)
+        ->widget->setMinimumSize(pantalla.width() + 300, pantalla.height());
     display_panel(grande);
     ui::process_draw_events();
     auto *area = w->findChild<QScrollArea *>(QLatin1String(detail::kScrollName));

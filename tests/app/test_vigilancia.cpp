@@ -359,7 +359,9 @@ TEST_F(Vigilancia, AConnectionTheMeterClosedWhileIdleIsOpenedAgainBeforeTheNextR
 // main panel shows the new address and the requests go to it.
 TEST_F(Vigilancia, AfterAConfirmedAddressChangeTheMainPanelAndTheLinkUseTheNewOne)
 {
-    Conectar_Con_Interruptor();
+    meter::Options o = Opciones_Medidor();
+    o.follow_address = true;
+    Conectar_Con_Interruptor(o);
     const Camino_Panel *equipo = Buscar_Camino("equipment");
     ASSERT_NE(equipo, nullptr);
     std::string motivo;
