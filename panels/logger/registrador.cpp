@@ -294,9 +294,10 @@ void Descargar(int panel)
     Hora_Descarga = std::string(ahora.texto_fecha) + " " + ahora.texto_hora_completa;
     // A download a failed read cut short says where and why; the table knows it is partial.
     if (d.fallo != ENLACE_BIEN) {
-        std::string motivo = d.fallo == ENLACE_SIN_RESPUESTA && Longitud_Respuesta == 0
-                                 ? std::string(Mensaje(TEXTO_SIN_RESPUESTA))
-                                 : Texto_Fallo_Lectura(d.fallo, "");
+        bool silencio =
+            d.fallo == ENLACE_SIN_RESPUESTA || d.fallo == ENLACE_SILENCIO_TCP || d.fallo == ENLACE_CERRADA;
+        std::string motivo = silencio && Longitud_Respuesta == 0 ? std::string(Mensaje(TEXTO_SIN_RESPUESTA))
+                                                                 : Texto_Fallo_Lectura(d.fallo, "");
         std::string final =
             Con_Textos(TEXTO_DESCARGA_CORTADA, {std::to_string(d.pedidos), std::to_string(d.total), motivo});
         Tabla_Parcial = Con_Numeros(TEXTO_TABLA_PARCIAL, {d.pedidos, d.total});

@@ -377,8 +377,8 @@ TEST_F(Registrador, MonthAreasOutsideTheYearAreRefused)
     ASSERT_EQ(Filas(), 4);
     Por_Registros(2, 10, 13, 10, 15); // month 13: area 12
     EXPECT_EQ(Descargar().size(), 3u);
-    Fecha(10, 0, 10, 7, 10, 3, 11, 0); // month 0: area -1, the time-stamp query's 0xFFFF
-    EXPECT_EQ(Descargar().size(), 3u);
+    Fecha(10, 0, 10, 7, 10, 3, 11, 0); // month 0: no such date, nothing is sent
+    EXPECT_TRUE(Descargar().empty());
     Fecha(10, 4, 10, 7, 10, 3, 11, 0); // backwards
     EXPECT_EQ(Descargar().size(), 3u);
     EXPECT_EQ(Filas(), 4);
