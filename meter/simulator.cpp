@@ -694,12 +694,6 @@ struct Simulator::Impl {
                 } else {
                     reply = meter->model->process(pdu, size);
                     changed = note_settings(*meter);
-                    // The reply still comes from the old address; the next request finds
-                    // the meter at the new one.
-                    auto nueva = static_cast<uint8_t>(meter->model->get(2054) >> 8);
-                    if (options.follow_address && nueva != meter->address && nueva >= 1 && nueva <= 247 &&
-                        !meter_at(nueva))
-                        meter->address = nueva;
                 }
                 if (changed)
                     save_state();

@@ -125,10 +125,6 @@ struct Options {
                                         // long is dropped (a terminal loses those replies instead)
     int idle_client_ms = 120000;        // a TCP client that sends nothing (and waits for no reply) for
                                         // this long is closed, with a log line; 0: never
-    // The meter answers at the address last written to its address register (2054, high
-    // byte), as a real meter does from the reply to that write on; false: it keeps the
-    // address it started with.
-    bool follow_address = false;
 };
 
 class Simulator {

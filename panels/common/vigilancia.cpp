@@ -289,30 +289,6 @@ void Vigilar_Enlace(int panel)
     ui::call_later(Tiempos_Enlace_Perdido.vigilancia, [g] { Vigilar(g); });
 }
 
-void Enlace_Cambiado(int direccion, int baudios, int formato, const char *ip, int tcp_puerto)
-{
-    int panel = panel_principal;
-    if (panel <= 0 || !ui::panel_exists(panel))
-        return;
-    if (direccion > 0)
-        ui::set_int(panel, MAIN_DIRECCION, direccion);
-    if (baudios > 0)
-        ui::set_int(panel, MAIN_VELOCIDAD, baudios);
-    if (formato >= 0)
-        ui::set_int(panel, MAIN_FORMATO, formato);
-    if (ip && ip[0])
-        ui::set_text(panel, MAIN_IP, ip);
-    if (tcp_puerto > 0)
-        ui::set_int(panel, MAIN_PUERTO_TCP, tcp_puerto);
-    int encendido = 0;
-    ui::get_int(panel, MAIN_CONECTAR, &encendido);
-    if (!encendido)
-        return;
-    // The switch's own action, as if the user had switched it on again.
-    if (ui::ControlCallback conectar = ui::control_callback(panel, MAIN_CONECTAR))
-        conectar(panel, MAIN_CONECTAR, ui::EVENT_COMMIT, nullptr, 0, 0);
-}
-
 bool Enlace_Perdido()
 {
     return perdido;

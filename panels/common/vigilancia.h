@@ -36,12 +36,6 @@ extern void (*Aviso_Enlace_Perdido)(bool perdido);
 // keeper starts afresh, watching while the switch is on.
 void Vigilar_Enlace(int panel);
 
-// After a confirmed write that changed the link itself (the meter's address, baud rate or
-// frame format, its IP address or TCP port): the main panel's connection controls take
-// the new settings and, with the switch on, the link is opened again with them as the
-// switch does. A setting given as -1 (nullptr for the address) stays as it is.
-void Enlace_Cambiado(int direccion, int baudios, int formato, const char *ip = nullptr, int tcp_puerto = -1);
-
 // The link is lost (see above), and since when ("hh:mm:ss").
 bool Enlace_Perdido();
 std::string Enlace_Perdido_Desde();

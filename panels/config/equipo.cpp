@@ -1,6 +1,5 @@
 #include "panels/config/equipo.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,7 +19,6 @@
 #include "panels/common/ayudas.h"
 #include "panels/common/campos.h"
 #include "panels/common/nombres.h"
-#include "panels/common/vigilancia.h"
 #include "lang/textos.h"
 #include "panels/config/enlace.h"
 #include "panels/config/fecha_hora.h"
@@ -156,10 +154,10 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
     Recoger_Bloque(panel, Equipo(), Destinos_Equipo, Equipo_Leido, datos);
     // The address (2054 high), the baud rate (2054 low) and the frame format (2055 high)
     // are the link itself: a change cuts it, so the user says yes first.
-    bool cambia_enlace = std::memcmp(datos, Equipo_Leido, 3) != 0;
-    if (cambia_enlace && !Confirmar_Enlace(panel, PREGUNTA_ENLACE_NOMBRES,
-                                           {std::to_string(datos[0]), Texto_Baudios(datos[1]),
-                                            Texto_Formato_Enlace(datos[2])}))
+    if (std::memcmp(datos, Equipo_Leido, 3) != 0 &&
+        !Confirmar_Enlace(
+            panel, PREGUNTA_ENLACE_NOMBRES,
+            {std::to_string(datos[0]), Texto_Baudios(datos[1]), Texto_Formato_Enlace(datos[2])}))
         return 0;
     ui::set_mouse_cursor(ui::CURSOR_HOURGLASS);
     int r = Escribir_Bloque(Equipo(), datos).resultado;
@@ -167,12 +165,6 @@ int ZENT4_Envio_Config(int panel, int, int event, void *, int, int)
         ui::set_mouse_cursor(ui::CURSOR_NORMAL);
         Resultado_Orden(panel, r, 0, TEXTO_ENVIO_INTERRUMPIDO);
         return 0;
-    }
-    // The meter now answers with the new settings: the link follows them.
-    if (cambia_enlace) {
-        const char *baudios = Nombre_Velocidad(datos[1]);
-        Enlace_Cambiado(datos[0], baudios ? std::atoi(baudios) : -1,
-                        Nombre_Formato(datos[2]) ? datos[2] : -1);
     }
     Leer_Config_Equipo(panel);
     ui::set_mouse_cursor(ui::CURSOR_NORMAL);

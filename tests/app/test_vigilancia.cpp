@@ -4,7 +4,6 @@
 // comes back).
 #include "tests/app/entorno.h"
 
-#include "app/caminos.h"
 
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
@@ -353,36 +352,6 @@ TEST_F(Vigilancia, AConnectionTheMeterClosedWhileIdleIsOpenedAgainBeforeTheNextR
     EXPECT_FALSE(Enlace_Perdido());
     EXPECT_EQ(status_text(panel_principal), "");
     EXPECT_NE(link_light(), LIGHT_FAIL);
-}
-
-// The meter's address changed from the equipment panel, the question answered Yes: the
-// main panel shows the new address and the requests go to it.
-TEST_F(Vigilancia, AfterAConfirmedAddressChangeTheMainPanelAndTheLinkUseTheNewOne)
-{
-    meter::Options o = Opciones_Medidor();
-    o.follow_address = true;
-    Conectar_Con_Interruptor(o);
-    const Camino_Panel *equipo = Buscar_Camino("equipment");
-    ASSERT_NE(equipo, nullptr);
-    std::string motivo;
-    ASSERT_EQ(Recorrer_Camino(*equipo, 0.02, &motivo), 0) << motivo;
-    set_int(panel_equipo, EQUIPO_AJUSTE_A, 7);
-    popups.clear();
-    set_popup_answer(true);
-    Pulsar(panel_equipo, EQUIPO_ENVIAR);
-    set_popup_answer(false);
-    ASSERT_GE(popups.size(), 1u);
-    EXPECT_NE(popups[0].message.find("address 7"), std::string::npos) << popups[0].message;
-    int direccion = 0;
-    get_int(panel_principal, MAIN_DIRECCION, &direccion);
-    EXPECT_EQ(direccion, 7);
-    EXPECT_EQ(Identidad, 7);
-    medidor->clear_requests();
-    EXPECT_EQ(Leer(), 1);
-    ASSERT_FALSE(medidor->requests().empty());
-    EXPECT_EQ(medidor->requests().back().frame[0], 7);
-    EXPECT_FALSE(Enlace_Perdido());
-    Volver_Camino(*equipo, 0.02);
 }
 
 // With the real waits: TCP with RTU frames, the meter killed and started again.
