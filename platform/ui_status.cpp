@@ -480,7 +480,7 @@ int set_marked(int panel, int control, bool isMarked, const char *why)
     if (int e = check(panel, control, &c))
         return e;
     QWidget *w = c->widget;
-    w->setToolTip(isMarked ? from_program(why ? why : "") : QString());
+    set_program_tip(w, isMarked ? from_program(why ? why : "") : QString());
     set_flag(w, "marked", isMarked);
     return 0;
 }

@@ -341,7 +341,7 @@ int set_tooltip(int panel, int control, const char *text)
     QVariant whole = c->widget->property("zent4_full_text");
     if (whole.isValid())
         t = t.isEmpty() ? whole.toString() : whole.toString() + QLatin1Char('\n') + t;
-    c->widget->setToolTip(t);
+    set_program_tip(c->widget, t);
     return 0;
 }
 

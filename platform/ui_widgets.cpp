@@ -1,4 +1,6 @@
 #include "platform/ui_widgets.h"
+
+#include <QStringList>
 #include "platform/ui_internal.h"
 
 #include <QApplication>
@@ -139,6 +141,16 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 QString value_words[3] = {QStringLiteral("not a number"), QStringLiteral("+infinity"),
                           QStringLiteral("-infinity")};
 
+void set_program_tip(QWidget *w, const QString &tip)
+{
+    if (auto *n = qobject_cast<NumericDisplay *>(w)) {
+        n->setProperty("zent4_program_tip", tip);
+        n->refreshTip();
+    } else {
+        w->setToolTip(tip);
+    }
+}
+
 NumericDisplay::NumericDisplay(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -195,9 +207,14 @@ void NumericDisplay::render()
         tip = t;
         t = withUnit(QString::fromLatin1(overflow_mark));
     }
-    QString age = property("zent4_age_tip").toString();
-    if (!age.isEmpty())
-        tip = tip.isEmpty() ? age : age + QLatin1Char('\n') + tip;
+    // The age of a stale value first, then what the value is, then what the program said
+    // (ui::set_tooltip).
+    QStringList parts;
+    for (const QString &part :
+         {property("zent4_age_tip").toString(), tip, property("zent4_program_tip").toString()})
+        if (!part.isEmpty())
+            parts << part;
+    tip = parts.join(QLatin1Char('\n'));
     if (t != text())
         setText(t);
     if (tip != toolTip())
