@@ -4,7 +4,6 @@
 // comes back).
 #include "tests/app/entorno.h"
 
-
 #include "ZENT4_uir.h"
 #include "app/conexion.h"
 #include "app/monitor.h"
