@@ -91,5 +91,7 @@ void CargaInicialTextosIdiomas(int panel)
         if (ui::dimmed(panel, c))
             ui::set_tooltip(panel, c, Mensaje(TEXTO_CONECTAR_PRIMERO));
     ui::set_question_buttons(Mensaje(TEXTO_SI), Mensaje(TEXTO_NO));
+    ui::set_value_words(Mensaje(TEXTO_NO_ES_NUMERO), Mensaje(TEXTO_MAS_INFINITO),
+                        Mensaje(TEXTO_MENOS_INFINITO));
     ui::fit_panel(panel); // longer texts widen the panel
 }

@@ -339,3 +339,16 @@ enum Entrada_Ajustes {
     TITULO_SIN_VISOR = 807,             // caption: no program of the desktop opens a help page or folder
     TEXTO_SIN_VISOR = 808,              // no program opens it; the file or folder is %1
 };
+
+// 0700-0779: what the screen says of the values it shows and of a download cut short.
+enum Entrada_Pantalla {
+    TEXTO_EDAD_VALORES = 700,        // tooltip of stale values: "last good read %1 s ago, at %2"
+    TEXTO_NO_ES_NUMERO = 701,        // a display's tooltip: the meter holds NaN
+    TEXTO_MAS_INFINITO = 702,        // ... +infinity
+    TEXTO_MENOS_INFINITO = 703,      // ... -infinity
+    TEXTO_DESCARGA_CORTADA = 704,    // "stopped at record %1 of %2: %3" (the reason)
+    TEXTO_SIN_RESPUESTA = 705,       // the reason: "no reply"
+    TEXTO_TABLA_PARCIAL = 706,       // a partial table, in the export's Meter sheet and message
+    TEXTO_FECHA_NO_EXISTE = 707,     // the date in "%1" (a field's caption) does not exist: %2
+    TEXTO_SIN_REGISTROS_ENTRE = 708, // no records between %1 and %2
+};

@@ -30,6 +30,7 @@ constexpr int COLA_SERIE = 4096;
 constexpr int PUERTO_TCP = QUOR_PUERTO_TCP;
 
 bool tcp_conectado = false; // TCP_handle names an open conversation
+Quor_Reapertura_TCP reapertura_tcp = nullptr;
 
 // One exchange of Quor_Transmitir_Sondeo: its own time-out (negative: the engine's), and
 // no pause when nothing at all came back.
@@ -179,6 +180,10 @@ int Transmitir_TCP(int puerto, unsigned char *pregunta, int longitud, unsigned c
     if (ip == nullptr || ip[0] == '\0')
         return ENLACE_EXCEPCION;
 
+    // A conversation the far end closed while the link was idle is opened again first
+    // (the transaction numbers start again with it).
+    if (reapertura_tcp && tcp_conectado && !platform::tcp_connected(TCP_handle))
+        reapertura_tcp();
     const bool mbap = Quor_Enmarcado_MBAP(puerto, tcp_puerto);
     unsigned char enviado[QUOR_TAM_TRAMA + 8];
     int longitud_enviado;
@@ -297,6 +302,11 @@ int Quor_Abrir_Puerto(int puerto, int velocidad, int bits, int paridad, int stop
     TCP_handle = handle;
     tcp_conectado = true;
     return 0;
+}
+
+void Quor_Fijar_Reapertura(Quor_Reapertura_TCP reabrir)
+{
+    reapertura_tcp = reabrir;
 }
 
 int Quor_Cerrar_Puerto(int puerto)

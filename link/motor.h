@@ -19,6 +19,11 @@ bool Quor_Enmarcado_MBAP(int puerto, int tcp_puerto);
 int Quor_Abrir_Puerto(int puerto, int velocidad, int bits, int paridad, int stops, int tcp_puerto,
                       const char *ip);
 int Quor_Cerrar_Puerto(int puerto);
+// Asked before a TCP request when the far end has closed the conversation (a meter that
+// closes idle connections): the keeper of the link reopens it then, so the request goes
+// out on a live connection (true when it did). nullptr: nobody is asked.
+using Quor_Reapertura_TCP = bool (*)();
+void Quor_Fijar_Reapertura(Quor_Reapertura_TCP reabrir);
 
 // One request/reply exchange. Returns ENLACE_BIEN on success; ENLACE_SIN_RESPUESTA short
 // write or no reply (serial), ENLACE_DANADA damaged reply (wrong CRC, cut short, or not an

@@ -268,6 +268,16 @@ std::string status_text(int panel);
 int set_stale(int panel, int control, bool isStale);
 bool stale(int panel, int control);
 int set_panel_stale(int panel, bool isStale);
+// The panel's values were read good just now and are expected again within `seconds`:
+// they are live (not stale) now, and when that time passes without a new call they are
+// greyed at once, also while the link waits, each display's tooltip saying their age with
+// `ageText` ("%1": seconds since the good read, "%2": its time hh:mm:ss), kept up to
+// date every second. `seconds` <= 0 stops the watch.
+int expect_fresh(int panel, double seconds, const char *ageText);
+// The tooltip of a stale display ("" when it is live or has none).
+std::string age_tooltip(int panel, int control);
+// The words a numeric display's tooltip uses for what has no digits (English until set).
+void set_value_words(const char *notANumber, const char *plusInfinity, const char *minusInfinity);
 // A numeric display holds no value yet (it shows "---" until one is set).
 bool has_value(int panel, int control);
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QTableWidget>
 #include <QVariant>
 #include <QPointer>
@@ -141,6 +142,14 @@ void wire_keyboard(PanelRec *p);
 // Panels and their placement (ui_panels.cpp).
 PanelRec *new_panel_rec(QWidget *w, int parent);
 void place(PanelRec *p);
+// The room a panel may take on its screen: the available area less its window frame.
+QRect room_on_screen(QWidget *w);
+// A panel larger than that room gets it, its content in a scroll area (kScrollName) with
+// the row of its exit button and the status strip below, in view.
+void fit_to_screen(PanelRec *p);
+inline constexpr const char *kScrollName = "zent4_scroll";
+// The object name of a panel's status strip (ui_status.cpp).
+inline constexpr const char *kStripName = "zent4_status_strip";
 
 // Values and pictures (ui_values.cpp).
 QIcon cached_icon(const QString &path);

@@ -24,6 +24,9 @@
 #include <QRegularExpression>
 #include <QResource>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTableWidget>
@@ -43,7 +46,11 @@ using namespace detail;
 
 namespace detail {
 
+void keep_on_screen(QWidget *w);
+
 class PanelWatcher : public QObject {
+    bool adjusting_ = false;
+
 public:
     using QObject::QObject;
     bool eventFilter(QObject *obj, QEvent *ev) override
@@ -64,6 +71,16 @@ public:
             else
                 post_user_commit(h, 0);
             return true;
+        case QEvent::Resize:
+            // A shown panel that grew (longer texts, a layout asking for more) stays on its
+            // screen, scrolling when it would not fit.
+            if (p->placed && p->widget->isVisible() && !adjusting_) {
+                adjusting_ = true;
+                fit_to_screen(p);
+                keep_on_screen(p->widget);
+                adjusting_ = false;
+            }
+            return false;
         case QEvent::WindowActivate:
             if (p->callback)
                 post_event(Target::Panel, h, 0, EVENT_GOT_FOCUS);
@@ -104,6 +121,136 @@ PanelRec *new_panel_rec(QWidget *w, int parent)
     return raw;
 }
 
+namespace {
+
+// The widget whose layout holds a panel's content (a main window's central widget).
+QWidget *content_of(QWidget *w)
+{
+    if (auto *mw = qobject_cast<QMainWindow *>(w))
+        return mw->centralWidget() ? mw->centralWidget() : w;
+    return w;
+}
+
+// True when `item` is `target` or holds it (in a nested layout or as a child widget).
+bool item_holds(QLayoutItem *item, QWidget *target)
+{
+    if (!item || !target)
+        return false;
+    if (QWidget *w = item->widget())
+        return w == target || w->isAncestorOf(target);
+    if (QLayout *l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i)
+            if (item_holds(l->itemAt(i), target))
+                return true;
+    }
+    return false;
+}
+
+// The panel's exit button (the form's `exitControl`, else SALIR), or nullptr.
+QWidget *exit_widget(QWidget *w)
+{
+    QVariant v = w->property("exitControl");
+    QString name = v.isValid() ? v.toString() : QStringLiteral("SALIR");
+    return name.isEmpty() ? nullptr : w->findChild<QWidget *>(name);
+}
+
+// Moves the content of a panel that does not fit its screen into a scroll area: from
+// its top down to the row of its exit button; that row and the status strip stay below
+// it, always in view. False when the panel's layout does not allow it.
+bool wrap_in_scroll_area(QWidget *w)
+{
+    QWidget *top = content_of(w);
+    if (top->findChild<QScrollArea *>(QLatin1String(kScrollName), Qt::FindDirectChildrenOnly))
+        return true;
+    auto *box = qobject_cast<QBoxLayout *>(top->layout());
+    if (!box)
+        return false;
+    QWidget *strip = top->findChild<QWidget *>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly);
+    QWidget *exit = box->direction() == QBoxLayout::TopToBottom ? exit_widget(w) : nullptr;
+    int keep = box->count();
+    for (int i = 0; i < box->count(); ++i)
+        if (item_holds(box->itemAt(i), exit) || item_holds(box->itemAt(i), strip)) {
+            keep = i;
+            break;
+        }
+    if (keep == 0)
+        return false;
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("zent4_scrolled_content"));
+    auto *innerBox = new QBoxLayout(box->direction(), inner);
+    innerBox->setContentsMargins(0, 0, 0, 0);
+    innerBox->setSpacing(box->spacing());
+    for (int i = 0; i < keep; ++i) {
+        int stretch = box->stretch(0);
+        QLayoutItem *it = box->takeAt(0);
+        if (QWidget *cw = it->widget()) {
+            innerBox->addWidget(cw, stretch, it->alignment());
+            delete it;
+        } else if (QLayout *l = it->layout()) {
+            l->setParent(nullptr);
+            innerBox->addLayout(l, stretch);
+        } else {
+            innerBox->addItem(it);
+        }
+    }
+    auto *area = new QScrollArea(top);
+    area->setObjectName(QLatin1String(kScrollName));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(inner);
+    box->insertWidget(0, area, 1);
+    inner->show();
+    return true;
+}
+
+} // namespace
+
+QRect room_on_screen(QWidget *w)
+{
+    QScreen *s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QRect avail = s->availableGeometry();
+    // The window frame: as the window system drew it once the window was shown, else a
+    // title bar and thin borders (nothing on the offscreen platform, which draws none).
+    QMargins frame;
+    if (w && w->isVisible() && w->frameGeometry() != w->geometry()) {
+        QRect f = w->frameGeometry(), g = w->geometry();
+        frame =
+            QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    } else if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        frame = QMargins(4, 32, 4, 4);
+    }
+    return avail.marginsRemoved(frame);
+}
+
+void fit_to_screen(PanelRec *p)
+{
+    QWidget *w = p->widget;
+    if (!w)
+        return;
+    QRect room = room_on_screen(w);
+    QSize need = w->size().expandedTo(w->minimumSizeHint());
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return;
+    if (!wrap_in_scroll_area(w))
+        return;
+    // The panel's own minimum (its form's, or its layout's) no longer holds: what does not
+    // fit scrolls. The layout sets the minimum of what is left outside the scroll area.
+    w->setMinimumSize(0, 0);
+    if (QLayout *l = w->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    QSize want = need;
+    if (need.height() > room.height())
+        want.rwidth() += bar;
+    if (need.width() > room.width())
+        want.rheight() += bar;
+    w->resize(want.boundedTo(room.size()).expandedTo(w->minimumSizeHint().boundedTo(room.size())));
+}
+
 void place(PanelRec *p)
 {
     QWidget *w = p->widget;
@@ -111,6 +258,7 @@ void place(PanelRec *p)
         return;
     p->placed = true;
     w->adjustSize();
+    fit_to_screen(p);
     QPoint centre;
     PanelRec *parent = panel_rec(p->parent);
     if (parent && parent->widget && parent->widget->isVisible()) {
@@ -123,12 +271,22 @@ void place(PanelRec *p)
     }
     QRect r(QPoint(0, 0), w->size());
     r.moveCenter(centre);
-    if (QScreen *s = QGuiApplication::primaryScreen()) {
-        QRect avail = s->availableGeometry();
-        r.moveLeft(std::max(avail.left(), std::min(r.left(), avail.right() - r.width())));
-        r.moveTop(std::max(avail.top(), std::min(r.top(), avail.bottom() - r.height())));
-    }
     w->move(r.topLeft());
+    keep_on_screen(w);
+}
+
+void keep_on_screen(QWidget *w)
+{
+    QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect avail = s->availableGeometry();
+    QRect f = w->frameGeometry();
+    QPoint to = f.topLeft();
+    to.setX(std::max(avail.left(), std::min(f.left(), avail.right() + 1 - f.width())));
+    to.setY(std::max(avail.top(), std::min(f.top(), avail.bottom() + 1 - f.height())));
+    if (to != f.topLeft())
+        w->move(w->pos() + (to - f.topLeft()));
 }
 
 namespace {
@@ -288,6 +446,8 @@ int new_panel(int parent, const char *title, int top, int left, int height, int 
     QFont bold = QApplication::font();
     bold.setBold(true);
     int needed = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + TITLE_BAR_EXTRA;
+    // ...but never wider than the screen for a long title: the title bar cuts it.
+    needed = std::min(needed, std::max(width, room_on_screen(w).width()));
     w->setMinimumWidth(std::max(width, needed));
     w->resize(std::max({width, needed, 1}), std::max(height, 1));
     if (top >= 0 && left >= 0) {
@@ -304,6 +464,9 @@ int display_panel(int panel)
         return ERR_BAD_PANEL;
     place(p);
     p->widget->show();
+    // Shown, the window's frame is known: the panel and its frame fit the screen.
+    fit_to_screen(p);
+    keep_on_screen(p->widget);
     keep_focus_off_destructive(p);
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         p->widget->raise();
@@ -395,6 +558,8 @@ int fit_panel(int panel)
                 std::max(need.height(), l->totalHeightForWidth(std::max(w->width(), need.width()))));
         w->resize(w->size().expandedTo(need));
     }
+    if (p->placed)
+        fit_to_screen(p);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -21,7 +22,9 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,7 +37,6 @@ namespace {
 LinkLight g_light = LIGHT_OFF;
 std::vector<Misuse> g_misuses;
 
-const char *kStripName = "zent4_status_strip";
 const char *kLampName = "zent4_link_lamp";
 const char *kTextName = "zent4_status_text";
 
@@ -272,6 +274,54 @@ std::string status_text(int panel)
 
 // ---------------------------------------------------------------- stale values
 
+namespace {
+
+// The age of a stale value in a display's tooltip, ahead of what the tooltip says of the
+// value itself ("" takes it away).
+void set_age_tip(QWidget *w, const QString &age)
+{
+    if (w->property("zent4_age_tip").toString() == age)
+        return;
+    w->setProperty("zent4_age_tip", age);
+    if (auto *n = qobject_cast<NumericDisplay *>(w)) {
+        n->refreshTip();
+        return;
+    }
+    if (!w->property("zent4_own_tip").isValid())
+        w->setProperty("zent4_own_tip", w->toolTip());
+    QString own = w->property("zent4_own_tip").toString();
+    if (age.isEmpty()) {
+        w->setToolTip(own);
+        w->setProperty("zent4_own_tip", QVariant());
+    } else {
+        w->setToolTip(own.isEmpty() ? age : age + QLatin1Char('\n') + own);
+    }
+}
+
+const char *kFreshName = "zent4_fresh";
+
+// A panel's values whose good read is older than they may be: greyed, their age said.
+void show_age(int panel)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return;
+    QWidget *w = p->widget;
+    QDateTime since = w->property("zent4_fresh_since").toDateTime();
+    if (!since.isValid())
+        return;
+    qint64 age = std::max<qint64>(0, since.secsTo(QDateTime::currentDateTime()));
+    QString tip =
+        w->property("zent4_age_text").toString().arg(age).arg(since.toString(QStringLiteral("HH:mm:ss")));
+    for (auto &[id, c] : p->controls)
+        if (c.widget && is_display(c.widget)) {
+            set_flag(c.widget, "stale", true);
+            set_age_tip(c.widget, tip);
+        }
+}
+
+} // namespace
+
 int set_stale(int panel, int control, bool isStale)
 {
     ControlRec *c = nullptr;
@@ -280,6 +330,8 @@ int set_stale(int panel, int control, bool isStale)
     if (!is_display(c->widget))
         return misuse(ERR_WRONG_KIND, __func__, panel, control);
     set_flag(c->widget, "stale", isStale);
+    if (!isStale)
+        set_age_tip(c->widget, QString());
     return 0;
 }
 
@@ -295,9 +347,56 @@ int set_panel_stale(int panel, bool isStale)
     if (!p)
         return ERR_BAD_PANEL;
     for (auto &[id, c] : p->controls)
-        if (c.widget && is_display(c.widget))
+        if (c.widget && is_display(c.widget)) {
             set_flag(c.widget, "stale", isStale);
+            if (!isStale)
+                set_age_tip(c.widget, QString());
+        }
+    // A panel whose freshness is watched says the age of what it shows at once.
+    if (isStale && p->widget && p->widget->property("zent4_fresh_since").isValid())
+        show_age(panel);
     return 0;
+}
+
+int expect_fresh(int panel, double seconds, const char *ageText)
+{
+    PanelRec *p = panel_rec(panel);
+    if (!p || !p->widget)
+        return ERR_BAD_PANEL;
+    QWidget *w = p->widget;
+    auto *t = w->findChild<QTimer *>(QLatin1String(kFreshName), Qt::FindDirectChildrenOnly);
+    if (seconds <= 0) {
+        delete t;
+        w->setProperty("zent4_fresh_since", QVariant());
+        return 0;
+    }
+    if (!t) {
+        // A timer of the layer, not a callback: it runs while the link waits too.
+        t = new QTimer(w);
+        t->setObjectName(QLatin1String(kFreshName));
+        QObject::connect(t, &QTimer::timeout, t, [panel, t] {
+            t->setInterval(1000); // once stale, the age goes on every second
+            show_age(panel);
+        });
+    }
+    w->setProperty("zent4_fresh_since", QDateTime::currentDateTime());
+    w->setProperty("zent4_age_text", from_program(ageText ? ageText : "%1 s"));
+    set_panel_stale(panel, false);
+    t->start(std::max(1, static_cast<int>(std::lround(seconds * 1000.0))));
+    return 0;
+}
+
+void set_value_words(const char *notANumber, const char *plusInfinity, const char *minusInfinity)
+{
+    value_words[0] = from_program(notANumber);
+    value_words[1] = from_program(plusInfinity);
+    value_words[2] = from_program(minusInfinity);
+}
+
+std::string age_tooltip(int panel, int control)
+{
+    ControlRec *c = control_rec(panel, control);
+    return c && c->widget ? to_program(c->widget->property("zent4_age_tip").toString()) : std::string();
 }
 
 bool has_value(int panel, int control)
@@ -381,7 +480,7 @@ int set_marked(int panel, int control, bool isMarked, const char *why)
     if (int e = check(panel, control, &c))
         return e;
     QWidget *w = c->widget;
-    w->setToolTip(isMarked ? from_program(why ? why : "") : QString());
+    set_program_tip(w, isMarked ? from_program(why ? why : "") : QString());
     set_flag(w, "marked", isMarked);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -120,6 +121,48 @@ int set_double(int panel, int control, double value)
     return 0;
 }
 
+namespace {
+
+// A caption on one line wider than this is cut: half the room on the screen, at most the
+// width of 80 average characters (far more than any caption of the language file needs).
+int caption_limit(QWidget *w)
+{
+    QFontMetrics fm(w->font());
+    int room = room_on_screen(w->window()).width();
+    return std::max(120, std::min(room / 2, fm.averageCharWidth() * 80));
+}
+
+// The text `w` shows for the caption `t`: a caption too wide for its panel (a long
+// translation, a damaged language file) is cut with an ellipsis, the whole text in the
+// tooltip, so that no window grows past its screen because of a text.
+QString fitted_caption(QWidget *w, const QString &t)
+{
+    QFontMetrics fm(w->font());
+    int limit = caption_limit(w);
+    bool cut = !t.contains(QLatin1Char('\n')) && fm.horizontalAdvance(t) > limit;
+    if (cut) {
+        w->setProperty("zent4_full_text", t);
+        w->setProperty("zent4_cut_tip", true);
+        w->setToolTip(t);
+        return fm.elidedText(t, Qt::ElideRight, limit);
+    }
+    if (w->property("zent4_cut_tip").toBool()) {
+        w->setToolTip(QString());
+        w->setProperty("zent4_cut_tip", QVariant());
+        w->setProperty("zent4_full_text", QVariant());
+    }
+    return t;
+}
+
+// The caption as given, also when it shows cut.
+QString whole_caption(QWidget *w, const QString &shown)
+{
+    QVariant v = w->property("zent4_full_text");
+    return v.isValid() ? v.toString() : shown;
+}
+
+} // namespace
+
 int set_text(int panel, int control, const char *text)
 {
     ControlRec *c = nullptr;
@@ -137,10 +180,13 @@ int set_text(int panel, int control, const char *text)
         e->setText(nuevo);
         if (mismo)
             e->setCursorPosition(cursor);
-    } else if (c->kind == KIND_TEXT_MESSAGE)
-        static_cast<QLabel *>(w)->setText(from_program(text));
-    else
+    } else if (c->kind == KIND_TEXT_MESSAGE) {
+        auto *l = static_cast<QLabel *>(w);
+        QString t = from_program(text);
+        l->setText(l->wordWrap() ? t : fitted_caption(l, t));
+    } else {
         return misuse(ERR_WRONG_KIND, __func__, panel, control);
+    }
     return 0;
 }
 
@@ -230,7 +276,7 @@ int get_text(int panel, int control, std::string *text)
     if (c->kind == KIND_STRING)
         t = static_cast<QLineEdit *>(w)->text();
     else if (c->kind == KIND_TEXT_MESSAGE)
-        t = static_cast<QLabel *>(w)->text();
+        t = whole_caption(w, static_cast<QLabel *>(w)->text());
     else if (c->kind == KIND_RING)
         t = static_cast<QComboBox *>(w)->currentText();
     else if (c->kind == KIND_LIST_BOX && static_cast<QListWidget *>(w)->currentItem())
@@ -252,14 +298,15 @@ int set_label(int panel, int control, const char *text)
     QWidget *w = c->widget;
     QString t = from_program(text);
     if (auto *b = qobject_cast<QAbstractButton *>(w)) {
-        b->setText(t);
+        b->setText(fitted_caption(b, t));
         b->updateGeometry();
     } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
-        g->setTitle(t);
+        g->setTitle(fitted_caption(g, t));
     } else if (QLabel *l = buddy_label(w)) {
-        l->setText(t);
+        l->setText(l->wordWrap() ? t : fitted_caption(l, t));
     } else if (c->kind == KIND_TEXT_MESSAGE) {
-        static_cast<QLabel *>(w)->setText(t);
+        auto *l = static_cast<QLabel *>(w);
+        l->setText(l->wordWrap() ? t : fitted_caption(l, t));
     } else {
         // No caption on the panel: keep it, so label() still answers.
         w->setProperty("zent4_label", t);
@@ -274,13 +321,13 @@ std::string label(int panel, int control)
         return {};
     QWidget *w = c->widget;
     if (auto *b = qobject_cast<QAbstractButton *>(w))
-        return to_program(b->text());
+        return to_program(whole_caption(b, b->text()));
     if (auto *g = qobject_cast<QGroupBox *>(w))
-        return to_program(g->title());
+        return to_program(whole_caption(g, g->title()));
     if (QLabel *l = buddy_label(w))
-        return to_program(l->text());
+        return to_program(whole_caption(l, l->text()));
     if (c->kind == KIND_TEXT_MESSAGE)
-        return to_program(static_cast<QLabel *>(w)->text());
+        return to_program(whole_caption(w, static_cast<QLabel *>(w)->text()));
     return to_program(w->property("zent4_label").toString());
 }
 
@@ -289,7 +336,12 @@ int set_tooltip(int panel, int control, const char *text)
     ControlRec *c = nullptr;
     if (int e = check(panel, control, &c))
         return e;
-    c->widget->setToolTip(from_program(text ? text : ""));
+    // A caption cut with an ellipsis keeps its whole text in the tooltip, ahead of this one.
+    QString t = from_program(text ? text : "");
+    QVariant whole = c->widget->property("zent4_full_text");
+    if (whole.isValid())
+        t = t.isEmpty() ? whole.toString() : whole.toString() + QLatin1Char('\n') + t;
+    set_program_tip(c->widget, t);
     return 0;
 }
 

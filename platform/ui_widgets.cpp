@@ -1,4 +1,6 @@
 #include "platform/ui_widgets.h"
+
+#include <QStringList>
 #include "platform/ui_internal.h"
 
 #include <QApplication>
@@ -136,6 +138,19 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- NumericDisplay
 
+QString value_words[3] = {QStringLiteral("not a number"), QStringLiteral("+infinity"),
+                          QStringLiteral("-infinity")};
+
+void set_program_tip(QWidget *w, const QString &tip)
+{
+    if (auto *n = qobject_cast<NumericDisplay *>(w)) {
+        n->setProperty("zent4_program_tip", tip);
+        n->refreshTip();
+    } else {
+        w->setToolTip(tip);
+    }
+}
+
 NumericDisplay::NumericDisplay(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -179,12 +194,27 @@ void NumericDisplay::render()
 {
     // A value never read is not a zero. A value that does not fit the display shows as the
     // overflow mark (its digits in the tool tip): a display never grows for a value.
-    QString t = withUnit(has_value_ ? format_number(format_, value_) : QStringLiteral("---"));
+    // The tooltip always says what the meter holds behind the overflow mark: no number, an
+    // infinity, or the digits that did not fit.
+    QString number = has_value_ ? format_number(format_, value_) : QStringLiteral("---");
+    QString t = withUnit(number);
     QString tip;
-    if (has_value_ && QFontMetrics(font()).horizontalAdvance(t) > room()) {
+    if (has_value_ && !std::isfinite(value_)) {
+        tip = std::isnan(value_) ? value_words[0] : value_ > 0 ? value_words[1] : value_words[2];
+    } else if (has_value_ && number == QLatin1String(overflow_mark)) {
+        tip = withUnit(QString::number(value_, 'g', 15));
+    } else if (has_value_ && QFontMetrics(font()).horizontalAdvance(t) > room()) {
         tip = t;
         t = withUnit(QString::fromLatin1(overflow_mark));
     }
+    // The age of a stale value first, then what the value is, then what the program said
+    // (ui::set_tooltip).
+    QStringList parts;
+    for (const QString &part :
+         {property("zent4_age_tip").toString(), tip, property("zent4_program_tip").toString()})
+        if (!part.isEmpty())
+            parts << part;
+    tip = parts.join(QLatin1Char('\n'));
     if (t != text())
         setText(t);
     if (tip != toolTip())

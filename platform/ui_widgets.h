@@ -44,6 +44,8 @@ public:
     bool hasValue() const { return has_value_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The tooltip again (the age of a stale value, property zent4_age_tip, changed).
+    void refreshTip() { render(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -127,5 +129,10 @@ public:
 // infinities and numbers no conversion holds give the overflow mark.
 QString format_number(const QString &format, double value);
 constexpr const char *overflow_mark = "####";
+// What a numeric display's tooltip says for NaN, +infinity and -infinity (ui::set_value_words).
+extern QString value_words[3];
+// Sets the tooltip the program gives a control; a numeric display shows it beside what it
+// says itself of its value (the age of a stale value, the digits behind "####").
+void set_program_tip(QWidget *w, const QString &tip);
 
 } // namespace ui::detail

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "lang/mensajes.h"
+#include "lang/textos.h"
 #include "link/bloques.h"
 #include "panels/common/reloj.h"
 #include "panels/common/vigilancia.h"
@@ -85,7 +87,10 @@ void Sondeo_Reanudar(int panel, int temporizador)
     ui::reset_timer(panel, temporizador);
     ui::set_timer_enabled(panel, temporizador, true);
     e.ultima_respuesta = Ahora();
-    ui::set_panel_stale(panel, false);
+    // Live now; greyed at once, with their age, when two intervals pass without a good cycle
+    // (a meter that stopped answering holds a read in its time-out for longer).
+    double intervalo = e.intervalo > 0 ? e.intervalo : ui::timer_interval(panel, temporizador);
+    ui::expect_fresh(panel, 2 * intervalo, Mensaje(TEXTO_EDAD_VALORES));
     // What a command said stays; what a failed read said goes.
     if (e.marcado)
         ui::set_status_text(panel, "");
@@ -129,5 +134,7 @@ int Sondeo_Reintentar_Ya()
 
 void Sondeo_Olvidar(int panel)
 {
+    if (ui::panel_exists(panel))
+        ui::expect_fresh(panel, 0, nullptr);
     Estados().erase(panel);
 }

@@ -34,7 +34,9 @@ int Sondeo_Leer(int panel, int registro, int cantidad, int funcion = 3);
 // that mixes two refreshes; otherwise the first failure's result.
 int Sondeo_Ciclo_Bloque(int panel, int temporizador, const Bloque_Registros &b, unsigned char *datos);
 // Ends a good cycle: the next interval (the panel's own) counts from now; the values are
-// live, and a failure's text leaves the status strip.
+// live, and a failure's text leaves the status strip. When two intervals pass without
+// another good cycle (a read waiting out its time-out included) they are greyed at once,
+// their tooltips saying how old they are.
 void Sondeo_Reanudar(int panel, int temporizador);
 // After the failed exchange whose result is `resultado`: marks the panel's values stale,
 // says what happened (silence is dated from the last good cycle, or from now when there

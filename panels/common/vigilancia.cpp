@@ -100,6 +100,20 @@ void Mostrar_Estado()
 
 void Intentar_Reapertura(int g);
 
+// A TCP conversation the meter closed (meters close idle ones) is opened again at once with
+// the settings of the switch action: asked by the engine before a request, and by the
+// watch below. True when it is open again.
+bool Reabrir_TCP()
+{
+    if (!Conectado() || Puerto < PUERTO_TCP)
+        return false;
+    if (Quor_Abrir_Puerto(Puerto, Velocidad, Bits, Paridad, Stops, TCP_Puerto, IP) < 0)
+        return false;
+    reabrir = false;
+    intentos = 0;
+    return true;
+}
+
 void Programar_Reapertura()
 {
     if (reapertura_programada)
@@ -166,7 +180,9 @@ void Vigilar(int g)
 {
     if (g != generacion || !Conectado())
         return;
-    if (!reabrir && Enlace_Cerrado())
+    // A connection the meter closed while the link was idle is no lost link: it is opened
+    // again; only when that fails is the link lost.
+    if (!reabrir && Enlace_Cerrado() && !(Puerto >= PUERTO_TCP && !perdido && Reabrir_TCP()))
         Perder();
     // A port whose device went is closed at once: exchanges fail without waiting on it.
     if (Puerto < PUERTO_TCP && platform::serial_gone(Puerto))
@@ -252,6 +268,7 @@ void Vigilar_Enlace(int panel)
 {
     ++generacion;
     Quor_Fijar_Vigia(Al_Terminar);
+    Quor_Fijar_Reapertura(Reabrir_TCP);
     panel_vigilado = panel;
     bool estaba_perdido = perdido;
     perdido = false;

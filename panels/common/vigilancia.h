@@ -6,6 +6,9 @@
 //   on, the main panel's status strip says "Link lost since hh:mm:ss" (and names a port
 //   that went), and the link lights are red, never the idle green, until the meter
 //   answers again.
+// - A TCP connection the meter closed while the link was idle (meters close idle
+//   connections) is opened again at once, before the next request goes out or at the
+//   next look, whichever comes first: no job fails on it and the link is not lost.
 // - A link that was closed, or whose port went, is reopened here with the settings of
 //   the switch action (the engine never opens or closes it), after growing waits: 1 s,
 //   2 s, then every 5 s. Once it is open again the polling panels that wait for their

@@ -8,11 +8,13 @@
 #include "lang/mensajes.h"
 #include "lang/paneles.h"
 #include "link/identificacion.h"
+#include "link/motor.h"
 #include "link/registros.h"
 #include "link/tramas.h"
 #include "link/descarga_eventos.h"
 #include "link/exportar_eventos.h"
 #include "panels/common/ayudas.h"
+#include "panels/common/vigilancia.h"
 #include "lang/textos.h"
 #include "panels/common/textos_libro.h"
 #include "platform/ui.h"
@@ -37,6 +39,8 @@ bool Descargando = false;
 std::string Hora_Descarga;     // when the rows of the table were downloaded (PC clock)
 std::string Exportado;         // the last file exported
 std::string Carpeta_Exportado; // its folder
+// The table holds part of what was asked: where its download stopped ("" when whole).
+std::string Tabla_Parcial;
 
 const int Grupo_Registros[] = {REGISTRADOR_REG_NUMERO,     REGISTRADOR_REG_DIA,  REGISTRADOR_REG_MES,
                                REGISTRADOR_REG_ANO,        REGISTRADOR_REG_HORA, REGISTRADOR_REG_MINUTO,
@@ -212,6 +216,46 @@ void Vaciar_Tabla(int panel)
 {
     ui::delete_rows(panel, REGISTRADOR_TABLA, 1, -1);
     Tabla.filas.clear();
+    Tabla_Parcial.clear();
+}
+
+int Dias_Del_Mes(int mes, int anio)
+{
+    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool bisiesto = (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
+    return mes == 2 && bisiesto ? 29 : dias[mes - 1];
+}
+
+// "dd/mm hh:mm" of a moment of the by-date range.
+std::string Texto_Momento(const Momento_Eventos &m)
+{
+    char t[32];
+    std::snprintf(t, sizeof t, "%02d/%02d %02d:%02d", m.dia, m.mes, m.hora, m.minuto);
+    return t;
+}
+
+// The by-date range names days that exist (the year field gives February its length);
+// otherwise the status strip names the field and its date, and nothing is sent.
+bool Fechas_Validas(int panel)
+{
+    if (Leer_Entero(panel, REGISTRADOR_POR_FECHA) == 0)
+        return true;
+    struct Campo {
+        int rotulo, dia, mes, anio;
+    } campos[] = {{119, REGISTRADOR_DESDE_DIA, REGISTRADOR_DESDE_MES, REGISTRADOR_DESDE_ANO},
+                  {120, REGISTRADOR_HASTA_DIA, REGISTRADOR_HASTA_MES, REGISTRADOR_HASTA_ANO}};
+    for (const Campo &c : campos) {
+        int dia = Leer_Entero(panel, c.dia), mes = Leer_Entero(panel, c.mes),
+            anio = Leer_Entero(panel, c.anio);
+        if (mes >= 1 && mes <= 12 && dia >= 1 && dia <= Dias_Del_Mes(mes, anio))
+            continue;
+        char fecha[32];
+        std::snprintf(fecha, sizeof fecha, "%02d/%02d/%04d", dia, mes, anio);
+        ui::set_status_text(panel, Con_Textos(TEXTO_FECHA_NO_EXISTE, {Mensaje(c.rotulo), fecha}).c_str(),
+                            true);
+        return false;
+    }
+    return true;
 }
 
 void Descargar(int panel)
@@ -234,9 +278,14 @@ void Descargar(int panel)
         return parar;
     };
     Eventos_Descargados d;
-    Fin_Descarga fin = Descargar_Eventos(Pedido_Del_Panel(panel), avisos, &d);
+    Pedido_Eventos pedido = Pedido_Del_Panel(panel);
+    Fin_Descarga fin = Descargar_Eventos(pedido, avisos, &d);
     if (fin == DESCARGA_LOG_VACIO || fin == DESCARGA_SIN_CAMPOS)
         Vaciar_Tabla(panel);
+    std::string rango = pedido.modo == EVENTOS_POR_FECHA
+                            ? Con_Textos(TEXTO_SIN_REGISTROS_ENTRE,
+                                         {Texto_Momento(pedido.desde), Texto_Momento(pedido.hasta)})
+                            : std::string();
     if (fin != DESCARGA_HECHA) {
         Estado(panel, Entrada_Fin(fin), fin != DESCARGA_LOG_VACIO);
         return;
@@ -246,6 +295,24 @@ void Descargar(int panel)
     Fecha_Hora ahora{};
     Leer_Reloj_PC(&ahora);
     Hora_Descarga = std::string(ahora.texto_fecha) + " " + ahora.texto_hora_completa;
+    // A download a failed read cut short says where and why; the table knows it is partial.
+    if (d.fallo != ENLACE_BIEN) {
+        bool silencio =
+            d.fallo == ENLACE_SIN_RESPUESTA || d.fallo == ENLACE_SILENCIO_TCP || d.fallo == ENLACE_CERRADA;
+        std::string motivo = silencio && Longitud_Respuesta == 0 ? std::string(Mensaje(TEXTO_SIN_RESPUESTA))
+                                                                 : Texto_Fallo_Lectura(d.fallo, "");
+        std::string final =
+            Con_Textos(TEXTO_DESCARGA_CORTADA, {std::to_string(d.pedidos), std::to_string(d.total), motivo});
+        Tabla_Parcial = Con_Numeros(TEXTO_TABLA_PARCIAL, {d.pedidos, d.total});
+        ui::set_status_text(panel, final.c_str(), true);
+        return;
+    }
+    if (filas == 0 && !d.parada && !rango.empty()) {
+        ui::set_status_text(panel, rango.c_str());
+        return;
+    }
+    if (d.parada)
+        Tabla_Parcial = Con_Numeros(TEXTO_TABLA_PARCIAL, {d.pedidos, d.total});
     std::string final = Con_Numeros(d.parada ? TEXTO_DESCARGA_PARADA : TEXTO_DESCARGA_HECHA, {filas});
     ui::set_status_text(panel, final.c_str());
 }
@@ -265,6 +332,8 @@ const char *Ultima_Exportacion()
 void Descargar_Registros(int panel)
 {
     if (Descargando)
+        return;
+    if (!Fechas_Validas(panel))
         return;
     Descargando = true;
     Atenuar_Controles(panel, Botones_Descarga, true);
@@ -369,6 +438,7 @@ int ZENT4_Registrador(int panel, int, int event, void *, int, int)
     if (event != ui::EVENT_COMMIT || Abrir_Panel(panel, REGISTRADOR, &panel_registrador) < 0)
         return 0;
     Tabla = Eventos_Descargados{};
+    Tabla_Parcial.clear();
     Exportado.clear();
     Carpeta_Exportado.clear();
     Inicializar_Registrador(panel_registrador);
@@ -512,8 +582,10 @@ Resultado_Exportacion Exportar_Hoja(const platform::Sheet &hoja, const std::stri
     for (int intento = 0; intento < 100; ++intento) {
         std::string base = platform::free_path(carpeta, nombre, {".xlsx", ".csv"});
         bool ocupado = false;
-        if (!platform::write_xlsx(base + ".xlsx", {Hoja_Equipo(Textos_Libro(), Hora_Descarga), hoja},
-                                  &r.motivo, &ocupado)) {
+        platform::Sheet equipo = Hoja_Equipo(Textos_Libro(), Hora_Descarga);
+        if (!Tabla_Parcial.empty())
+            equipo.rows.push_back({platform::Cell::of_text(ui::utf8_text(Tabla_Parcial))});
+        if (!platform::write_xlsx(base + ".xlsx", {equipo, hoja}, &r.motivo, &ocupado)) {
             if (ocupado)
                 continue;
             r.fallido = base + ".xlsx";
@@ -584,7 +656,10 @@ int ZENT4_Exportar_Eventos(int panel, int, int event, void *, int, int)
         Avisar_Exportacion(panel, TEXTO_EXPORTACION_PARCIAL, r.fallido, r.motivo, r.libro);
         return 0;
     }
-    ui::set_status_text(panel, (std::string(Mensaje(TEXTO_EXPORTADO)) + " " + r.libro).c_str());
+    std::string estado = std::string(Mensaje(TEXTO_EXPORTADO)) + " " + r.libro;
+    if (!Tabla_Parcial.empty())
+        estado = Tabla_Parcial + ". " + estado;
+    ui::set_status_text(panel, estado.c_str(), !Tabla_Parcial.empty());
     return 0;
 }
 

@@ -333,6 +333,26 @@ TEST_F(Vigilancia, TheMainPanelSaysTheLinkIsLostUntilTheMeterAnswersAgain)
     EXPECT_EQ(link_light(), LIGHT_OFF);
 }
 
+// A meter that closes idle TCP connections: the next request goes out on a connection
+// opened again, and the keeper's look opens it again too; the link is never lost.
+TEST_F(Vigilancia, AConnectionTheMeterClosedWhileIdleIsOpenedAgainBeforeTheNextRequest)
+{
+    meter::Options o = Opciones_Medidor();
+    o.idle_client_ms = 600;
+    Conectar_Con_Interruptor(o);
+    ASSERT_TRUE(Esperar([this] { return medidor->clients() == 0; }, 3.0)); // closed while idle
+    // A request before the keeper looked: no failure.
+    EXPECT_EQ(Leer(), 1);
+    EXPECT_FALSE(Enlace_Perdido());
+
+    // Closed again; the keeper's look, with no request, opens it again.
+    ASSERT_TRUE(Esperar([this] { return medidor->clients() == 0; }, 3.0));
+    EXPECT_TRUE(Esperar([this] { return medidor->clients() == 1; }, 3.0));
+    EXPECT_FALSE(Enlace_Perdido());
+    EXPECT_EQ(status_text(panel_principal), "");
+    EXPECT_NE(link_light(), LIGHT_FAIL);
+}
+
 // With the real waits: TCP with RTU frames, the meter killed and started again.
 TEST_F(Vigilancia, AMeterRestartedOnTheSameTcpPortComesBackWithinTenSeconds)
 {

@@ -1,9 +1,14 @@
-// zent4-gallery OUTDIR [--language N]
+// zent4-gallery OUTDIR [--language N] [--screen WxH] [--panels NAME,NAME...]
 //
 // Starts the program offscreen against the simulated meter, opens every panel built so
 // far the way a user does, and saves a PNG of each into OUTDIR ("01-main.png", ...).
 // Ends with 0 when every panel opened and was saved, 1 otherwise. Pop-ups are recorded
 // on stderr, not shown. Each new panel adds a step to `vistas` below.
+//
+// The panels open on a screen of 1920x1200, where each shows whole. --screen gives
+// another (a laptop's 1366x768): a panel larger than it opens at its size with scroll
+// bars, as a user sees it, and the pictures are named after the screen
+// ("17-equipment-1366x768.png"). --panels takes the pictures of those panels only.
 #include "app/caminos.h"
 #include "app/informe.h"
 #include "app/principal.h"
@@ -98,11 +103,35 @@ int main(int argc, char **argv)
     }
     std::string salida = argv[1];
     int idioma = 2;
-    for (int i = 2; i + 1 < argc; ++i)
+    std::string pantalla, solo;
+    for (int i = 2; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--language")
             idioma = std::atoi(argv[i + 1]);
+        else if (std::string(argv[i]) == "--screen")
+            pantalla = argv[i + 1];
+        else if (std::string(argv[i]) == "--panels")
+            solo = "," + std::string(argv[i + 1]) + ",";
+    }
+    int ancho = 1920, alto = 1200;
+    if (!pantalla.empty() && std::sscanf(pantalla.c_str(), "%dx%d", &ancho, &alto) != 2) {
+        std::fprintf(stderr, "gallery: --screen takes WIDTHxHEIGHT, e.g. 1366x768\n");
+        return 2;
+    }
     std::filesystem::create_directories(salida);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The offscreen platform's screen, from a configuration file of its own.
+    const char *plataforma = std::getenv("QT_QPA_PLATFORM");
+    if (!plataforma || std::string(plataforma) == "offscreen") {
+        std::string config = salida + "/.gallery-screen.json";
+        std::FILE *f = std::fopen(config.c_str(), "w");
+        if (f) {
+            std::fprintf(f,
+                         "{\"screens\": [{\"name\": \"gallery\", \"x\": 0, \"y\": 0, \"width\": %d, "
+                         "\"height\": %d, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
+                         ancho, alto);
+            std::fclose(f);
+            ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        }
+    }
     ::setenv("ZENT4_POPUPS", "record", 1);
     std::string ajustes = salida + "/.gallery-settings.ini";
     ::setenv("ZENT4_SETTINGS_FILE", ajustes.c_str(), 1);
@@ -140,11 +169,19 @@ int main(int argc, char **argv)
                          },
                          [camino](int) { Volver_Camino(*camino, 0.2); }});
     }
+    std::string sufijo = pantalla.empty() ? "" : "-" + pantalla;
     for (const Vista &v : todas) {
+        ++n;
+        // The link comes up with the connected main panel, pictured or not.
+        bool retratar = solo.empty() || solo.find("," + std::string(v.nombre) + ",") != std::string::npos;
+        if (!retratar && std::string(v.nombre) != "main-connected")
+            continue;
         int panel = v.abrir();
+        if (!retratar)
+            continue;
         esperar(0.2);
         char nombre[256];
-        std::snprintf(nombre, sizeof nombre, "%s/%02d-%s.png", salida.c_str(), ++n, v.nombre);
+        std::snprintf(nombre, sizeof nombre, "%s/%02d-%s%s.png", salida.c_str(), n, v.nombre, sufijo.c_str());
         if (panel <= 0 || ui::save_panel_image(panel, nombre) < 0) {
             std::fprintf(stderr, "gallery: %s did not open\n", v.nombre);
             ++fallos;
@@ -157,5 +194,6 @@ int main(int argc, char **argv)
     }
     Cierre_Programa();
     std::filesystem::remove(ajustes);
+    std::filesystem::remove(salida + "/.gallery-screen.json");
     return fallos == 0 ? 0 : 1;
 }

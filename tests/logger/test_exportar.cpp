@@ -192,6 +192,36 @@ TEST_F(Exportar, WorkbookHoldsTheCaptionsAndTheRowsExactly)
     EXPECT_NE(std::string(Ultima_Exportacion()).find("_2.xlsx"), std::string::npos);
 }
 
+// The export of a table whose download a lost reply cut short says so in the meter's sheet
+// and in its message.
+TEST_F(Exportar, APartialTableSaysSoInTheMeterSheetAndInTheMessage)
+{
+    Abrir_Y_Descargar();
+    medidor->clear_requests();
+    Pulsar(panel_registrador, REGISTRADOR_DESCARGAR);
+    size_t pedidos = medidor->requests().size();
+    ASSERT_GE(pedidos, 3u);
+    // The same download again, the second of its three records unanswered.
+    medidor->set_fault_at({meter::Fault::Silent}, {static_cast<int>(pedidos) - 1, -1});
+    Pulsar(panel_registrador, REGISTRADOR_DESCARGAR);
+    ASSERT_EQ(row_count(panel_registrador, REGISTRADOR_TABLA), 1);
+    EXPECT_EQ(status_text(panel_registrador), "Download stopped at record 2 of 3: no reply");
+
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    const std::string parcial = "Partial table: download stopped at record 2 of 3";
+    EXPECT_EQ(status_text(panel_registrador).rfind(parcial, 0), 0u) << status_text(panel_registrador);
+    QJsonArray equipo = Leer_Xlsx(Ultima_Exportacion(), Mensaje(414))["rows"].toArray();
+    ASSERT_EQ(equipo.size(), 7);
+    EXPECT_EQ(equipo[6].toArray()[0].toString().toStdString(), parcial);
+
+    // A whole download again: the next export says nothing of the kind.
+    Pulsar(panel_registrador, REGISTRADOR_DESCARGAR);
+    ASSERT_EQ(row_count(panel_registrador, REGISTRADOR_TABLA), 3);
+    Pulsar(panel_registrador, REGISTRADOR_EXPORTAR);
+    EXPECT_EQ(status_text(panel_registrador).find("Partial"), std::string::npos);
+    EXPECT_EQ(Leer_Xlsx(Ultima_Exportacion(), Mensaje(414))["rows"].toArray().size(), 6);
+}
+
 TEST_F(Exportar, TheTableShowsEachValueWithItsColumnsDecimalsExactlyAsExported)
 {
     Abrir_Y_Descargar(false);

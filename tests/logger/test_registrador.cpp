@@ -343,6 +343,45 @@ TEST_F(Registrador, RefusedSelectionsLeaveTheTableAndSayWhy)
     EXPECT_EQ(p.size(), 3u);
 }
 
+// "By date" from a day that does not exist is refused before anything is sent, naming the
+// field; a range that holds no record says so with its bounds, not "finished".
+TEST_F(Registrador, AnImpossibleDateIsRefusedBeforeSendingAndAnEmptyRangeSaysSo)
+{
+    Abrir('3');
+    Fecha(31, 2, 10, 0, 10, 3, 11, 0);
+    int anio = 0;
+    get_int(panel_registrador, REGISTRADOR_DESDE_ANO, &anio);
+    EXPECT_TRUE(Descargar().empty());
+    char fecha[32];
+    std::snprintf(fecha, sizeof fecha, "31/02/%04d", anio);
+    EXPECT_EQ(Estado(), Con_Textos(TEXTO_FECHA_NO_EXISTE, {Mensaje(119), fecha}));
+    EXPECT_EQ(Estado(), std::string("The date in \"From\" does not exist: ") + fecha);
+
+    Fecha(10, 3, 10, 0, 31, 4, 11, 0); // 31 April
+    get_int(panel_registrador, REGISTRADOR_HASTA_ANO, &anio);
+    EXPECT_TRUE(Descargar().empty());
+    std::snprintf(fecha, sizeof fecha, "31/04/%04d", anio);
+    EXPECT_EQ(Estado(), Con_Textos(TEXTO_FECHA_NO_EXISTE, {Mensaje(120), fecha}));
+
+    // Records every 15 minutes: none between 10:16 and 10:29.
+    Fecha(10, 3, 10, 16, 10, 3, 10, 29);
+    Descargar();
+    EXPECT_EQ(Filas(), 0);
+    EXPECT_EQ(Estado(), "No records between 10/03 10:16 and 10/03 10:29.");
+}
+
+// A download that a lost reply cuts short says at which record and why, not "finished".
+TEST_F(Registrador, ADownloadCutShortSaysAtWhichRecordAndWhy)
+{
+    Abrir('3');
+    Fecha(10, 3, 10, 7, 10, 3, 11, 0);
+    // Requests 5 to 8 are the four records: the third gets no reply.
+    medidor->set_fault_at({meter::Fault::Silent}, {7, -1});
+    Descargar();
+    EXPECT_EQ(Filas(), 2);
+    EXPECT_EQ(Estado(), "Download stopped at record 3 of 4: no reply");
+}
+
 TEST_F(Registrador, MonthAreasOutsideTheYearAreRefused)
 {
     Abrir('1');
@@ -351,8 +390,8 @@ TEST_F(Registrador, MonthAreasOutsideTheYearAreRefused)
     ASSERT_EQ(Filas(), 4);
     Por_Registros(2, 10, 13, 10, 15); // month 13: area 12
     EXPECT_EQ(Descargar().size(), 3u);
-    Fecha(10, 0, 10, 7, 10, 3, 11, 0); // month 0: area -1, the time-stamp query's 0xFFFF
-    EXPECT_EQ(Descargar().size(), 3u);
+    Fecha(10, 0, 10, 7, 10, 3, 11, 0); // month 0: no such date, nothing is sent
+    EXPECT_TRUE(Descargar().empty());
     Fecha(10, 4, 10, 7, 10, 3, 11, 0); // backwards
     EXPECT_EQ(Descargar().size(), 3u);
     EXPECT_EQ(Filas(), 4);

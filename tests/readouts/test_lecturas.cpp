@@ -319,6 +319,26 @@ TEST_F(Lecturas, EachResetAsksFirstNoSendsNothingAndYesSendsTheCommand)
     }
 }
 
+// The maximums and minimums reset asks with what really happens: the values move to the
+// previous-period columns (those there go), they are not simply lost.
+TEST_F(Lecturas, TheMaxMinResetQuestionSaysWhereTheValuesGo)
+{
+    medidor->set_register(2059, 0x04D2);
+    // V1: maximum since the reset at 166, its previous-period maximum at 274.
+    float maximo = medidor->get_float(166);
+    ASSERT_GT(maximo, 100.0f);
+    int p = Abrir(MENU_DATOS_MAXIMOS, &panel_maximos);
+    popups.clear();
+    set_popup_answer(true);
+    Pulsar(p, MAXIMOS_RESET);
+    set_popup_answer(false);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_NE(popups[0].message.find("move to the previous-period columns"), std::string::npos)
+        << popups[0].message;
+    EXPECT_FLOAT_EQ(medidor->get_float(274), maximo);
+    Pulsar(p, MAXIMOS_SALIR);
+}
+
 // A failed code read sends 0xFFFF, which the meter refuses: the panel says so and polls
 // on.
 TEST_F(Lecturas, AResetTheMeterRefusesSaysSoAndPollsOn)

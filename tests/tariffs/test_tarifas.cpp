@@ -116,6 +116,26 @@ protected:
 
 // ---------------------------------------------------------------- tariffs panel
 
+// A holiday profile or billing day the meter holds outside what the caption states ("1 to
+// 6", "1 to 28") is shown as read, marked out of range; a value inside it is not marked.
+TEST_F(Tarifas, ReadValuesOutsideTheStatedRangeAreMarkedAndKept)
+{
+    Conectar_Medidor();
+    Poner(2193, {0x001F}); // profile 0, billing day 31
+    Abrir_Tarifas();
+    EXPECT_EQ(Valor(panel_tarifas, TARIFAS_AJUSTE_C), 0);
+    EXPECT_EQ(Valor(panel_tarifas, TARIFAS_AJUSTE_D), 31);
+    EXPECT_TRUE(out_of_range(panel_tarifas, TARIFAS_AJUSTE_C));
+    EXPECT_TRUE(out_of_range(panel_tarifas, TARIFAS_AJUSTE_D));
+    EXPECT_FALSE(out_of_range(panel_tarifas, TARIFAS_AJUSTE_A));
+    Pulsar(panel_tarifas, TARIFAS_SALIR);
+
+    Poner(2193, {0x0615});
+    Abrir_Tarifas();
+    EXPECT_FALSE(out_of_range(panel_tarifas, TARIFAS_AJUSTE_C));
+    EXPECT_FALSE(out_of_range(panel_tarifas, TARIFAS_AJUSTE_D));
+}
+
 TEST_F(Tarifas, OpeningReadsShowsAndLabelsTheSettings)
 {
     Conectar_Medidor();
