@@ -87,7 +87,7 @@ const char *const kUsage =
     "  watch BLOCK... [--interval S] [--count N] [-o FILE.csv [--force]]\n"
     "                                one CSV row of the blocks' fields per tick\n"
     "  backup -o FILE [--force]      save the meter's configuration to a meter file\n"
-    "  diff FILE [FILE2]             compare a meter file with the meter, or with FILE2\n"
+    "  diff FILE [FILE2] [--show-secrets]  compare a meter file with the meter, or FILE2\n"
     "  restore FILE [--dry-run] [--include-link] [--yes]\n"
     "                                write the file's configuration to the meter\n"
     "  clone FILE --addresses LIST [--yes]\n"
@@ -116,7 +116,8 @@ const char *const kUsage =
     "Options take their value as the next word or after '=' (--address=5, -o FILE).\n"
     "An existing output file (-o) is never replaced without --force; -o - writes a meter\n"
     "file or CSV to standard output. The access code is shown as **** without\n"
-    "--show-secrets (read, report); a meter file keeps it: keep meter files private.\n"
+    "--show-secrets (read, diff, restore's dry run, report); a meter file keeps it: keep\n"
+    "meter files private.\n"
     "\n"
     "Exit status: 0 done; 1 differences found (diff) or a partial result; 2 bad usage,\n"
     "bad file or an output file that cannot be written; 3 no reply or link failure; 4 the\n"
@@ -879,7 +880,10 @@ void print_differences(const std::vector<Diferencia> &d, const std::string &a, c
             continue;
         }
         const Campo_Registro &c = blk.campos[static_cast<size_t>(x.campo)];
-        rows.push_back({blk.nombre, c.clave, x.valor_a, x.valor_b, c.unidad});
+        if (masked(c))
+            rows.push_back({blk.nombre, c.clave, kMasked, kMasked, c.unidad});
+        else
+            rows.push_back({blk.nombre, c.clave, x.valor_a, x.valor_b, c.unidad});
     }
     print_table(rows);
 }
@@ -888,9 +892,12 @@ int cmd_diff(const Args &args)
 {
     std::vector<std::string> files;
     for (const std::string &a : args) {
-        if (!a.empty() && a[0] == '-')
+        if (a == "--show-secrets")
+            show_secrets = true;
+        else if (!a.empty() && a[0] == '-')
             return usage_error("diff: unknown option " + a);
-        files.push_back(a);
+        else
+            files.push_back(a);
     }
     if (files.empty() || files.size() > 2)
         return usage_error("diff: give FILE, or FILE and FILE2");
@@ -1022,6 +1029,8 @@ int cmd_restore(const Args &args)
             include_link = true;
         else if (a == "--yes" || a == "-y")
             yes = true;
+        else if (a == "--show-secrets")
+            show_secrets = true;
         else if (!a.empty() && a[0] != '-' && file.empty())
             file = a;
         else

@@ -400,6 +400,20 @@ class TellsTheTruth(Base):
         # The meter file keeps it: a restore needs it.
         r = self.run_on("rtu", "backup", "-o", "-")
         self.assertEqual(json.loads(r.stdout)["blocks"]["access_code"]["code"], code)
+        # A comparison with a file holding another code says it differs, masked on both sides.
+        doc = json.loads(r.stdout)
+        doc["blocks"]["access_code"]["code"] = (code + 1) % 10000
+        path = os.path.join(tempfile.mkdtemp(), "other.zent4.json")
+        with open(path, "w") as f:
+            json.dump(doc, f)
+        for args in (["diff", path], ["restore", path, "--dry-run"]):
+            r = self.run_on("rtu", *args)
+            self.assertRegex(r.stdout, r"access_code +code +\*\*\*\* +\*\*\*\*", args)
+            self.assertNotIn(" %d " % code, r.stdout, args)
+            r = self.run_on("rtu", *args, "--show-secrets")
+            # diff puts the file first; the dry run puts the meter first.
+            columns = ((code + 1) % 10000, code) if args[0] == "diff" else (code, (code + 1) % 10000)
+            self.assertRegex(r.stdout, r"access_code +code +%d +%d" % columns, args)
 
     def test_exceptions_are_named(self):
         meter = Meter("rtu", "--fault", "exception", "--fault-code", "2")

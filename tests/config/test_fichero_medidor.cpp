@@ -262,6 +262,9 @@ const Envio Envios[] = {
          t.Tic(panel_salidas, SALIDAS_TEMPORIZADOR);
          set_double(panel_salidas, SALIDAS_RETARDO_1, 2.5);
          set_double(panel_salidas, SALIDAS_ALTO_2, 45.25);
+         // On an odd meter the low limit read may lie above the new high one: the panel
+         // asks, and the answer is yes.
+         ui::set_popup_answer(true);
          t.Pulsa(panel_salidas, SALIDAS_ENVIAR);
      }},
     {"tariffs",
