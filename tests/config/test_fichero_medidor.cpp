@@ -346,7 +346,10 @@ void Envio_Y_Restauracion::Comprobar(const Envio &e)
     medidor->clear_requests();
     e.enviar(*this);
     std::vector<std::string> panel = Escrituras();
-    ASSERT_FALSE(panel.empty()) << "the panel wrote nothing";
+    std::string dichos;
+    for (const auto &p : popups)
+        dichos += "\n  " + p.title + ": " + p.message;
+    ASSERT_FALSE(panel.empty()) << "the panel wrote nothing; pop-ups:" << dichos;
 
     // A file of the blocks as the Send left them, restored onto the meter as it was.
     Fichero_Medidor f = Guardar();
