@@ -7,6 +7,11 @@
 #                            once); `--target package` makes the NSIS setup program
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ccache shares objects between checkouts in other folders (a clean clone, a worktree):
+# paths inside the checkout are hashed relative to it, and the build folder's own path is
+# left out of the hash (debug information may then name the folder that compiled first).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 kind=${1:-plain}; shift || true
 case "$kind" in
   plain) dir=build;      flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;

@@ -13,6 +13,11 @@
 # coverage) are printed at the end of each run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ccache shares objects between checkouts in other folders (a clean clone, a worktree):
+# paths inside the checkout are hashed relative to it, and the build folder's own path is
+# left out of the hash (debug information may then name the folder that compiled first).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 usage() {
   echo "usage: $0 --runs N [TARGET...] | $0 SECONDS [TARGET...]" >&2
   exit 2
