@@ -247,9 +247,13 @@ void Escribir_Campo(const Bloque_Registros &b, const Campo_Registro &c, double v
         Escribir_Registro_16(p, 0, static_cast<uint16_t>(valor >= 0.5 ? r | bit : r & ~bit));
         break;
     }
-    case FORMATO_INTERRUPTOR:
-        Escribir_Registro_16(p, 0, valor >= 0.5 ? 0x55 : 0);
+    case FORMATO_INTERRUPTOR: {
+        // Off keeps whatever "off" the buffer already holds (a value read from the meter
+        // goes back as it was); only a switch turned off from on writes 0.
+        uint16_t r = Leer_Registro_16(p, 0);
+        Escribir_Registro_16(p, 0, valor >= 0.5 ? 0x55 : (r == 0x55 ? 0 : r));
         break;
+    }
     case FORMATO_TEXTO:
     case FORMATO_DIRECCION:
     case FORMATO_MAC:

@@ -19,6 +19,7 @@ enum Formato_Registro {
     FORMATO_CENTESIMAS,  // unsigned 16-bit holding hundredths: 12345 is 123.45
     FORMATO_BIT,         // bit `caracteres` (0..15) of a register: 0 or 1
     FORMATO_INTERRUPTOR, // a register holding 0x55 when on: 1; any other value is off, 0
+                         // (written back as it was while it stays off)
     FORMATO_DIRECCION,   // `caracteres` registers of one octet each, shown "192.168.1.10"
     FORMATO_MAC,         // six registers of one octet each, shown "00:1A:2B:3C:4D:5E"
 };

@@ -43,6 +43,9 @@ void Atenuar_Ajustes(int panel, bool atenuar)
                       atenuar);
 }
 
+// The block's bytes as the last good read left them.
+unsigned char Tarifas_Leidas[2 * 5] = {};
+
 int Valor(const unsigned char *datos, Campo_Tarifas campo)
 {
     const Bloque_Registros &b = Bloque_Tarifas();
@@ -85,6 +88,7 @@ int Leer_Config_Tarifas(int panel)
     if (r != ENLACE_BIEN)
         return r;
 
+    std::memcpy(Tarifas_Leidas, datos, sizeof Tarifas_Leidas);
     ui::set_int(panel, TARIFAS_AJUSTE_A, Valor(datos, CAMPO_A));
     ui::set_int(panel, TARIFAS_INTERRUPTOR, Valor(datos, CAMPO_INTERRUPTOR));
     ui::set_int(panel, TARIFAS_AJUSTE_B, Valor(datos, CAMPO_B));
@@ -167,7 +171,10 @@ int ZENT4_Enviar_Config_Tarifas(int panel, int, int event, void *, int, int)
     const double valores[NUM_CAMPOS] = {static_cast<double>(a), interruptor == 1 ? 1.0 : 0.0,
                                         static_cast<double>(b), static_cast<double>(modo),
                                         static_cast<double>(c), static_cast<double>(d)};
-    unsigned char datos[2 * 5] = {};
+    // The fields go over the bytes as read, so a value sent back unchanged writes what the
+    // meter held (a switch register holding 1 is "off" and stays 1).
+    unsigned char datos[2 * 5];
+    std::memcpy(datos, Tarifas_Leidas, sizeof datos);
     for (int k = 0; k < NUM_CAMPOS; ++k)
         Escribir_Campo(bloque, bloque.campos[static_cast<size_t>(k)], valores[k], datos);
     // A mode the user never chose (the meter's has no item) is not written.

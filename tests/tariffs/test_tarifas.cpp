@@ -162,12 +162,12 @@ TEST_F(Tarifas, OpeningReadsShowsAndLabelsTheSettings)
 
 TEST_F(Tarifas, SendWritesTheThreeBlocksInOrderWithTheirPausesAndReadsBack)
 {
-    // The switch reads on only for exactly 85, and goes back as 0x55 or 0.
+    // The switch reads on only for exactly 85; left as read, it goes back as it was.
     struct Caso {
         uint16_t interruptor;
         uint16_t escrito;
     };
-    for (Caso caso : {Caso{85, 0x55}, Caso{1, 0}, Caso{0x5500, 0}}) {
+    for (Caso caso : {Caso{85, 0x55}, Caso{1, 1}, Caso{0x5500, 0x5500}}) {
         SCOPED_TRACE(caso.interruptor);
         Conectar_Medidor();
         Poner(2070, {caso.interruptor});
@@ -303,6 +303,28 @@ TEST_F(Tarifas, AModeWithoutAnItemIsNeverWrittenUntilTheUserChoosesOne)
     ASSERT_EQ(Escrituras().size(), 3u);
     EXPECT_EQ(Escrituras()[1], (Escritura{6, 2096, {1}}));
     EXPECT_EQ(Valor(panel_tarifas, TARIFAS_MODO), 1);
+}
+
+// The switch register counts as off unless it holds 0x55: an "off" the panel did not
+// change goes back as the meter held it, and only turning it off from on writes 0.
+TEST_F(Tarifas, AnOffSwitchGoesBackAsTheMeterHeldIt)
+{
+    Conectar_Medidor();
+    Poner(2070, {1});
+    Abrir_Tarifas();
+    EXPECT_EQ(Valor(panel_tarifas, TARIFAS_INTERRUPTOR), 0);
+    medidor->clear_requests();
+    Pulsar(panel_tarifas, TARIFAS_ENVIAR);
+    ASSERT_FALSE(Escrituras().empty());
+    EXPECT_EQ(Escrituras()[0].valores[1], 1);
+    EXPECT_EQ(medidor->get_register(2070), 1);
+
+    // On, then off again: 0x55, then 0.
+    for (int encendido : {1, 0}) {
+        set_int(panel_tarifas, TARIFAS_INTERRUPTOR, encendido);
+        Pulsar(panel_tarifas, TARIFAS_ENVIAR);
+        EXPECT_EQ(medidor->get_register(2070), encendido ? 0x55 : 0);
+    }
 }
 
 // ---------------------------------------------------------------- day profiles
