@@ -122,11 +122,11 @@ void Estado_Raro(meter::Simulator &m)
     m.set_register(2058, static_cast<uint16_t>(m.get_register(2058) | 0x37)); // the wiring's low byte
     m.set_register(2075, 7);                                                  // pulse energy code 7
     m.set_register(2300, 99);                                                 // event field code 99
+    m.set_register(2070, 1);                                                  // an "off" other than 0
 }
 
-// Beyond it, what no panel sends back as read but a file must: the switch register
-// holding 1, tariff mode 3, 300 tariffs, a profile's tariff byte 6 and 255, period starts
-// never programmed.
+// Beyond it, what no panel sends back as read but a file must: tariff mode 3, 300
+// tariffs, a profile's tariff byte 6 and 255, period starts never programmed.
 void Estado_Mas_Raro(meter::Simulator &m)
 {
     Estado_Raro(m);
