@@ -17,6 +17,7 @@
 #include "panels/common/vigilancia.h"
 #include "lang/textos.h"
 #include "panels/common/textos_libro.h"
+#include "panels/common/validar.h"
 #include "platform/ui.h"
 #include "platform/xlsx.h"
 
@@ -219,13 +220,6 @@ void Vaciar_Tabla(int panel)
     Tabla_Parcial.clear();
 }
 
-int Dias_Del_Mes(int mes, int anio)
-{
-    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool bisiesto = (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
-    return mes == 2 && bisiesto ? 29 : dias[mes - 1];
-}
-
 // "dd/mm hh:mm" of a moment of the by-date range.
 std::string Texto_Momento(const Momento_Eventos &m)
 {
@@ -247,7 +241,7 @@ bool Fechas_Validas(int panel)
     for (const Campo &c : campos) {
         int dia = Leer_Entero(panel, c.dia), mes = Leer_Entero(panel, c.mes),
             anio = Leer_Entero(panel, c.anio);
-        if (mes >= 1 && mes <= 12 && dia >= 1 && dia <= Dias_Del_Mes(mes, anio))
+        if (Fecha_Existe(dia, mes, anio))
             continue;
         char fecha[32];
         std::snprintf(fecha, sizeof fecha, "%02d/%02d/%04d", dia, mes, anio);
