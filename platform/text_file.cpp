@@ -1,4 +1,5 @@
 #include "platform/text_file.h"
+#include "platform/system.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <filesystem>
 
 namespace platform {
 
@@ -61,16 +61,16 @@ bool write_text_file_new(const std::string &path, const std::string &text, std::
     temp.close();
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
-    // A hard link takes the name only when it is free; the temporary name then goes.
-    std::error_code ec;
-    std::filesystem::create_hard_link(temp.fileName().toStdString(), path, ec);
-    if (ec) {
-        bool exists = ec == std::errc::file_exists;
-        *error = path + ": " + (exists ? std::string("the file exists") : ec.message());
+    // The temporary file takes the final name only when it is free.
+    std::string reason;
+    bool exists = false;
+    if (!rename_no_replace(temp.fileName().toStdString(), path, &reason, &exists)) {
+        *error = path + ": " + (exists ? std::string("the file exists") : reason);
         if (taken)
             *taken = exists;
         return false;
     }
+    temp.setAutoRemove(false);
     return true;
 }
 
