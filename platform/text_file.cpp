@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-
 namespace platform {
 
 bool read_text_file(const std::string &path, std::string *text, std::string *error)
